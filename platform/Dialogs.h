@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+/// Message-box flags and replies, with the toolkit's numbers.
+namespace MsgBox {
+enum Flag : int {
+    OkOnly = 0,
+    YesNoCancel = 3,
+    YesNo = 4,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+};
+enum Reply : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+} // namespace MsgBox
+
+/// Shows `text` in a message box titled "Tarnwick"; `flags` = buttons + icon. Returns the reply.
+int msgBox(const QString &text, int flags = MsgBox::OkOnly);
+
+/// The fields of a file-open (or save-as) request, as the caller fills them.
+struct FileDialogRequest
+{
+    QString title;
+    QStringList filters;  ///< pairs flattened: description, pattern, description, pattern...
+    int filterIndex = 1;  ///< 1-based pair index
+    QString initialDir;
+    QString defaultExt;
+    QString fileName;     ///< initial file name
+    int flags = 0;        ///< 4 hide read-only, 2048 path must exist, 4096 file must exist
+};
+
+/// Shows the file dialog; the chosen full path, or nullopt on cancel.
+std::optional<QString> openFileDialog(QWidget *owner, const FileDialogRequest &request);
+
+/// Shows the folder browser; the chosen folder, or the empty text on cancel.
+QString browseForFolder(QWidget *owner, const QString &title);
+
+/// Replaces the real dialogs (tests install a scripted one); nullptr restores the real ones.
+class DialogResponder
+{
+public:
+    virtual ~DialogResponder() = default;
+    virtual int messageBox(const QString &text, int flags) = 0;
+    virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
+    virtual QString browseFolder(const QString &title) = 0;
+};
+void setDialogResponder(DialogResponder *responder);
+DialogResponder *dialogResponder();

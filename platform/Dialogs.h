@@ -11,30 +11,49 @@ class QWidget;
 namespace MsgBox {
 enum Flag : int {
     OkOnly = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
     YesNoCancel = 3,
     YesNo = 4,
+    RetryCancel = 5,
     Critical = 16,
     Question = 32,
     Exclamation = 48,
     Information = 64,
+    DefaultButton2 = 256,
+    DefaultButton3 = 512,
 };
-enum Reply : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+enum Reply : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+/// Mask of the button-set bits and of the icon bits in a flags value.
+inline constexpr int ButtonsMask = 7;
+inline constexpr int IconMask = 112;
+/// The title every message box carries.
+inline constexpr char Title[] = "Tarnwick";
 } // namespace MsgBox
 
 /// Shows `text` in a message box titled "Tarnwick"; `flags` = buttons + icon. Returns the reply.
 int msgBox(const QString &text, int flags = MsgBox::OkOnly);
 
+/// File-dialog flags, with the toolkit's numbers.
+namespace FileDialogFlag {
+enum : int { HideReadOnly = 4, PathMustExist = 2048, FileMustExist = 4096 };
+}
+
 /// The fields of a file-open (or save-as) request, as the caller fills them.
 struct FileDialogRequest
 {
     QString title;
-    QStringList filters;  ///< pairs flattened: description, pattern, description, pattern...
-    int filterIndex = 1;  ///< 1-based pair index
+    QStringList filters; ///< pairs flattened: description, pattern, description, pattern...
+    int filterIndex = 1; ///< 1-based pair index
     QString initialDir;
     QString defaultExt;
-    QString fileName;     ///< initial file name
-    int flags = 0;        ///< 4 hide read-only, 2048 path must exist, 4096 file must exist
+    QString fileName; ///< initial file name
+    int flags = 0;    ///< 4 hide read-only, 2048 path must exist, 4096 file must exist
 };
+
+/// Turns flattened (description, pattern) pairs into Qt name filters: "Zip Files (*.zip)".
+/// Patterns separated by ";" become blank-separated; an odd trailing description is dropped.
+QStringList toQtNameFilters(const QStringList &pairs);
 
 /// Shows the file dialog; the chosen full path, or nullopt on cancel.
 std::optional<QString> openFileDialog(QWidget *owner, const FileDialogRequest &request);

@@ -1,0 +1,135 @@
+#include "shared/Settings.h"
+
+#include "platform/DataProtection.h"
+#include "platform/SettingsStore.h"
+
+#include <cmath>
+#include <limits>
+
+ZipOptions ActiveZipOptions;
+UnzipOptions ActiveUnzipOptions;
+
+QString readSetting(const QString &section, const QString &key)
+{
+    return SettingsStore::value(section, key);
+}
+
+bool writeSetting(const QString &section, const QString &key, const QString &text)
+{
+    return SettingsStore::setValue(section, key, text);
+}
+
+QList<QPair<QString, QString>> readSection(const QString &section)
+{
+    return SettingsStore::section(section);
+}
+
+std::optional<qint16> numericValue(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+
+    QString number;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        number += text.at(i++);
+    const auto isDigit = [&](qsizetype at) {
+        return at < n && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9');
+    };
+    bool digits = false;
+    while (isDigit(i)) {
+        number += text.at(i++);
+        digits = true;
+    }
+    if (i < n && text.at(i) == QLatin1Char('.') && (digits || isDigit(i + 1))) {
+        number += QLatin1Char('.');
+        ++i;
+        while (isDigit(i)) {
+            number += text.at(i++);
+            digits = true;
+        }
+    }
+    if (!digits)
+        return qint16(0);
+
+    // Ties go to the even integer (the default rounding mode). toDouble ignores the locale.
+    const double rounded = std::nearbyint(number.toDouble());
+    if (!(rounded >= std::numeric_limits<qint16>::min() &&
+          rounded <= std::numeric_limits<qint16>::max()))
+        return std::nullopt;
+    return qint16(rounded);
+}
+
+std::optional<qint16> readNumber(const QString &section, const QString &key)
+{
+    return numericValue(readSetting(section, key));
+}
+
+qint16 readFlag(const QString &section, const QString &key)
+{
+    return readNumber(section, key).value_or(0);
+}
+
+QString readProtected(const QString &section, const QString &key)
+{
+    const QString stored = readSetting(section, key);
+    if (stored.isEmpty())
+        return {};
+    const DataProtection::Unprotected result = DataProtection::unprotect(stored);
+    switch (result.status) {
+    case DataProtection::Status::Ok:
+        return result.text;
+    case DataProtection::Status::NotProtected: {
+        // Left in clear by an earlier version: use it, and take it out of clear text now
+        // (only when protecting works, so a failure cannot lose it).
+        const QString sealed = DataProtection::protect(stored);
+        if (!sealed.isEmpty())
+            writeSetting(section, key, sealed);
+        return stored;
+    }
+    case DataProtection::Status::Damaged:
+        break;
+    }
+    return {};
+}
+
+bool writeProtected(const QString &section, const QString &key, const QString &text)
+{
+    if (text.isEmpty())
+        return writeSetting(section, key, QString());
+    const QString sealed = DataProtection::protect(text);
+    if (sealed.isEmpty()) {
+        writeSetting(section, key, QString());
+        return false;
+    }
+    return writeSetting(section, key, sealed);
+}
+
+void loadActiveOptions()
+{
+    const QString zip = QLatin1String(Section::ZipOptions);
+    ZipOptions &z = ActiveZipOptions;
+    z.deleteSources = readFlag(zip, Key::Delete);
+    z.encrypt = readFlag(zip, Key::Encrypt);
+    z.multipleDisks = readFlag(zip, Key::Multiple);
+    z.recurseFolders = readFlag(zip, Key::Recurse);
+    z.storeFolderNames = readFlag(zip, Key::Store);
+    z.addComment = readFlag(zip, Key::Comment);
+    z.useTempPath = readFlag(zip, Key::TempFlag);
+    z.compressionLevel =
+        readSetting(zip, Key::Compression).isEmpty() ? qint16(7) : readFlag(zip, Key::Compression);
+    z.shortenNames = readFlag(zip, Key::Shorten);
+    z.commentText = readSetting(zip, Key::CommentText);
+    z.password = readProtected(zip, Key::EncryptCode);
+    z.tempPath = readSetting(zip, Key::TempPath);
+
+    const QString unzip = QLatin1String(Section::UnZipOptions);
+    if (readSetting(unzip, Key::Restore).isEmpty())
+        writeSetting(unzip, Key::Restore, QStringLiteral("1"));
+    UnzipOptions &u = ActiveUnzipOptions;
+    u.restore = readFlag(unzip, Key::Restore);
+    u.decrypt = readFlag(unzip, Key::Decrypt);
+    u.password = readProtected(unzip, Key::DecryptCode);
+    u.update = readFlag(unzip, Key::Update);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shared/SettingsKeys.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+/// The stored value, or the empty text when the key does not exist. Names are case-blind.
+QString readSetting(const QString &section, const QString &key);
+/// Creates or replaces the value (flushed to disk). False when the store could not be written.
+bool writeSetting(const QString &section, const QString &key, const QString &text);
+/// The section's (key, value) pairs, keys sorted by name; empty when the section is missing.
+QList<QPair<QString, QString>> readSection(const QString &section);
+
+/// Numeric reading of a stored text: leading blanks (spaces, tabs) are skipped, then the longest
+/// leading decimal number (optional sign, digits, optional fraction) is taken and rounded to the
+/// nearest integer, ties to even. Empty or non-numeric text gives 0. A result outside the 16-bit
+/// signed range gives nullopt ("no value").
+std::optional<qint16> numericValue(const QString &text);
+/// numericValue of a stored value.
+std::optional<qint16> readNumber(const QString &section, const QString &key);
+/// readNumber, with a value that does not fit 16 bits read as 0.
+qint16 readFlag(const QString &section, const QString &key);
+
+/// The clear text of a stored password. A value stored in clear (by an earlier version) is
+/// returned as it stands and re-stored protected at once; a damaged one gives the empty text.
+QString readProtected(const QString &section, const QString &key);
+/// Stores the text protected; the clear text never reaches the store. On failure the value is
+/// emptied (never left in clear, never left at its old text) and false is returned.
+bool writeProtected(const QString &section, const QString &key, const QString &text);
+
+/// Zip-run options in effect.
+struct ZipOptions
+{
+    qint16 zipAction = 0; ///< 4 add, 1 freshen, 3 update; 0 until one is chosen (never stored)
+    qint16 deleteSources = 0;
+    qint16 encrypt = 0;
+    qint16 multipleDisks = 0;
+    qint16 recurseFolders = 0;
+    qint16 storeFolderNames = 0;
+    qint16 addComment = 0;
+    qint16 useTempPath = 0;
+    qint16 compressionLevel = 7;
+    qint16 shortenNames = 0;
+    QString commentText;
+    QString password; ///< at most 65 characters
+    QString tempPath;
+};
+
+/// Extraction options in effect.
+struct UnzipOptions
+{
+    qint16 restore = 0;
+    qint16 decrypt = 0;
+    qint16 update = 0;
+    QString password;
+};
+
+/// The program-wide options in effect, filled by loadActiveOptions at start-up.
+extern ZipOptions ActiveZipOptions;
+extern UnzipOptions ActiveUnzipOptions;
+
+/// Fills ActiveZipOptions (all but zipAction, which is left alone) from "ZipOptions" and
+/// ActiveUnzipOptions from "UnZipOptions", first writing "1" to an empty "Restore".
+void loadActiveOptions();

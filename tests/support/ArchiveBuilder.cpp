@@ -1,0 +1,84 @@
+#include "ArchiveBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace ArchiveBuilder {
+
+bool writeFile(const QString &folder, const QString &relativePath, const QByteArray &data)
+{
+    const QString path = QDir(folder).filePath(relativePath);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+bool writeFiles(const QString &folder, const QList<QPair<QString, QByteArray>> &files)
+{
+    for (const auto &[name, data] : files) {
+        if (!writeFile(folder, name, data))
+            return false;
+    }
+    return true;
+}
+
+bool toolAvailable(const QString &program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+ToolResult run(const QString &program, const QStringList &arguments, const QString &workingDir,
+               int timeoutMs)
+{
+    ToolResult result;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return result;
+    result.started = true;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.output = process.readAll();
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+ToolResult zip(const QStringList &arguments, const QString &workingDir)
+{
+    return run(QStringLiteral("zip"), arguments, workingDir);
+}
+
+ToolResult unzip(const QStringList &arguments, const QString &workingDir)
+{
+    return run(QStringLiteral("unzip"), arguments, workingDir);
+}
+
+ToolResult sevenZip(const QStringList &arguments, const QString &workingDir)
+{
+    return run(QStringLiteral("7zz"), arguments, workingDir);
+}
+
+ToolResult bsdtar(const QStringList &arguments, const QString &workingDir)
+{
+    return run(QStringLiteral("bsdtar"), arguments, workingDir);
+}
+
+ToolResult zipFiles(const QString &folder, const QString &archive, const QStringList &names,
+                    const QStringList &extraArguments)
+{
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-X")};
+    arguments << extraArguments << QFileInfo(archive).absoluteFilePath() << names;
+    return zip(arguments, folder);
+}
+
+} // namespace ArchiveBuilder

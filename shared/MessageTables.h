@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+/// Texts of the unzip control's result codes, by code; filled by loadErrorMessages().
+extern std::array<QString, 51> unzipErrorText;
+/// Texts of the zip control's result codes, by code; filled by loadErrorMessages().
+extern std::array<QString, 22> zipErrorText;
+
+/// Stores every text of both tables, empty ones included, in index order. Calling it again
+/// stores the same texts.
+void loadErrorMessages();
+
+/// The table text of a result code; the empty text for a code the table has no entry for.
+/// The tables are filled first if nobody has done so yet.
+QString unzipErrorLookup(int code);
+QString zipErrorLookup(int code);
+
+/// What the user is shown for a failed unzip action: "UNZIP error: " and the text. Codes of the
+/// engine's own (60 and up) take the engine's text.
+QString unzipMessage(int code);
+/// What the user is shown for a failed zip action: "ZIP error: " and the table text.
+QString zipMessage(int code);

@@ -1,0 +1,76 @@
+#include "shared/MessageTables.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+class TestMessageTables : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadFillsEveryEntryAgainAndAgain()
+    {
+        unzipErrorText.fill(QStringLiteral("stale"));
+        zipErrorText.fill(QStringLiteral("stale"));
+        loadErrorMessages();
+        const auto unzipFirst = unzipErrorText;
+        const auto zipFirst = zipErrorText;
+        loadErrorMessages();
+        QCOMPARE(unzipErrorText, unzipFirst);
+        QCOMPARE(zipErrorText, zipFirst);
+        const auto stale = [](const auto &table) {
+            return std::find(table.begin(), table.end(), QStringLiteral("stale")) != table.end();
+        };
+        QVERIFY(!stale(unzipErrorText));
+        QVERIFY(!stale(zipErrorText));
+        const auto filled = [](const auto &table) {
+            return std::count_if(table.begin(), table.end(),
+                                 [](const QString &t) { return !t.isEmpty(); });
+        };
+        QCOMPARE(filled(unzipErrorText), 20);
+        QCOMPARE(filled(zipErrorText), 21);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unzip 0") << false << 0 << "";
+        QTest::newRow("unzip 1") << false << 1 << "";
+        QTest::newRow("unzip 2") << false << 2 << "Unexpected end of zip file";
+        QTest::newRow("unzip 4") << false << 4 << "Out of memory";
+        QTest::newRow("unzip 5") << false << 5 << "Out of memory";
+        QTest::newRow("unzip 10") << false << 10 << "";
+        QTest::newRow("unzip 11") << false << 11 << "No files to test, UNZIP_EXTRACT, etc.";
+        QTest::newRow("unzip 24") << false << 24 << "";
+        QTest::newRow("unzip 29") << false << 29 << "Error opening archive";
+        QTest::newRow("unzip 43") << false << 43 << "";
+        QTest::newRow("unzip 45") << false << 45 << "Busy, can't enter now";
+        QTest::newRow("unzip 46") << false << 46 << "Can't UNZIP_EXTRACT a Volume ID item";
+        QTest::newRow("unzip 50") << false << 50 << "Disk full";
+        QTest::newRow("unzip 51") << false << 51 << "";
+        QTest::newRow("unzip -1") << false << -1 << "";
+        QTest::newRow("zip 0") << true << 0 << "";
+        QTest::newRow("zip 1") << true << 1 << "Busy, can't enter now";
+        QTest::newRow("zip 12") << true << 12 << "Nothing to do!";
+        QTest::newRow("zip 14") << true << 14 << "Output file write failure, possible disk full";
+        QTest::newRow("zip 19") << true << 19 << "Media Error";
+        QTest::newRow("zip 21") << true << 21 << "Improper usage of Multi-Volume Zip file";
+        QTest::newRow("zip 22") << true << 22 << "";
+        QTest::newRow("zip -1") << true << -1 << "";
+    }
+    void texts()
+    {
+        QFETCH(bool, zip);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(zip ? zipErrorLookup(code) : unzipErrorLookup(code), text);
+        const QString prefix =
+            zip ? QStringLiteral("ZIP error: ") : QStringLiteral("UNZIP error: ");
+        QCOMPARE(zip ? zipMessage(code) : unzipMessage(code), prefix + text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageTables)
+#include "tst_messagetables.moc"

@@ -1,0 +1,328 @@
+#include "engine/CentralDirectory.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t sigCentral = 0x02014b50;
+constexpr std::uint32_t sigLocal = 0x04034b50;
+constexpr std::uint32_t sigEnd = 0x06054b50;
+constexpr std::uint32_t sigEnd64 = 0x06064b50;
+constexpr std::uint32_t sigLocator64 = 0x07064b50;
+constexpr std::size_t endSize = 22;
+constexpr std::size_t locatorSize = 20;
+constexpr std::size_t end64Size = 56;
+constexpr std::size_t centralSize = 46;
+constexpr std::size_t localSize = 30;
+constexpr int hostDos = 0;
+constexpr int hostUnix = 3;
+constexpr int hostOsx = 19;
+
+std::uint16_t le16(const unsigned char *p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+std::uint32_t le32(const unsigned char *p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+std::uint64_t le64(const unsigned char *p)
+{
+    return le32(p) | (std::uint64_t(le32(p + 4)) << 32);
+}
+
+// Picks the zip64, timestamp and Unicode-path values out of a central extra field.
+void applyExtra(CdEntry &e, const unsigned char *p, std::size_t len)
+{
+    std::size_t pos = 0;
+    while (pos + 4 <= len) {
+        const std::uint16_t tag = le16(p + pos);
+        const std::uint16_t size = le16(p + pos + 2);
+        const unsigned char *d = p + pos + 4;
+        if (pos + 4 + size > len)
+            break;
+        if (tag == 0x0001) {
+            std::size_t at = 0;
+            auto take = [&](std::uint64_t &value) {
+                if (value == 0xFFFFFFFFu && at + 8 <= size) {
+                    value = le64(d + at);
+                    at += 8;
+                }
+            };
+            take(e.uncompressedSize);
+            take(e.compressedSize);
+            take(e.localHeaderOffset);
+        } else if (tag == 0x5455 && size >= 5 && (d[0] & 1)) {
+            e.unixMtime = std::int32_t(le32(d + 1));
+        } else if (tag == 0x000a && size >= 32 && !e.unixMtime) {
+            std::size_t at = 4;
+            while (at + 4 <= size) {
+                const std::uint16_t attrTag = le16(d + at);
+                const std::uint16_t attrSize = le16(d + at + 2);
+                if (at + 4 + attrSize > size)
+                    break;
+                if (attrTag == 1 && attrSize >= 8) {
+                    // 100 ns ticks since 1601-01-01
+                    const std::uint64_t ticks = le64(d + at + 4);
+                    e.unixMtime = std::int64_t(ticks / 10000000u) - 11644473600LL;
+                    break;
+                }
+                at += 4 + attrSize;
+            }
+        } else if (tag == 0x7075 && size >= 5 && d[0] == 1) {
+            const uLong nameCrc = crc32(0, reinterpret_cast<const Bytef *>(e.rawName.constData()),
+                                        uInt(e.rawName.size()));
+            if (nameCrc == le32(d + 1))
+                e.unicodeName = QString::fromUtf8(reinterpret_cast<const char *>(d + 5), size - 5);
+        }
+        pos += 4 + size;
+    }
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int follow = 0;
+        if (c < 0x80)
+            follow = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            follow = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            follow = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            follow = 3;
+        else
+            return false;
+        if (i + follow >= n)
+            return false;
+        for (int k = 1; k <= follow; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readFully(int fd, void *buffer, std::size_t length, std::uint64_t offset)
+{
+    auto *out = static_cast<char *>(buffer);
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, out, length, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        length -= std::size_t(got);
+        offset += std::uint64_t(got);
+    }
+    return true;
+}
+
+QString fromCodePage437(const QByteArray &bytes)
+{
+    static const char16_t high[128] = {
+        0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+        0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+        0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+        0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+        0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+        0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+        0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+        0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+        0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+        0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+        0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+        0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        out.append(c < 0x80 ? QChar(c) : QChar(high[c - 0x80]));
+    }
+    return out;
+}
+
+bool CdEntry::isDirectory() const
+{
+    if (rawName.endsWith('/') || rawName.endsWith('\\'))
+        return true;
+    const int host = hostSystem();
+    if (host == hostUnix || host == hostOsx)
+        return ((externalAttributes >> 16) & 0170000) == 0040000;
+    return host == hostDos && (externalAttributes & 0x10);
+}
+
+bool CdEntry::isSymlink() const
+{
+    const int host = hostSystem();
+    return (host == hostUnix || host == hostOsx) &&
+           ((externalAttributes >> 16) & 0170000) == 0120000;
+}
+
+int CdEntry::unixPermissions() const
+{
+    const int host = hostSystem();
+    const std::uint32_t mode = externalAttributes >> 16;
+    if ((host != hostUnix && host != hostOsx) || mode == 0)
+        return -1;
+    return int(mode & 0777);
+}
+
+QString CdEntry::name() const
+{
+    if (utf8Flag())
+        return QString::fromUtf8(rawName);
+    if (!unicodeName.isEmpty())
+        return unicodeName;
+    // Unix zip tools store the locale's bytes unflagged; on a UTF-8 system those are UTF-8.
+    if (hostSystem() != hostDos && isValidUtf8(rawName))
+        return QString::fromUtf8(rawName);
+    return fromCodePage437(rawName);
+}
+
+std::int64_t CdEntry::modificationTime() const
+{
+    if (unixMtime)
+        return *unixMtime;
+    std::tm t{};
+    t.tm_year = ((dosDate >> 9) & 0x7f) + 80;
+    t.tm_mon = ((dosDate >> 5) & 0x0f) - 1;
+    t.tm_mday = dosDate & 0x1f;
+    t.tm_hour = (dosTime >> 11) & 0x1f;
+    t.tm_min = (dosTime >> 5) & 0x3f;
+    t.tm_sec = (dosTime & 0x1f) * 2;
+    t.tm_isdst = -1;
+    return std::int64_t(std::mktime(&t));
+}
+
+std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileSize, int *error)
+{
+    auto fail = [error](int code) {
+        if (error)
+            *error = code;
+        return std::optional<CentralDirectory>();
+    };
+    if (error)
+        *error = CentralDirectoryError::None;
+    if (fileSize < endSize)
+        return fail(CentralDirectoryError::NotAnArchive);
+
+    const std::size_t tailSize = std::size_t(std::min<std::uint64_t>(fileSize, endSize + 0xFFFF));
+    const std::uint64_t tailStart = fileSize - tailSize;
+    QByteArray tail(qsizetype(tailSize), Qt::Uninitialized);
+    if (!readFully(fd, tail.data(), tailSize, tailStart))
+        return fail(CentralDirectoryError::ReadFailed);
+    const auto *t = reinterpret_cast<const unsigned char *>(tail.constData());
+
+    // Last end record whose comment fits in what follows it.
+    std::optional<std::size_t> endAt;
+    for (std::size_t i = tailSize - endSize + 1; i-- > 0;) {
+        if (le32(t + i) == sigEnd && i + endSize + le16(t + i + 20) <= tailSize) {
+            endAt = i;
+            break;
+        }
+    }
+    if (!endAt)
+        return fail(CentralDirectoryError::NotAnArchive);
+
+    const unsigned char *end = t + *endAt;
+    const std::uint64_t endOffset = tailStart + *endAt;
+    CentralDirectory cd;
+    cd.comment = QByteArray(reinterpret_cast<const char *>(end + endSize), le16(end + 20));
+    std::uint64_t count = le16(end + 10);
+    cd.size = le32(end + 12);
+    cd.offset = le32(end + 16);
+    cd.endOffset = endOffset;
+    if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 8) != le16(end + 10))
+        return fail(CentralDirectoryError::Damaged); // split archives are not supported
+
+    if (endOffset >= locatorSize) {
+        unsigned char loc[locatorSize];
+        if (!readFully(fd, loc, locatorSize, endOffset - locatorSize))
+            return fail(CentralDirectoryError::ReadFailed);
+        if (le32(loc) == sigLocator64) {
+            const std::uint64_t end64Offset = le64(loc + 8);
+            unsigned char e64[end64Size];
+            if (end64Offset > endOffset - locatorSize ||
+                endOffset - locatorSize - end64Offset < end64Size ||
+                !readFully(fd, e64, end64Size, end64Offset) || le32(e64) != sigEnd64)
+                return fail(CentralDirectoryError::Damaged);
+            count = le64(e64 + 32);
+            cd.size = le64(e64 + 40);
+            cd.offset = le64(e64 + 48);
+            cd.endOffset = end64Offset;
+        }
+    }
+
+    if (cd.offset > cd.endOffset || cd.endOffset - cd.offset < cd.size)
+        return fail(cd.offset + cd.size > fileSize ? CentralDirectoryError::Truncated
+                                                   : CentralDirectoryError::Damaged);
+    if (count > cd.size / centralSize)
+        return fail(CentralDirectoryError::Damaged);
+
+    QByteArray dir(qsizetype(cd.size), Qt::Uninitialized);
+    if (cd.size && !readFully(fd, dir.data(), std::size_t(cd.size), cd.offset))
+        return fail(CentralDirectoryError::ReadFailed);
+    const auto *p = reinterpret_cast<const unsigned char *>(dir.constData());
+    const std::size_t n = std::size_t(cd.size);
+
+    cd.entries.reserve(std::size_t(count));
+    std::size_t pos = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (pos + centralSize > n || le32(p + pos) != sigCentral)
+            return fail(CentralDirectoryError::Damaged);
+        const unsigned char *h = p + pos;
+        const std::size_t nameLen = le16(h + 28);
+        const std::size_t extraLen = le16(h + 30);
+        const std::size_t commentLen = le16(h + 32);
+        if (pos + centralSize + nameLen + extraLen + commentLen > n)
+            return fail(CentralDirectoryError::Damaged);
+        CdEntry e;
+        e.versionMadeBy = le16(h + 4);
+        e.flags = le16(h + 8);
+        e.method = le16(h + 10);
+        e.dosTime = le16(h + 12);
+        e.dosDate = le16(h + 14);
+        e.crc = le32(h + 16);
+        e.compressedSize = le32(h + 20);
+        e.uncompressedSize = le32(h + 24);
+        e.externalAttributes = le32(h + 38);
+        e.localHeaderOffset = le32(h + 42);
+        e.rawName = QByteArray(reinterpret_cast<const char *>(h + centralSize), qsizetype(nameLen));
+        applyExtra(e, h + centralSize + nameLen, extraLen);
+        cd.entries.push_back(std::move(e));
+        pos += centralSize + nameLen + extraLen + commentLen;
+    }
+    return cd;
+}
+
+std::optional<LocalHeader> readLocalHeader(int fd, std::uint64_t fileSize, std::uint64_t offset)
+{
+    unsigned char h[localSize];
+    if (offset > fileSize || fileSize - offset < localSize ||
+        !readFully(fd, h, localSize, offset) || le32(h) != sigLocal)
+        return std::nullopt;
+    const std::size_t nameLen = le16(h + 26);
+    const std::size_t extraLen = le16(h + 28);
+    LocalHeader lh;
+    lh.flags = le16(h + 6);
+    lh.method = le16(h + 8);
+    lh.dataOffset = offset + localSize + nameLen + extraLen;
+    if (lh.dataOffset > fileSize)
+        return std::nullopt;
+    lh.rawName = QByteArray(qsizetype(nameLen), Qt::Uninitialized);
+    if (nameLen && !readFully(fd, lh.rawName.data(), nameLen, offset + localSize))
+        return std::nullopt;
+    return lh;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+/// One record of an archive's central directory, as stored (zip64 values already applied).
+struct CdEntry
+{
+    QByteArray rawName;  ///< name bytes as stored in the central header
+    QString unicodeName; ///< name from a valid Unicode-path extra field, else empty
+    std::uint16_t versionMadeBy = 0;
+    std::uint16_t flags = 0;  ///< general-purpose bit flags
+    std::uint16_t method = 0; ///< ZIP compression method number
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t localHeaderOffset = 0;
+    std::uint32_t externalAttributes = 0;
+    std::optional<std::int64_t> unixMtime; ///< from an extended-timestamp or NTFS extra field
+
+    bool utf8Flag() const { return flags & 0x0800; }
+    bool encrypted() const { return flags & 0x0001; }
+    bool hasDataDescriptor() const { return flags & 0x0008; }
+    int hostSystem() const { return versionMadeBy >> 8; }
+    bool isDirectory() const;
+    bool isSymlink() const;
+    /// Permission bits stored by a Unix host (without set-user-ID, set-group-ID, sticky), or -1.
+    int unixPermissions() const;
+    /// The name as Unicode: UTF-8 when flagged or given by a Unicode-path field; unflagged names
+    /// from non-DOS hosts that are valid UTF-8 are read as UTF-8, all others as code page 437.
+    QString name() const;
+    /// Modification time as seconds since the epoch (extra fields first, else local DOS time).
+    std::int64_t modificationTime() const;
+};
+
+/// The whole central directory and where it sits in the file.
+struct CentralDirectory
+{
+    std::vector<CdEntry> entries;
+    std::uint64_t offset = 0;    ///< first byte of the central directory
+    std::uint64_t size = 0;      ///< bytes up to (not including) the end records
+    std::uint64_t endOffset = 0; ///< first byte of the end records (zip64 ones included)
+    QByteArray comment;
+};
+
+/// The part of a local header the extractor needs.
+struct LocalHeader
+{
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    QByteArray rawName;
+    std::uint64_t dataOffset = 0; ///< first byte of the entry's (compressed) data
+};
+
+namespace CentralDirectoryError {
+enum : int { None = 0, NotAnArchive = 1, Damaged = 2, Truncated = 3, ReadFailed = 4 };
+}
+
+/// Reads the central directory of the archive open on `fd` (`fileSize` bytes). Every length and
+/// offset is checked against the file, so hostile input gives an error, never a wild read.
+/// On failure returns nothing and sets `*error` to a CentralDirectoryError value.
+std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileSize, int *error);
+
+/// Reads the local header at `offset`; nothing when it is missing, damaged or runs past the file.
+std::optional<LocalHeader> readLocalHeader(int fd, std::uint64_t fileSize, std::uint64_t offset);
+
+/// Decodes code page 437 bytes.
+QString fromCodePage437(const QByteArray &bytes);
+
+/// Reads `length` bytes at `offset` fully; false on a short read or an error.
+bool readFully(int fd, void *buffer, std::size_t length, std::uint64_t offset);

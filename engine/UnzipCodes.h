@@ -26,5 +26,10 @@ enum : int {
     DiskFull = 50,
     // The engine's own codes start here; their texts are in engine/EngineMessages.h.
     FirstEngineCode = 60,
+    NameOutside = 60,  ///< entry name would land outside the destination; skipped
+    LinkOutside = 61,  ///< link target outside the destination; written as a plain file
+    NameMismatch = 62, ///< local and central names differ; the central name was used
+    NameInvalid = 63,  ///< entry name unusable (NUL character, nothing left); skipped
+    LastEngineCode = 63,
 };
 } // namespace UnzipCode

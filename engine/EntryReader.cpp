@@ -1,0 +1,151 @@
+#include "engine/EntryReader.h"
+
+#include "engine/CentralDirectory.h"
+#include "engine/UnzipCodes.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+
+ReaderScratch::ReaderScratch() : in(blockSize), out(blockSize)
+{
+    inflateInit2(&zs, -MAX_WBITS);
+    whole = libdeflate_alloc_decompressor();
+}
+
+ReaderScratch::~ReaderScratch()
+{
+    inflateEnd(&zs);
+    if (whole)
+        libdeflate_free_decompressor(whole);
+}
+
+StoredReader::StoredReader(int fd, std::uint64_t offset, std::uint64_t size, ReaderScratch &scratch)
+    : m_fd(fd), m_offset(offset), m_left(size), m_s(scratch)
+{
+}
+
+int StoredReader::next(const unsigned char **data, std::size_t *length)
+{
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(m_left, m_s.in.size()));
+    if (n && !readFully(m_fd, m_s.in.data(), n, m_offset))
+        return UnzipCode::UnexpectedEnd;
+    m_offset += n;
+    m_left -= n;
+    *data = m_s.in.data();
+    *length = n;
+    return UnzipCode::Success;
+}
+
+InflateReader::InflateReader(int fd, std::uint64_t offset, std::uint64_t compressedSize,
+                             ReaderScratch &scratch)
+    : m_fd(fd), m_offset(offset), m_left(compressedSize), m_s(scratch)
+{
+    inflateReset(&m_s.zs);
+    m_s.zs.avail_in = 0;
+}
+
+int InflateReader::next(const unsigned char **data, std::size_t *length)
+{
+    z_stream &z = m_s.zs;
+    *data = m_s.out.data();
+    *length = 0;
+    if (m_ended)
+        return UnzipCode::Success;
+    z.next_out = m_s.out.data();
+    z.avail_out = uInt(m_s.out.size());
+    while (z.avail_out > 0 && !m_ended) {
+        if (z.avail_in == 0) {
+            if (m_left == 0)
+                return UnzipCode::BadCrc; // data ends inside the deflate stream
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(m_left, m_s.in.size()));
+            if (!readFully(m_fd, m_s.in.data(), n, m_offset))
+                return UnzipCode::UnexpectedEnd;
+            m_offset += n;
+            m_left -= n;
+            z.next_in = m_s.in.data();
+            z.avail_in = uInt(n);
+        }
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END)
+            m_ended = true;
+        else if (rc == Z_MEM_ERROR)
+            return UnzipCode::OutOfMemory;
+        else if (rc != Z_OK && rc != Z_BUF_ERROR)
+            return UnzipCode::BadCrc;
+    }
+    *length = m_s.out.size() - z.avail_out;
+    return UnzipCode::Success;
+}
+
+WholeInflateReader::WholeInflateReader(int fd, std::uint64_t offset, std::uint64_t compressedSize,
+                                       std::uint64_t uncompressedSize, ReaderScratch &scratch)
+    : m_fd(fd), m_offset(offset), m_compressed(compressedSize), m_uncompressed(uncompressedSize),
+      m_s(scratch)
+{
+}
+
+int WholeInflateReader::next(const unsigned char **data, std::size_t *length)
+{
+    *data = m_s.out.data();
+    *length = 0;
+    if (m_done)
+        return UnzipCode::Success;
+    m_done = true;
+    if (!readFully(m_fd, m_s.in.data(), std::size_t(m_compressed), m_offset))
+        return UnzipCode::UnexpectedEnd;
+    std::size_t produced = 0;
+    const libdeflate_result rc =
+        libdeflate_deflate_decompress(m_s.whole, m_s.in.data(), std::size_t(m_compressed),
+                                      m_s.out.data(), std::size_t(m_uncompressed), &produced);
+    if (rc != LIBDEFLATE_SUCCESS || produced != m_uncompressed)
+        return UnzipCode::BadCrc;
+    *length = produced;
+    return UnzipCode::Success;
+}
+
+LibzipReader::LibzipReader(zip_file_t *file, bool encrypted, ReaderScratch &scratch)
+    : m_file(file), m_encrypted(encrypted), m_s(scratch)
+{
+}
+
+LibzipReader::~LibzipReader()
+{
+    zip_fclose(m_file);
+}
+
+int LibzipReader::next(const unsigned char **data, std::size_t *length)
+{
+    *data = m_s.out.data();
+    *length = 0;
+    const zip_int64_t got = zip_fread(m_file, m_s.out.data(), m_s.out.size());
+    if (got < 0)
+        return codeForLibzipError(zip_file_get_error(m_file)->zip_err, m_encrypted);
+    *length = std::size_t(got);
+    return UnzipCode::Success;
+}
+
+int codeForLibzipError(int zipError, bool encrypted)
+{
+    switch (zipError) {
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return UnzipCode::BadPassword;
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return encrypted ? UnzipCode::BadPassword : UnzipCode::BadCrc;
+    case ZIP_ER_ENCRNOTSUPP:
+        return UnzipCode::SkippedEncrypted;
+    case ZIP_ER_COMPNOTSUPP:
+        return UnzipCode::UnknownMethod;
+    case ZIP_ER_MEMORY:
+        return UnzipCode::OutOfMemory;
+    case ZIP_ER_EOF:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        return UnzipCode::UnexpectedEnd;
+    default:
+        return UnzipCode::StructureInvalid;
+    }
+}

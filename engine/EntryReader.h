@@ -1,0 +1,100 @@
+#pragma once
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct libdeflate_decompressor;
+
+/// Buffers and decoder state one worker reuses for every entry it reads.
+class ReaderScratch
+{
+public:
+    static constexpr std::size_t blockSize = std::size_t(1) << 20;
+    ReaderScratch();
+    ~ReaderScratch();
+    ReaderScratch(const ReaderScratch &) = delete;
+    ReaderScratch &operator=(const ReaderScratch &) = delete;
+
+    std::vector<unsigned char> in;
+    std::vector<unsigned char> out;
+    z_stream zs{};
+    libdeflate_decompressor *whole = nullptr;
+};
+
+/// Hands out an entry's uncompressed bytes block by block.
+class EntryReader
+{
+public:
+    virtual ~EntryReader() = default;
+    /// Points `data` at the next block and sets `length` (0 at the end). Returns 0, or the
+    /// result code of the failure.
+    virtual int next(const unsigned char **data, std::size_t *length) = 0;
+    /// True when the reader checks size and CRC itself (libzip), false when the caller must.
+    virtual bool checksItself() const { return false; }
+};
+
+/// Reads stored data with pread in large blocks.
+class StoredReader : public EntryReader
+{
+public:
+    StoredReader(int fd, std::uint64_t offset, std::uint64_t size, ReaderScratch &scratch);
+    int next(const unsigned char **data, std::size_t *length) override;
+
+private:
+    int m_fd;
+    std::uint64_t m_offset, m_left;
+    ReaderScratch &m_s;
+};
+
+/// Inflates raw deflate data read with pread in large blocks; memory stays flat in entry size.
+class InflateReader : public EntryReader
+{
+public:
+    InflateReader(int fd, std::uint64_t offset, std::uint64_t compressedSize,
+                  ReaderScratch &scratch);
+    int next(const unsigned char **data, std::size_t *length) override;
+
+private:
+    int m_fd;
+    std::uint64_t m_offset, m_left;
+    bool m_ended = false;
+    ReaderScratch &m_s;
+};
+
+/// Inflates a small entry in one call into the scratch output buffer.
+class WholeInflateReader : public EntryReader
+{
+public:
+    /// Both sizes must fit ReaderScratch::blockSize.
+    WholeInflateReader(int fd, std::uint64_t offset, std::uint64_t compressedSize,
+                       std::uint64_t uncompressedSize, ReaderScratch &scratch);
+    int next(const unsigned char **data, std::size_t *length) override;
+
+private:
+    int m_fd;
+    std::uint64_t m_offset, m_compressed, m_uncompressed;
+    bool m_done = false;
+    ReaderScratch &m_s;
+};
+
+/// Reads through libzip (encrypted entries, other methods); libzip checks the CRC.
+class LibzipReader : public EntryReader
+{
+public:
+    LibzipReader(zip_file_t *file, bool encrypted, ReaderScratch &scratch);
+    ~LibzipReader() override;
+    int next(const unsigned char **data, std::size_t *length) override;
+    bool checksItself() const override { return true; }
+
+private:
+    zip_file_t *m_file;
+    bool m_encrypted;
+    ReaderScratch &m_s;
+};
+
+/// Result code for a libzip error code; data errors of an encrypted entry mean a wrong password.
+int codeForLibzipError(int zipError, bool encrypted);

@@ -71,6 +71,8 @@ QFont labelFont(const QString &label)
     font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Segoe UI"),
                       QStringLiteral("Tahoma"), QStringLiteral("Arial")});
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Colour fringes from sub-pixel text would break the flat grey faces.
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
     // Shrink only if a label would not fit between the edges.
     for (int px = 11; px > 7; --px) {
         font.setPixelSize(px);
@@ -88,7 +90,13 @@ void drawEdge(QPainter &p, const QColor &topLeft, const QColor &bottomRight)
     p.fillRect(artWidth - 1, 0, 1, faceHeight, bottomRight);
 }
 
-// The greyed icon gets a white shadow one pixel down and right, like engraved text.
+// The engraved look of greyed faces: a white copy just below and right. One pixel at 1x; half
+// a pixel at high density, where a full one would look heavy.
+qreal engraveOffset(qreal ratio)
+{
+    return ratio >= 2 ? 0.5 : 1.0;
+}
+
 void drawGreyedIcon(QPainter &p, ToolIcon icon, qreal ratio)
 {
     QImage art = canvas(toolIconSize, toolIconSize, ratio);
@@ -103,7 +111,8 @@ void drawGreyedIcon(QPainter &p, ToolIcon icon, qreal ratio)
         sp.setCompositionMode(QPainter::CompositionMode_SourceIn);
         sp.fillRect(QRect(0, 0, toolIconSize, toolIconSize), edgeLight);
     }
-    p.drawImage(QPointF(iconLeft + 1, iconTop + 1), shadow);
+    const qreal d = engraveOffset(ratio);
+    p.drawImage(QPointF(iconLeft + d, iconTop + d), shadow);
     p.drawImage(QPointF(iconLeft, iconTop), art);
 }
 
@@ -137,7 +146,7 @@ QImage drawFace(const ButtonFaces &button, FaceState state, qreal ratio)
     const qreal x = std::round((artWidth - QFontMetricsF(font).horizontalAdvance(label)) / 2);
     if (state == FaceState::Disabled) {
         p.setPen(edgeLight);
-        p.drawText(QPointF(x + 1, labelBaseline + 1), label);
+        p.drawText(QPointF(x + engraveOffset(ratio), labelBaseline + engraveOffset(ratio)), label);
         p.setPen(labelGreyed);
     } else {
         p.setPen(labelInk);

@@ -11,40 +11,40 @@ namespace Unzip {
 
 /// The numbered properties of the unzip control. Callers always use these names.
 enum Property : int {
-    ArchivePath = 1,      ///< T: archive for the following actions
-    EntrySpec = 2,        ///< T: "*.*" or a pattern with * and ?
-    EntryIndex = 3,       ///< I: entry for actions 7 and 8; -1 none
-    Destination = 4,      ///< T: destination folder of action 8
-    Prop5 = 5,            // reset-only properties: the engine gives each a meaning (see .cpp)
-    AllSelected = 6,      ///< B: action 8 works on the entries of EntrySpec
-    CurrentOnly = 7,      ///< B: action 8 works on the entry of EntryIndex only
+    ArchivePath = 1, ///< T: archive for the following actions
+    EntrySpec = 2,   ///< T: "*.*" or a pattern with * and ?
+    EntryIndex = 3,  ///< I: entry for actions 7 and 8; -1 none
+    Destination = 4, ///< T: destination folder of action 8
+    Prop5 = 5,       // PropN: stored by the host's reset only; accepted and kept (see .cpp)
+    AllSelected = 6, ///< B: action 8 works on the entries of EntrySpec
+    CurrentOnly = 7, ///< B: action 8 works on the entry of EntryIndex only
     Prop8 = 8,
-    UpdateOnly = 9,       ///< B: write an entry only when it is newer or missing
+    UpdateOnly = 9, ///< B: write an entry only when it is newer or missing
     Prop10 = 10,
     Prop11 = 11,
-    TestMode = 12,        ///< B: read and check instead of writing
-    DropFolders = 13,     ///< B: true unless folder names are restored
+    TestMode = 12,    ///< B: read and check instead of writing
+    DropFolders = 13, ///< B: true unless folder names are restored
     Prop14 = 14,
     Prop15 = 15,
-    EntryCount = 16,      ///< I (64-bit here): number of entries after action 1
-    Comment = 17,         ///< T: archive comment after actions 5 and 6
+    EntryCount = 16, ///< I (64-bit here): number of entries after action 1
+    Comment = 17,    ///< T: archive comment after actions 5 and 6
     Prop18 = 18,
     Prop19 = 19,
-    UseDecryptCode = 20,  ///< B
-    DecryptCode = 21,     ///< T
+    UseDecryptCode = 20, ///< B
+    DecryptCode = 21,    ///< T
     Prop22 = 22,
     Prop23 = 23,
-    ResultCode = 24,      ///< I: result of the last action, 0 success
-    FoundIndex = 25,      ///< I: entry found by action 7
-    UncompressedSize = 26,///< L (64-bit here)
-    CompressedSize = 27,  ///< L (64-bit here)
-    Method = 28,          ///< I: ZIP method number of the current entry
-    Prop29 = 29,
-    Prop30 = 30,
-    DateTime = 31,        ///< T: "mm/dd/yy  hh:mm"
-    StoredName = 32,      ///< T: stored name, "/" separators
-    Prop33 = 33,
-    Action = 34,          ///< I: storing a code runs that action
+    ResultCode = 24,       ///< I: result of the last action, 0 success
+    FoundIndex = 25,       ///< I: entry found by action 7
+    UncompressedSize = 26, ///< L (64-bit here)
+    CompressedSize = 27,   ///< L (64-bit here)
+    Method = 28,           ///< I: ZIP method number of the current entry
+    EntryCrc = 29,         ///< L: CRC-32 of the current entry (engine's own fill)
+    EntryNumber = 30,      ///< I: index of the current entry, -1 before the first (own fill)
+    DateTime = 31,         ///< T: "mm/dd/yy  hh:mm"
+    StoredName = 32,       ///< T: stored name, "/" separators
+    Encrypted = 33,        ///< I: 1 when the current entry is encrypted (engine's own fill)
+    Action = 34,           ///< I: storing a code runs that action
     Prop35 = 35,
     Prop42 = 42,
     Prop45 = 45,
@@ -73,9 +73,9 @@ struct Callback
     int arg2 = 0;
     int arg3 = 0;
     int arg4 = 0;
-    QString arg5; ///< the file or entry the callback is about
-    QString text; ///< argument 6, by reference: the host writes its title
-    int reply = 0;///< argument 7, by reference
+    QString arg5;  ///< the file or entry the callback is about
+    QString text;  ///< argument 6, by reference: the host writes its title
+    int reply = 0; ///< argument 7, by reference
 };
 
 } // namespace Unzip
@@ -96,6 +96,9 @@ public:
 
     /// Asks a running action to stop; it ends with code 48. Safe from any thread.
     void requestCancel();
+
+    /// Threads that inflate and write during action 8 (default 2).
+    void setWorkerCount(int workers);
 
 signals:
     void progress(int arg1, qint32 percent, int arg3);     ///< event 8: whole action, 0 to 100

@@ -1,0 +1,493 @@
+#include "engine/UnzipControl.h"
+
+#include "engine/ActionRunner.h"
+#include "engine/CentralDirectory.h"
+#include "engine/EntryPattern.h"
+#include "engine/Extractor.h"
+#include "engine/ListingText.h"
+#include "engine/UnzipCodes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+#include <array>
+#include <mutex>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Properties that only the host's reset stores (5, 8, 10, 11, 14, 15, 18, 19, 22, 23, 35, 42,
+// 45, 46, 47, 49, 50) are accepted, kept and read back; nothing in the engine depends on them.
+// 29, 30 and 33 are filled per entry like 26 to 32 (CRC, entry number, encrypted).
+
+using namespace Unzip;
+
+namespace {
+
+enum class Kind { Text, Flag, Number };
+
+Kind kindOf(int number)
+{
+    switch (number) {
+    case ArchivePath:
+    case EntrySpec:
+    case Destination:
+    case Comment:
+    case DecryptCode:
+    case DateTime:
+    case StoredName:
+    case Prop42:
+        return Kind::Text;
+    case Prop5:
+    case AllSelected:
+    case CurrentOnly:
+    case Prop8:
+    case UpdateOnly:
+    case Prop10:
+    case Prop11:
+    case TestMode:
+    case DropFolders:
+    case Prop14:
+    case Prop15:
+    case Prop18:
+    case Prop19:
+    case UseDecryptCode:
+    case Prop22:
+    case Prop35:
+        return Kind::Flag;
+    default:
+        return Kind::Number;
+    }
+}
+
+constexpr int propertySlots = 51;
+
+QVariant coerce(int number, const QVariant &value)
+{
+    switch (kindOf(number)) {
+    case Kind::Text:
+        return value.toString();
+    case Kind::Flag:
+        return value.toBool();
+    case Kind::Number:
+        return value.toLongLong();
+    }
+    return value;
+}
+
+struct ZipCloser
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+bool startsWithLocalHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(4) == QByteArrayLiteral("PK\x03\x04");
+}
+
+// Entries but no directory at the end: the file was cut short.
+int notAnArchiveCode(const QString &path)
+{
+    return startsWithLocalHeader(path) ? UnzipCode::UnexpectedEnd : UnzipCode::OpenArchiveFailed;
+}
+
+// What an archive that libzip refused to open means to the host.
+int zipOpenFailureCode(int zipError, const QString &path)
+{
+    switch (zipError) {
+    case ZIP_ER_NOENT:
+        return UnzipCode::FileNotFound;
+    case ZIP_ER_MEMORY:
+        return UnzipCode::OutOfMemory;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_MULTIDISK:
+        return UnzipCode::StructureInvalid;
+    case ZIP_ER_NOZIP:
+        return notAnArchiveCode(path);
+    default:
+        return UnzipCode::OpenArchiveFailed;
+    }
+}
+
+// Reads the directory without libzip: a listing needs no more, and libzip's open of a large
+// directory costs several times as much (a time conversion and a hash insert per entry).
+int readDirectory(const QString &path, std::optional<CentralDirectory> &directory)
+{
+    directory.reset();
+    if (path.isEmpty())
+        return UnzipCode::FileNotFound;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? UnzipCode::FileNotFound
+                                                   : UnzipCode::OpenArchiveFailed;
+    struct stat info;
+    int error = CentralDirectoryError::ReadFailed;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        directory = readCentralDirectory(fd, std::uint64_t(info.st_size), &error);
+    ::close(fd);
+    if (directory)
+        return UnzipCode::Success;
+    switch (error) {
+    case CentralDirectoryError::NotAnArchive:
+        return notAnArchiveCode(path);
+    case CentralDirectoryError::Truncated:
+        return UnzipCode::UnexpectedEnd;
+    case CentralDirectoryError::Damaged:
+        return UnzipCode::StructureInvalid;
+    default:
+        return UnzipCode::OpenArchiveFailed;
+    }
+}
+
+} // namespace
+
+struct UnzipControl::State
+{
+    std::array<QVariant, propertySlots> props;
+    ActionRunner runner;
+    std::atomic<bool> cancel{false};
+    int workers = 2;
+
+    std::optional<CentralDirectory> directory;
+    ZipHandle zip;            // opened when an action needs entry data
+    bool archiveStale = true; // property 1 stored since the archive was opened
+    qint64 cursor = -1;
+    QString comment;
+
+    qint64 number(Property p) const { return props[p].toLongLong(); }
+    bool flag(Property p) const { return props[p].toBool(); }
+    QString text(Property p) const { return props[p].toString(); }
+    void put(Property p, const QVariant &value) { props[p] = coerce(p, value); }
+    qint64 entryCount() const { return directory ? qint64(directory->entries.size()) : 0; }
+
+    int open();
+    int ensureOpen();
+    int openZip(const QString &path);
+    int realMethod(qint64 index);
+    void fillEntry(qint64 index);
+    void clearEntry();
+    int count();
+    int nextEntry();
+    int loadComment();
+    int lookUp();
+    int extract(UnzipControl *q);
+};
+
+int UnzipControl::State::open()
+{
+    zip.reset();
+    archiveStale = false;
+    cursor = -1;
+    comment.clear();
+    const QString path = text(ArchivePath);
+    int code = UnzipCode::Success;
+    // A large directory takes a moment: keep the host's windows alive meanwhile.
+    runner.run([&] { code = readDirectory(path, directory); });
+    return code;
+}
+
+int UnzipControl::State::ensureOpen()
+{
+    if (directory && !archiveStale)
+        return UnzipCode::Success;
+    return open();
+}
+
+// Touches no property, so a worker may run it.
+int UnzipControl::State::openZip(const QString &path)
+{
+    if (zip)
+        return UnzipCode::Success;
+    int error = 0;
+    zip_t *opened = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!opened)
+        return zipOpenFailureCode(error, path);
+    zip.reset(opened);
+    // Both readers must agree on the entries, or indices would name different entries.
+    if (zip_get_num_entries(opened, 0) != entryCount())
+        return UnzipCode::StructureInvalid;
+    return UnzipCode::Success;
+}
+
+// WinZip AES entries store 99 as their method; the real one is in an extra field libzip reads.
+int UnzipControl::State::realMethod(qint64 index)
+{
+    const int stored = directory->entries[size_t(index)].method;
+    if (stored != 99 || openZip(text(ArchivePath)) != UnzipCode::Success)
+        return stored;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_COMP_METHOD))
+        return stored;
+    return int(st.comp_method);
+}
+
+void UnzipControl::State::clearEntry()
+{
+    put(UncompressedSize, 0);
+    put(CompressedSize, 0);
+    put(Method, 0);
+    put(DateTime, QString());
+    put(StoredName, QString());
+    put(EntryCrc, 0);
+    put(Encrypted, 0);
+}
+
+void UnzipControl::State::fillEntry(qint64 index)
+{
+    const CdEntry &entry = directory->entries[size_t(index)];
+    put(UncompressedSize, qint64(entry.uncompressedSize));
+    put(CompressedSize, qint64(entry.compressedSize));
+    put(Method, realMethod(index));
+    put(DateTime, dosDateTimeText(entry.dosDate, entry.dosTime));
+    put(StoredName, storedNameText(entry));
+    put(EntryCrc, qint64(entry.crc));
+    put(Encrypted, entry.encrypted() ? 1 : 0);
+    put(EntryNumber, index);
+}
+
+int UnzipControl::State::count()
+{
+    const int code = open();
+    put(EntryCount, entryCount());
+    put(EntryNumber, -1);
+    return code;
+}
+
+int UnzipControl::State::nextEntry()
+{
+    if (const int code = ensureOpen())
+        return code;
+    if (cursor + 1 >= entryCount()) {
+        cursor = entryCount();
+        clearEntry();
+        put(EntryNumber, -1);
+        return UnzipCode::IndexOutOfBounds;
+    }
+    fillEntry(++cursor);
+    return UnzipCode::Success;
+}
+
+int UnzipControl::State::loadComment()
+{
+    if (const int code = ensureOpen())
+        return code;
+    comment = commentText(directory->comment);
+    return UnzipCode::Success;
+}
+
+int UnzipControl::State::lookUp()
+{
+    if (const int code = ensureOpen())
+        return code;
+    const qint64 index = number(EntryIndex);
+    if (index < 0 || index >= entryCount()) {
+        put(FoundIndex, -1);
+        clearEntry();
+        return UnzipCode::IndexOutOfBounds;
+    }
+    fillEntry(index);
+    put(FoundIndex, index);
+    return UnzipCode::Success;
+}
+
+namespace {
+
+// Carries the run's reports to the control's thread. Workers call it concurrently.
+class ControlSink : public ExtractSink
+{
+public:
+    ControlSink(UnzipControl *control, ActionRunner &runner, const std::atomic<bool> &cancel,
+                std::function<void(int)> overall, std::function<void(int)> item,
+                std::function<int(const QString &)> ask)
+        : runner_(runner), cancel_(cancel), overall_(std::move(overall)), item_(std::move(item)),
+          ask_(std::move(ask))
+    {
+        Q_UNUSED(control);
+    }
+
+    void overallProgress(int percent) override
+    {
+        std::lock_guard lock(mutex_);
+        // Workers finish out of order; the bar only moves forward.
+        if (percent <= lastOverall_)
+            return;
+        lastOverall_ = percent;
+        runner_.post([this, percent] { overall_(percent); });
+    }
+
+    void itemProgress(int percent) override
+    {
+        std::lock_guard lock(mutex_);
+        runner_.post([this, percent] { item_(percent); });
+    }
+
+    bool confirmOverwrite(const QString &path) override
+    {
+        int reply = 0;
+        runner_.ask([&] { reply = ask_(path); });
+        return reply == 1;
+    }
+
+    bool cancelRequested() const override { return cancel_.load(); }
+
+private:
+    ActionRunner &runner_;
+    const std::atomic<bool> &cancel_;
+    std::function<void(int)> overall_, item_;
+    std::function<int(const QString &)> ask_;
+    std::mutex mutex_;
+    int lastOverall_ = -1;
+};
+
+} // namespace
+
+int UnzipControl::State::extract(UnzipControl *q)
+{
+    if (const int code = ensureOpen())
+        return code;
+
+    ExtractJob job;
+    job.archivePath = text(ArchivePath);
+    const QString destination = text(Destination);
+    job.destination = destination.isEmpty() ? QDir::currentPath() : destination;
+    job.dropFolders = flag(DropFolders);
+    job.updateOnly = flag(UpdateOnly);
+    job.testMode = flag(TestMode);
+    if (flag(UseDecryptCode))
+        job.password = text(DecryptCode).toUtf8();
+    job.workers = workers;
+
+    if (flag(CurrentOnly) && !flag(AllSelected)) {
+        const qint64 index = number(EntryIndex);
+        if (index < 0)
+            return UnzipCode::NoFiles;
+        if (index >= entryCount())
+            return UnzipCode::IndexOutOfBounds;
+        job.entries.push_back(zip_uint64_t(index));
+    } else {
+        const QString spec = text(EntrySpec);
+        const bool all = specChoosesAll(spec);
+        job.entries.reserve(size_t(entryCount()));
+        for (qint64 i = 0; i < entryCount(); ++i) {
+            if (all || entryMatches(spec, storedNameText(directory->entries[size_t(i)])))
+                job.entries.push_back(zip_uint64_t(i));
+        }
+        if (job.entries.empty())
+            return UnzipCode::NoFiles;
+    }
+
+    ControlSink sink(
+        q, runner, cancel, [q](int percent) { emit q->progress(0, percent, 0); },
+        [q](int percent) { emit q->itemProgress(0, percent, 0); },
+        [q](const QString &path) {
+            Callback event;
+            event.code = 11;
+            event.arg5 = path;
+            emit q->callback(event);
+            return event.reply;
+        });
+    int result = UnzipCode::Success;
+    runner.run([&] {
+        result = openZip(job.archivePath);
+        if (result != UnzipCode::Success)
+            return;
+        job.archive = zip.get();
+        result = runExtraction(job, sink);
+    });
+    return result;
+}
+
+UnzipControl::UnzipControl(QObject *parent) : QObject(parent), d(std::make_unique<State>())
+{
+    pinLocalTimeZone();
+    for (int number = 0; number < propertySlots; ++number)
+        d->props[number] = coerce(number, QVariant());
+    d->put(EntryIndex, -1);
+    d->put(EntryNumber, -1);
+    d->put(FoundIndex, -1);
+}
+
+UnzipControl::~UnzipControl() = default;
+
+void UnzipControl::requestCancel()
+{
+    d->cancel = true;
+}
+
+void UnzipControl::setWorkerCount(int workers)
+{
+    d->workers = qMax(1, workers);
+}
+
+QVariant UnzipControl::get(Property property) const
+{
+    if (property < 0 || property >= propertySlots)
+        return {};
+    return d->props[property];
+}
+
+void UnzipControl::set(Property property, const QVariant &value)
+{
+    if (property < 0 || property >= propertySlots)
+        return;
+    if (property != Action) {
+        d->put(property, value);
+        if (property == ArchivePath) {
+            d->archiveStale = true;
+            // The archive may be in use by a running action; it is closed at the next open.
+            if (!d->runner.isRunning()) {
+                d->zip.reset();
+                d->directory.reset();
+            }
+        }
+        return;
+    }
+
+    // An action stored from a handler while another runs would pull the archive from under it.
+    if (d->runner.isRunning())
+        return;
+
+    const qint64 code = value.toLongLong();
+    d->cancel = false;
+    int result = UnzipCode::Success;
+    switch (code) {
+    case NoAction:
+        break;
+    case Count:
+        result = d->count();
+        break;
+    case NextEntry:
+        result = d->nextEntry();
+        break;
+    case CommentPrepare:
+        result = d->loadComment();
+        break;
+    case CommentRead:
+        result = d->loadComment();
+        if (result == UnzipCode::Success)
+            d->put(Comment, d->comment);
+        break;
+    case LookUp:
+        result = d->lookUp();
+        break;
+    case Extract:
+        result = d->extract(this);
+        break;
+    default:
+        // Unknown codes leave every property as it was, except the result.
+        d->put(ResultCode, UnzipCode::CommandSyntax);
+        return;
+    }
+    d->put(Action, code);
+    d->put(ResultCode, result);
+}

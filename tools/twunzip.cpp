@@ -1,0 +1,187 @@
+// twunzip: drives the unzip control from the command line, one command per property store or
+// action, printing what is read and (with -e) the events the control raises.
+
+#include "engine/UnzipControl.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const char usageText[] =
+    "usage: twunzip [-e] [-n] [-j WORKERS] COMMAND...\n"
+    "  set N VALUE         store VALUE into property N\n"
+    "  get N               print property N\n"
+    "  action N            store N into the action property (runs the action)\n"
+    "  list ARCHIVE        one line per entry: size, packed, method, date and time, name\n"
+    "  extract ARCHIVE DEST  extract every entry into DEST\n"
+    "  test ARCHIVE        read and check every entry\n"
+    "  -e prints events, -n answers no to overwrite questions, -j sets the worker threads.\n"
+    "The exit status is the result code of the last action.\n";
+
+void out(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+QString shown(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return value.toString();
+}
+
+class Driver
+{
+public:
+    explicit Driver(bool printEvents, bool overwrite) : overwrite_(overwrite)
+    {
+        if (printEvents) {
+            QObject::connect(
+                &control_, &UnzipControl::progress, &control_,
+                [](int, qint32 percent, int) { out(QStringLiteral("progress %1").arg(percent)); });
+            QObject::connect(
+                &control_, &UnzipControl::itemProgress, &control_,
+                [](int, qint32 percent, int) { out(QStringLiteral("item %1").arg(percent)); });
+        }
+        QObject::connect(&control_, &UnzipControl::callback, &control_,
+                         [this, printEvents](Unzip::Callback &event) {
+                             event.text = QStringLiteral("twunzip");
+                             if (event.code == 11)
+                                 event.reply = overwrite_ ? 1 : 0;
+                             if (printEvents)
+                                 out(QStringLiteral("callback %1 %2 reply %3")
+                                         .arg(event.code)
+                                         .arg(event.arg5)
+                                         .arg(event.reply));
+                         });
+    }
+
+    UnzipControl &control() { return control_; }
+
+    void set(int number, const QVariant &value) { control_.set(Unzip::Property(number), value); }
+
+    int action(int code)
+    {
+        control_.set(Unzip::Action, code);
+        return result();
+    }
+
+    int result() const { return int(control_.get(Unzip::ResultCode).toLongLong()); }
+
+    int list(const QString &archive)
+    {
+        set(Unzip::ArchivePath, archive);
+        if (const int code = action(Unzip::Count))
+            return code;
+        const qint64 count = control_.get(Unzip::EntryCount).toLongLong();
+        const QChar tab(u'\t');
+        for (qint64 i = 0; i < count; ++i) {
+            if (const int code = action(Unzip::NextEntry))
+                return code;
+            out(control_.get(Unzip::UncompressedSize).toString() + tab +
+                control_.get(Unzip::CompressedSize).toString() + tab +
+                control_.get(Unzip::Method).toString() + tab +
+                control_.get(Unzip::DateTime).toString() + tab +
+                control_.get(Unzip::StoredName).toString());
+        }
+        return UnzipCodeSuccess;
+    }
+
+    int extract(const QString &archive, const QString &destination, bool test)
+    {
+        set(Unzip::ArchivePath, archive);
+        set(Unzip::Destination, destination);
+        set(Unzip::EntrySpec, QStringLiteral("*.*"));
+        set(Unzip::AllSelected, true);
+        set(Unzip::CurrentOnly, false);
+        set(Unzip::TestMode, test);
+        if (const int code = action(Unzip::Count))
+            return code;
+        return action(Unzip::Extract);
+    }
+
+private:
+    static constexpr int UnzipCodeSuccess = 0;
+    UnzipControl control_;
+    bool overwrite_;
+};
+
+bool toNumber(const QString &text, int *value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok);
+    return ok;
+}
+
+int usage(const char *problem)
+{
+    std::fprintf(stderr, "twunzip: %s\n%s", problem, usageText);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+
+    QStringList args = app.arguments().mid(1);
+    bool printEvents = false, overwrite = true;
+    int workers = 0;
+    while (!args.isEmpty() && args.first().startsWith(u'-')) {
+        const QString option = args.takeFirst();
+        if (option == u"-e")
+            printEvents = true;
+        else if (option == u"-n")
+            overwrite = false;
+        else if (option == u"-j" && !args.isEmpty() && toNumber(args.takeFirst(), &workers) &&
+                 workers > 0)
+            continue;
+        else
+            return usage("unknown option");
+    }
+    if (args.isEmpty())
+        return usage("no command");
+
+    Driver driver(printEvents, overwrite);
+    if (workers > 0)
+        driver.control().setWorkerCount(workers);
+
+    int status = 0;
+    while (!args.isEmpty()) {
+        const QString command = args.takeFirst();
+        auto need = [&](qsizetype n) { return args.size() >= n; };
+        int number = 0;
+        if (command == u"set" && need(2)) {
+            if (!toNumber(args.takeFirst(), &number))
+                return usage("property number expected");
+            driver.set(number, args.takeFirst());
+        } else if (command == u"get" && need(1)) {
+            if (!toNumber(args.takeFirst(), &number))
+                return usage("property number expected");
+            out(shown(driver.control().get(Unzip::Property(number))));
+        } else if (command == u"action" && need(1)) {
+            if (!toNumber(args.takeFirst(), &number))
+                return usage("action code expected");
+            status = driver.action(number);
+        } else if (command == u"list" && need(1)) {
+            status = driver.list(args.takeFirst());
+        } else if (command == u"extract" && need(2)) {
+            const QString archive = args.takeFirst();
+            status = driver.extract(archive, args.takeFirst(), false);
+        } else if (command == u"test" && need(1)) {
+            status = driver.extract(args.takeFirst(), QString(), true);
+        } else {
+            return usage("unknown command or missing argument");
+        }
+    }
+    std::fflush(stdout);
+    return status;
+}

@@ -28,22 +28,6 @@ Qt::CursorShape shapeFor(int code)
     }
 }
 
-int codeFor(Qt::CursorShape shape)
-{
-    switch (shape) {
-    case Qt::CrossCursor:
-        return Pointer::Cross;
-    case Qt::IBeamCursor:
-        return Pointer::IBeam;
-    case Qt::WaitCursor:
-        return Pointer::Hourglass;
-    case Qt::BusyCursor:
-        return Pointer::ArrowHourglass;
-    default:
-        return Pointer::Arrow;
-    }
-}
-
 } // namespace
 
 void setApplicationPointer(int code)
@@ -65,6 +49,9 @@ int applicationPointer()
     return appCode;
 }
 
+// Top-level windows keep WA_SetCursor after unsetCursor, so the code is kept beside the cursor.
+const char windowCodeProperty[] = "tarnwickPointer";
+
 void setWindowPointer(QWidget *window, int code)
 {
     if (!window)
@@ -73,11 +60,13 @@ void setWindowPointer(QWidget *window, int code)
         window->unsetCursor();
     else
         window->setCursor(shapeFor(code));
+    window->setProperty(windowCodeProperty, code);
 }
 
 int windowPointer(const QWidget *window)
 {
-    if (!window || !window->testAttribute(Qt::WA_SetCursor))
+    if (!window)
         return Pointer::Default;
-    return codeFor(window->cursor().shape());
+    const QVariant code = window->property(windowCodeProperty);
+    return code.isValid() ? code.toInt() : int(Pointer::Default);
 }

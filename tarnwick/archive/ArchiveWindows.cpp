@@ -1,0 +1,130 @@
+#include "tarnwick/archive/ArchiveWindows.h"
+
+#include "platform/Twips.h"
+#include "tarnwick/archive/ArchiveTexts.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/PathCase.h"
+#include "tarnwick/frame/MDIForm1.h"
+
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+
+std::vector<QPointer<Form1>> archiveWindows(1);
+std::vector<bool> slotClosed(1, false);
+int activeSlot = 0;
+QString currentArchivePath;
+qint32 childWidth = 0;
+qint32 childHeight = 0;
+int pathInfoMode = 0;
+
+int upperSlot()
+{
+    return int(archiveWindows.size()) - 1;
+}
+
+int findFreeSlot()
+{
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        if (slotClosed[slot]) {
+            slotClosed[slot] = false;
+            return slot;
+        }
+    }
+    archiveWindows.emplace_back();
+    slotClosed.push_back(false);
+    return upperSlot();
+}
+
+Form1 *archiveWindow(int slot)
+{
+    if (slot < 1)
+        return nullptr;
+    while (upperSlot() < slot) {
+        archiveWindows.emplace_back();
+        slotClosed.push_back(false);
+    }
+    if (!archiveWindows[slot]) {
+        auto *window = new Form1;
+        window->setTag(QString::number(slot));
+        archiveWindows[slot] = window;
+        if (MDIForm1 *frame = mdiForm1())
+            frame->addArchiveWindow(window);
+    }
+    return archiveWindows[slot];
+}
+
+Form1 *showArchiveWindow(int slot)
+{
+    Form1 *window = archiveWindow(slot);
+    if (!window)
+        return nullptr;
+    slotClosed[slot] = false;
+    window->setTag(QString::number(slot));
+    window->setWindowTitle(ArchiveText::NewZipCaption + QString::number(slot));
+    window->setChildSize(childWidth, childHeight);
+    window->showWindow();
+    return window;
+}
+
+Form1 *newArchiveWindow()
+{
+    // The recent-file entries of the new window are written by the recent-files list.
+    return showArchiveWindow(findFreeSlot());
+}
+
+int openWindowCount()
+{
+    return upperSlot() - int(std::count(slotClosed.begin() + 1, slotClosed.end(), true));
+}
+
+bool moreThanOneWindowOpen()
+{
+    int open = 0;
+    for (int slot = 1; slot <= upperSlot(); ++slot)
+        open += slotClosed[slot] ? 0 : 1;
+    return open > 1;
+}
+
+int countSelected(const QListWidget *list)
+{
+    return int(list->selectionModel()->selectedIndexes().size());
+}
+
+ReuseChoice chooseWindowFor(const QString &archivePath)
+{
+    // Every open window is looked at, not only those up to k below, so an archive shown in a
+    // window above a closed slot is still found instead of being opened twice.
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        Form1 *window = archiveWindows[slot];
+        if (!slotClosed[slot] && window && window->windowTitle() == captionForPath(archivePath)) {
+            window->bringToFront();
+            return {slot, true};
+        }
+    }
+    int k = openWindowCount();
+    Form1 *candidate = k >= 1 ? archiveWindows[k].data() : nullptr;
+    if (k < 1 || (candidate && candidate->List1->count() > 0))
+        k = findFreeSlot();
+    slotClosed[k] = false;
+    return {k, false};
+}
+
+void resetArchiveWindows()
+{
+    for (auto &window : archiveWindows) {
+        if (window)
+            window->discard();
+    }
+    archiveWindows.assign(1, nullptr);
+    slotClosed.assign(1, false);
+    activeSlot = 0;
+    currentArchivePath.clear();
+    pathInfoMode = 0;
+}
+
+Form1 *activeArchiveWindow()
+{
+    MDIForm1 *frame = mdiForm1();
+    return frame ? frame->activeForm() : nullptr;
+}

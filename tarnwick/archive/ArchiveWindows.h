@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class Form1;
+class QListWidget;
+
+/// The archive windows by slot (slot 0 is never used). A closed slot holds no window; reusing it
+/// creates a fresh one, as a reloaded form starts from its design state.
+extern std::vector<QPointer<Form1>> archiveWindows;
+/// True where the slot's window was closed and the slot may be reused (same bounds).
+extern std::vector<bool> slotClosed;
+/// The slot the current operation works on.
+extern int activeSlot;
+/// Full path of the archive the current operation works on.
+extern QString currentArchivePath;
+/// Size given to every archive window when shown, twips.
+extern qint32 childWidth;
+extern qint32 childHeight;
+/// 2 while the path-information window is open, 0 otherwise.
+extern int pathInfoMode;
+
+/// The highest slot number (the arrays' upper bound).
+int upperSlot();
+
+/// Lowest closed slot (its flag cleared), or a new slot at the end.
+int findFreeSlot();
+
+/// The window of `slot`, created (not shown) when the slot has none.
+Form1 *archiveWindow(int slot);
+
+/// Shows `slot`'s window in the frame: Tag, empty caption, child size.
+Form1 *showArchiveWindow(int slot);
+
+/// Opens a new, empty archive window in a free slot.
+Form1 *newArchiveWindow();
+
+/// True when more than one slot holds an open window.
+bool moreThanOneWindowOpen();
+
+/// Number of open archive windows (upper bound minus closed slots).
+int openWindowCount();
+
+/// How many items of `list` are selected.
+int countSelected(const QListWidget *list);
+
+/// Where an archive being opened is shown: the slot, and whether it was already shown there
+/// (that window has been brought to the front).
+struct ReuseChoice
+{
+    int slot = 0;
+    bool alreadyShown = false;
+};
+/// The window-reuse rule for currentArchivePath.
+ReuseChoice chooseWindowFor(const QString &archivePath);
+
+/// Forgets every window and slot (start-up, and between tests).
+void resetArchiveWindows();
+
+/// The archive window of the frame's active child, or nullptr.
+Form1 *activeArchiveWindow();

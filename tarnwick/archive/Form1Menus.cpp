@@ -1,0 +1,277 @@
+// The archive window's menus: building them, their states when opened, and the commands that
+// belong to the window itself (windows, sort orders).
+#include "tarnwick/archive/Form1.h"
+
+#include "engine/UnzipControl.h"
+#include "platform/Dialogs.h"
+#include "platform/Pointer.h"
+#include "tarnwick/archive/ArchiveTexts.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Commands.h"
+#include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/MenuBuilder.h"
+#include "tarnwick/archive/PathCase.h"
+#include "tarnwick/archive/RowList.h"
+#include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/ResetUnzip.h"
+#include "tarnwick/frame/MDIForm1.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+const QString fileItem = QStringLiteral("mnuFileItem");
+const QString actionItem = QStringLiteral("mnuActionItem");
+const QString viewItem = QStringLiteral("mnuViewItem");
+const QString optionsItem = QStringLiteral("mnuOptionsItem");
+const QString sortItem = QStringLiteral("mnuSortItem");
+const QString windowItem = QStringLiteral("mnuWindowItem");
+const QString helpItem = QStringLiteral("mnuHelpItem");
+} // namespace
+
+void Form1::buildMenus()
+{
+    MenuBuilder b(items_);
+    auto topMenu = [this](const char *name, const char *caption) {
+        auto *menu = new QMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(menu->objectName());
+        menus_.append(menu);
+        return menu;
+    };
+
+    QMenu *file = topMenu("mnuFile", "&File");
+    b.add(file, "mnuFileItem", 0, "New &Window");
+    b.add(file, "mnuFileItem", 1, "&New Zip File", QKeySequence(Qt::CTRL | Qt::Key_N));
+    b.add(file, "mnuFileItem", 2, "&Open Zip File", QKeySequence(Qt::CTRL | Qt::Key_O));
+    b.add(file, "mnuFileItem", 3, "&Close Window", QKeySequence(Qt::CTRL | Qt::Key_C));
+    b.add(file, "mnuFileItem", 4, "-");
+    b.add(file, "mnuFileItem", 5, "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+    b.add(file, "mnuFileItem", 6, "-");
+    b.add(file, "mnuFileItem", 7, "&Rename Zip File");
+    b.add(file, "mnuFileItem", 8, "&Delete Zip File");
+    b.add(file, "mnuFileItem", 9, "-");
+    b.add(file, "mnuFileItem", 10, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    b.addHidden(file, "mnuRecentFile", 0, "-");
+    for (int i = 1; i <= 4; ++i)
+        b.addHidden(file, "mnuRecentFile", i, QStringLiteral("RecentFile%1").arg(i));
+
+    QMenu *action = topMenu("mnuAction", "&Action");
+    b.add(action, "mnuActionItem", 0, "&Add To Zip File");
+    b.add(action, "mnuActionItem", 1, "&Extract From Zip File");
+    b.add(action, "mnuActionItem", 2, "&Delete From Zip File");
+    b.add(action, "mnuActionItem", 3, "-");
+    b.add(action, "mnuActionItem", 4, "&Fix Corrupted Archive");
+    b.add(action, "mnuActionItem", 5, "&Test Archive Integrity");
+    b.addHidden(action, "mnuActionItem", 6, "-");
+    b.add(action, "mnuActionItem", 7, "&Zip to EXE");
+    b.add(action, "mnuConvert", -1, "&Convert");
+
+    QMenu *view = topMenu("mnuView", "&View");
+    b.add(view, "mnuViewItem", 0, "&View Selected File");
+    b.add(view, "mnuViewItem", 1, "Show &Path Information");
+    b.add(view, "mnuViewItem", 2, "View/Edit &Comment");
+
+    QMenu *options = topMenu("mnuOptions", "&Options");
+    b.add(options, "mnuOptionsItem", 0, "&Zip Options");
+    b.add(options, "mnuOptionsItem", 1, "&UnZip Options");
+    b.add(options, "mnuOptionsItem", 2, "&Preferences");
+
+    QMenu *sort = topMenu("mnuSort", "&Sort");
+    b.add(sort, "mnuSortItem", 0, "Sort By &Name");
+    b.add(sort, "mnuSortItem", 1, "Sort By &Size");
+    b.add(sort, "mnuSortItem", 2, "&Original Order");
+    for (int i = 0; i < 3; ++i)
+        menuItem(sortItem, i)->setCheckable(true);
+    menuItem(sortItem, 2)->setChecked(true);
+
+    QMenu *window = topMenu("mnuWindow", "&Window");
+    b.add(window, "mnuWindowItem", 0, "&Cascade");
+    b.add(window, "mnuWindowItem", 1, "Tile &Vertically");
+    b.add(window, "mnuWindowItem", 2, "Tile &Horizontally");
+    b.add(window, "mnuWindowItem", 3, "&Arrange Icons");
+
+    QMenu *help = topMenu("mnuHelp", "&Help");
+    b.add(help, "mnuHelpItem", 0, "&Help Topics");
+    b.add(help, "mnuHelpItem", 1, "&Whats This?");
+    b.add(help, "mnuHelpItem", 2, "How to &Use Help");
+    b.add(help, "mnuHelpItem", 3, "-");
+    b.add(help, "mnuHelpItem", 4, "&On-Line Support");
+    b.add(help, "mnuHelpItem", 5, "-");
+    b.add(help, "mnuHelpItem", 6, "&About Tarnwick");
+
+    // Each array has one handler that receives the element's index. Entries whose behaviour
+    // belongs to other subsystems go to the command table, where those register it.
+    for (QAction *item : std::as_const(items_)) {
+        if (item->isSeparator())
+            continue;
+        const QString key = item->objectName();
+        const int cut = key.lastIndexOf(QLatin1Char('_'));
+        const QString name = cut < 0 ? key : key.left(cut);
+        const int index = cut < 0 ? -1 : key.mid(cut + 1).toInt();
+        connect(item, &QAction::triggered, this, [this, name, index] {
+            if (name == sortItem)
+                sortItemClicked(index);
+            else if (name == windowItem)
+                windowMenuItemClicked(index);
+            else if (name == fileItem && index == 0)
+                newArchiveWindow()->ButtonEnable();
+            else if (name == fileItem && index == 3)
+                subWindow() ? subWindow()->close() : close();
+            else if (name == fileItem && index == 10)
+                mdiForm1()->close();
+            else
+                runCommand(*this, name, index);
+        });
+    }
+
+    connect(file, &QMenu::aboutToShow, this, &Form1::updateFileMenu);
+    for (const char *name : {"mnuAction", "mnuView", "mnuSort"}) {
+        const QString menuName = QString::fromLatin1(name);
+        connect(menu(menuName), &QMenu::aboutToShow, this,
+                [this, menuName] { updateArchiveMenu(menuName); });
+    }
+    connect(window, &QMenu::aboutToShow, this, &Form1::fillWindowMenu);
+}
+
+QAction *Form1::menuItem(const QString &name, int index) const
+{
+    return items_.value(MenuBuilder::keyOf(name, index));
+}
+
+QMenu *Form1::menu(const QString &name) const
+{
+    for (QMenu *m : menus_) {
+        if (m->objectName() == name)
+            return m;
+    }
+    return nullptr;
+}
+
+void Form1::updateFileMenu()
+{
+    const bool rows = List1->count() > 0;
+    menuItem(fileItem, 3)->setEnabled(openWindowCount() >= 2);
+    for (int i : {5, 7, 8})
+        menuItem(fileItem, i)->setEnabled(rows);
+}
+
+void Form1::updateArchiveMenu(const QString &menuName)
+{
+    const bool rows = List1->count() > 0;
+    for (QAction *item : menu(menuName)->actions()) {
+        if (!item->isSeparator())
+            item->setEnabled(rows);
+    }
+}
+
+void Form1::fillWindowMenu()
+{
+    QMenu *window = menu(QStringLiteral("mnuWindow"));
+    for (QAction *old : std::as_const(windowListActions_)) {
+        window->removeAction(old);
+        delete old;
+    }
+    windowListActions_.clear();
+    MDIForm1 *frame = mdiForm1();
+    if (!frame)
+        return;
+    const QList<QMdiSubWindow *> windows = frame->mdiArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    windowListActions_.append(window->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow *sub : windows) {
+        QWidget *child = sub->widget();
+        if (!child)
+            continue;
+        QAction *entry =
+            window->addAction(QStringLiteral("&%1 %2").arg(++number).arg(child->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(sub == frame->mdiArea->currentSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(entry, &QAction::triggered, frame, [frame, target] {
+            if (target)
+                frame->mdiArea->setActiveSubWindow(target);
+        });
+        windowListActions_.append(entry);
+    }
+}
+
+void Form1::windowMenuItemClicked(int index)
+{
+    MDIForm1 *frame = mdiForm1();
+    if (!frame)
+        return;
+    switch (index) {
+    case 0:
+        frame->mdiArea->cascadeSubWindows();
+        break;
+    case 1:
+        frame->tileOneAboveOther();
+        break;
+    case 2:
+        frame->tileSideBySide();
+        break;
+    case 3:
+        frame->arrangeIcons();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::sortItemClicked(int index)
+{
+    for (int i = 0; i < 3; ++i)
+        menuItem(sortItem, i)->setChecked(i == index);
+    switch (index) {
+    case 0:
+    case 1:
+        setApplicationPointer(Pointer::Hourglass);
+        sortRows(List1, List3, index == 0 ? RowOrder::Name : RowOrder::Size);
+        setApplicationPointer(Pointer::Default);
+        break;
+    case 2:
+        restoreOriginalOrder();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::restoreOriginalOrder()
+{
+    using namespace Unzip;
+    setWindowPointer(this, Pointer::Hourglass);
+    resetUnzipControl();
+    UnzipControl &duz = unzipControl();
+    duz.set(ArchivePath, windowTitle());
+    duz.set(Action, Count);
+    const qint64 count = duz.get(EntryCount).toLongLong();
+    if (duz.get(ResultCode).toInt() != 0) {
+        msgBox(captionForPath(duz.get(ArchivePath).toString()) + ArchiveText::NotValidZip,
+               MsgBox::Exclamation);
+        duz.set(ArchivePath, QString());
+        setWindowPointer(this, Pointer::Default);
+        return;
+    }
+    const ListedEntries listed = readEntries(duz, count);
+    fillRows(List1, List3, listed.rows, listed.storedNames);
+    setWindowPointer(this, Pointer::Default);
+}
+
+void Form1::popUp(const QString &menuName, const QString &defaultItem, int index, const QPoint &at)
+{
+    QMenu *popup = menu(menuName);
+    popup->setDefaultAction(menuItem(defaultItem, index));
+    // The default entry is marked only in this pop-up, not when the menu opens from the bar.
+    connect(
+        popup, &QMenu::aboutToHide, popup, [popup] { popup->setDefaultAction(nullptr); },
+        Qt::SingleShotConnection);
+    lastPopup_ = popup;
+    popup->popup(at);
+}

@@ -1,0 +1,199 @@
+#include "tarnwick/archive/Listing.h"
+
+#include "engine/UnzipCodes.h"
+#include "engine/UnzipControl.h"
+#include "platform/Dialogs.h"
+#include "shared/MessageTables.h"
+#include "tarnwick/archive/ArchiveTexts.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/RowList.h"
+#include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/ResetUnzip.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+constexpr int nameLimit = 22;
+constexpr int nameTail = 19;
+constexpr int nameWidth = 28;
+constexpr int dateWidth = 15;
+
+QString wholeNumberText(double x)
+{
+    return QString::number(std::llround(x));
+}
+
+// "####.00": no leading zero, two decimals.
+QString hundredthsText(double x)
+{
+    const qint64 cents = std::llround(x * 100.0);
+    const qint64 whole = cents / 100;
+    const QString fraction = QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return (whole ? QString::number(whole) : QString()) + QLatin1Char('.') + fraction;
+}
+
+QString archiveFileName(const QString &path)
+{
+    int cut = path.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    cut = std::max(cut, int(path.lastIndexOf(QLatin1Char('\\'))));
+#endif
+    return path.mid(cut + 1);
+}
+} // namespace
+
+QString entryFileName(const QString &storedName)
+{
+    return storedName.mid(storedName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString methodName(int code)
+{
+    static const char *const names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",
+                                        "Reduced4", "Imploded", "Tokenized", "Deflated"};
+    if (code < 0 || code >= int(std::size(names)))
+        return ArchiveText::Unknown;
+    return QString::fromLatin1(names[code]);
+}
+
+qint64 entryRatio(qint64 uncompressed, qint64 compressed)
+{
+    if (uncompressed == 0)
+        return 0;
+    const double saved = 100.0 * double(uncompressed - compressed) / double(uncompressed);
+    const qint64 ratio = qint64(std::nearbyint(saved)); // the default rounding: halves to even
+    return ratio < 0 ? 0 : ratio;
+}
+
+QString sizeText(double bytes)
+{
+    // Exactly 1000 bytes stays in bytes and exactly 1000 KB stays in KB.
+    if (bytes <= 1000)
+        return wholeNumberText(bytes);
+    double x = bytes / 1024;
+    if (x <= 1000)
+        return wholeNumberText(x) + QLatin1String("KB");
+    x /= 1024;
+    return hundredthsText(x) + QLatin1String("MB");
+}
+
+QString displayRow(const QString &storedName, const QString &dateTime, qint64 uncompressed,
+                   qint64 compressed, int method)
+{
+    QString name = entryFileName(storedName);
+    if (name.size() > nameLimit)
+        name = QLatin1String("...") + name.right(nameTail);
+    const QChar tab(9);
+    QString row = name.leftJustified(nameWidth).toLower();
+    row.reserve(row.size() + 48);
+    row += tab;
+    row += dateTime.left(dateWidth);
+    row += tab;
+    row += QString::number(uncompressed);
+    row += tab;
+    row += QString::number(compressed);
+    row += tab;
+    row += QString::number(entryRatio(uncompressed, compressed));
+    row += QLatin1Char('%');
+    row += tab;
+    row += methodName(method);
+    return row;
+}
+
+QString fileCountText(qint64 count)
+{
+    return ArchiveText::Contains + QString::number(count) +
+           (count == 1 ? ArchiveText::OneFile : ArchiveText::ManyFiles);
+}
+
+QString savingText(qint64 archiveLength, qint64 uncompressedTotal)
+{
+    // An archive without content saves nothing (and must not keep another archive's figure).
+    if (uncompressedTotal <= 0)
+        return QStringLiteral("0%");
+    return QString::number(100 - archiveLength * 100 / uncompressedTotal) + QLatin1Char('%');
+}
+
+std::optional<QString> archiveDateText(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime when = info.lastModified();
+    if (!when.isValid())
+        return std::nullopt;
+    return QLocale::c().toString(when, QStringLiteral("MM/dd/yy  h:mm AP"));
+}
+
+ListedEntries readEntries(UnzipControl &control, qint64 count)
+{
+    using namespace Unzip;
+    ListedEntries listed;
+    listed.rows.reserve(count);
+    listed.storedNames.reserve(count);
+    for (qint64 i = 0; i < count; ++i) {
+        control.set(Action, NextEntry);
+        const int method = control.get(Method).toInt();
+        const qint64 size = control.get(UncompressedSize).toLongLong();
+        const qint64 packed = control.get(CompressedSize).toLongLong();
+        const QString stored = control.get(StoredName).toString();
+        listed.storedNames.append(stored);
+        listed.rows.append(
+            displayRow(stored, control.get(DateTime).toString(), size, packed, method));
+        listed.uncompressedTotal += size;
+    }
+    return listed;
+}
+
+void listArchive()
+{
+    using namespace Unzip;
+    Form1 *active = activeArchiveWindow();
+    activeSlot = active ? active->tag().toInt() : 0;
+    Form1 *window = activeSlot > 0 && activeSlot < int(archiveWindows.size())
+                        ? archiveWindows[activeSlot].data()
+                        : nullptr;
+    if (window)
+        window->List3->clear();
+
+    resetUnzipControl();
+    UnzipControl &duz = unzipControl();
+    duz.set(ArchivePath, currentArchivePath);
+    duz.set(Action, Count);
+    const qint64 count = duz.get(EntryCount).toLongLong();
+    int code = duz.get(ResultCode).toInt();
+    if (code == UnzipCode::Skipped || code == UnzipCode::FileNotFound)
+        code = 0;
+    const int again = duz.get(ResultCode).toInt();
+    if (again == UnzipCode::Cancelled || again == UnzipCode::Skipped)
+        return;
+    if (code != 0)
+        msgBox(unzipMessage(code), MsgBox::Exclamation);
+
+    const ListedEntries listed = readEntries(duz, count);
+    if (!window)
+        return;
+    fillRows(window->List1, window->List3, listed.rows, listed.storedNames);
+
+    window->setStatusEnabled(true);
+    window->Label11->setText(archiveFileName(currentArchivePath));
+    // A vanished archive keeps what its date and length showed before.
+    if (const auto date = archiveDateText(currentArchivePath))
+        window->Label12->setText(*date);
+    const QFileInfo archive(currentArchivePath);
+    if (archive.exists()) {
+        window->Label14->setText(sizeText(double(archive.size())));
+    }
+    window->Label13->setText(sizeText(double(listed.uncompressedTotal)));
+    if (archive.exists())
+        window->Label15->setText(savingText(archive.size(), listed.uncompressedTotal));
+    window->Label17->setText(fileCountText(count));
+}

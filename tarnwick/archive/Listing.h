@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class UnzipControl;
+
+/// The part of a stored entry name after its last "/", or the whole name when it holds none.
+QString entryFileName(const QString &storedName);
+
+/// The name of a ZIP compression method code ("Stored", "Deflated", ...; "Unknown" for others).
+QString methodName(int code);
+
+/// Percentage saved by an entry, rounded half to even; 0 for empty or grown entries.
+qint64 entryRatio(qint64 uncompressed, qint64 compressed);
+
+/// A byte count as shown in the status strip: digits up to 1000 bytes, then "KB", then "MB".
+QString sizeText(double bytes);
+
+/// One display row: name, date, size, packed size, ratio and method, separated by tabs.
+QString displayRow(const QString &storedName, const QString &dateTime, qint64 uncompressed,
+                   qint64 compressed, int method);
+
+/// "Contains 1 File" / "Contains n Files".
+QString fileCountText(qint64 count);
+
+/// The archive's overall saving ("42%") from its length and the entries' uncompressed total.
+QString savingText(qint64 archiveLength, qint64 uncompressedTotal);
+
+/// The archive file's modification time as "mm/dd/yy  h:mm AM"; nullopt when it cannot be read.
+std::optional<QString> archiveDateText(const QString &path);
+
+/// The rows and stored names of an archive, in its own order.
+struct ListedEntries
+{
+    QStringList rows;
+    QStringList storedNames;
+    qint64 uncompressedTotal = 0;
+};
+
+/// Advances `control` through `count` entries (action 2 each) and builds their rows.
+ListedEntries readEntries(UnzipControl &control, qint64 count);
+
+/// Rebuilds the archive window in the active slot from the archive at currentArchivePath.
+void listArchive();

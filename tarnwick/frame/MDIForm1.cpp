@@ -1,0 +1,321 @@
+#include "tarnwick/frame/MDIForm1.h"
+
+#include "platform/Pointer.h"
+#include "platform/Twips.h"
+#include "shared/PictureBox.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/MenuBuilder.h"
+#include "tarnwick/frame/LineControl.h"
+#include "tarnwick/resources/ToolbarFaces.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QPointer<QListWidget> pathInfoList;
+
+namespace {
+MDIForm1 *theFrame = nullptr;
+
+constexpr int panelHeight = 495;
+constexpr int minimumFrameWidth = 5300;
+
+void setOnTop(QWidget *window, bool onTop)
+{
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible)
+        window->show();
+}
+} // namespace
+
+MDIForm1 *mdiForm1()
+{
+    return theFrame;
+}
+
+MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
+{
+    theFrame = this;
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowIcon(programIcon());
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The panel first, so a search by name from the frame meets the frame's own controls
+    // before those of its archive windows.
+    buildPanel();
+    Picture1->setParent(client);
+    mdiArea = new QMdiArea(client);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(mdiArea, 1);
+    layout->addWidget(Picture1);
+    setCentralWidget(client);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &MDIForm1::subWindowActivated);
+
+    buildMenu();
+    setGeometry(Twips::rectToPixels(2190, 1905, 7830, 4650));
+}
+
+MDIForm1::~MDIForm1()
+{
+    // The archive windows go with the frame; their slots must not point at them afterwards.
+    resetArchiveWindows();
+    if (theFrame == this)
+        theFrame = nullptr;
+}
+
+void MDIForm1::buildPanel()
+{
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFixedHeight(Twips::toPixels(panelHeight));
+
+    pb = new PictureBox(Picture1);
+    pb->setObjectName(QStringLiteral("pb"));
+    pb->setGeometry(Twips::rectToPixels(180, 80, 3135, 335));
+    pb->hide();
+
+    Command2 = new QPushButton(QStringLiteral("Select &None"), Picture1);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(Twips::rectToPixels(5460, 60, 1575, 375));
+    Command1 = new QPushButton(QStringLiteral("S&elect All"), Picture1);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(Twips::rectToPixels(3540, 60, 1575, 375));
+    connect(Command1, &QPushButton::clicked, this, &MDIForm1::selectAll);
+    connect(Command2, &QPushButton::clicked, this, &MDIForm1::selectNone);
+
+    Label1 = new QLabel(Picture1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(Twips::rectToPixels(120, 150, 3375, 255));
+    Label1->hide();
+
+    Line2 = new LineControl(QStringLiteral("Line2"), Qt::white, Picture1);
+    Line2->setEnds(10080, 0, 10080, 320);
+    Line1 = new LineControl(QStringLiteral("Line1"), QColor(64, 64, 64), Picture1);
+    Line1->setEnds(8, 0, 8, 460);
+    Line5 = new LineControl(QStringLiteral("Line5"), Qt::white, Picture1);
+    Line5->setEnds(8, 480, 7200, 480);
+
+    Image1 = new QLabel(Picture1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(panelBitmap());
+    Image1->setGeometry(QRect(Twips::pointToPixels(10395, 320), QSize(12, 12)));
+}
+
+void MDIForm1::buildMenu()
+{
+    MenuBuilder b(items_);
+    fileMenu_ = new QMenu(QStringLiteral("&File"), this);
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    connect(b.add(fileMenu_, "mnuNew", 0, QStringLiteral("New &Window")), &QAction::triggered, this,
+            [] { newArchiveWindow(); });
+    b.add(fileMenu_, "mnuNew", 1, QStringLiteral("-"));
+    // Ends the program at once, without the frame's unload.
+    connect(b.add(fileMenu_, "mnuExit", -1, QStringLiteral("E&xit")), &QAction::triggered, this,
+            [] { QCoreApplication::exit(0); });
+    b.addHidden(fileMenu_, "mnuRecentFile", 0, QStringLiteral("-"));
+    for (int i = 1; i <= 4; ++i)
+        b.addHidden(fileMenu_, "mnuRecentFile", i, QStringLiteral("RecentFile%1").arg(i));
+    menuBar()->addMenu(fileMenu_);
+}
+
+void MDIForm1::load()
+{
+    pBar.setCanvas(pb);
+    const QRect outer = frameGeometry();
+    childWidth = qint32(roundHalfEven(Twips::fromPixels(outer.width()) * 0.88));
+    childHeight = qint32(roundHalfEven(Twips::fromPixels(outer.height()) * 0.75));
+    resetArchiveWindows();
+    Form1 *first = archiveWindow(1);
+    first->setWindowTitle(QStringLiteral("New Zip File: 1"));
+    first->setChildSize(childWidth, childHeight);
+    first->showWindow();
+}
+
+QAction *MDIForm1::menuItem(const QString &name, int index) const
+{
+    return items_.value(MenuBuilder::keyOf(name, index));
+}
+
+QMdiSubWindow *MDIForm1::addArchiveWindow(Form1 *window)
+{
+    QMdiSubWindow *sub = mdiArea->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(programIcon());
+    return sub;
+}
+
+Form1 *MDIForm1::activeForm() const
+{
+    QMdiSubWindow *sub = mdiArea->currentSubWindow();
+    return sub ? qobject_cast<Form1 *>(sub->widget()) : nullptr;
+}
+
+void MDIForm1::subWindowActivated(QMdiSubWindow *window)
+{
+    // The frame losing the focus reports no active child; the current one still counts.
+    if (!window)
+        window = mdiArea->currentSubWindow();
+    Form1 *form = window ? qobject_cast<Form1 *>(window->widget()) : nullptr;
+    if (form == activeForm_)
+        return;
+    if (activeForm_)
+        activeForm_->deactivated();
+    activeForm_ = form;
+    showMenusOf(form);
+    if (form)
+        form->activated();
+}
+
+void MDIForm1::showMenusOf(Form1 *window)
+{
+    QMenuBar *bar = menuBar();
+    bar->clear();
+    if (!window) {
+        bar->addMenu(fileMenu_);
+        return;
+    }
+    for (QMenu *menu : window->menus())
+        bar->addMenu(menu);
+}
+
+void MDIForm1::closeEvent(QCloseEvent *event)
+{
+    closing_ = true;
+    event->accept();
+}
+
+void MDIForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+    if (normal && Twips::fromPixels(width()) < minimumFrameWidth) {
+        resize((minimumFrameWidth + Twips::PerPixel - 1) / Twips::PerPixel, height());
+        return;
+    }
+    if (!(windowState() & Qt::WindowMinimized))
+        layoutPanel();
+}
+
+void MDIForm1::layoutPanel()
+{
+    const int inner = Twips::fromPixels(width());
+    const int commandLeft = (inner - 3495) / 2;
+    Command1->move(Twips::toPixels(commandLeft), Command1->y());
+    Command2->move(Twips::toPixels(commandLeft + 1800), Command2->y());
+    const int imageLeft = inner - 140;
+    Image1->move(Twips::toPixels(imageLeft), Image1->y());
+    pb->setWidthTwips(std::max(0, commandLeft - 350));
+    Line5->setEnds(Line5->x1(), Line5->y1(), imageLeft, Line5->y2());
+    Line2->setEnds(inner + 30, Line2->y1(), inner + 30, Line2->y2());
+    pBar.setCanvas(pb);
+}
+
+void MDIForm1::tileOneAboveOther()
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int height = area.height() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(0, i * height, area.width(), height);
+    }
+}
+
+void MDIForm1::tileSideBySide()
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int width = area.width() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(i * width, 0, width, area.height());
+    }
+}
+
+void MDIForm1::arrangeIcons()
+{
+    const QRect area = mdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.bottom();
+    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+        if (!sub->isMinimized())
+            continue;
+        if (x > 0 && x + sub->width() > area.width()) {
+            x = 0;
+            y -= sub->height();
+        }
+        sub->move(x, y - sub->height() + 1);
+        x += sub->width();
+    }
+}
+
+void MDIForm1::selectAll()
+{
+    if (pathInfoMode == 2) {
+        QListWidget *list = pathInfoList;
+        if (!list)
+            return;
+        QWidget *window = list->window();
+        if (list->count() > 0) {
+            setOnTop(window, false);
+            window->setUpdatesEnabled(false);
+            list->selectAll();
+        }
+        list->scrollToTop();
+        setOnTop(window, true);
+        window->setUpdatesEnabled(true);
+        window->update();
+        return;
+    }
+    Form1 *window = activeForm();
+    if (!window)
+        return;
+    if (window->List1->count() > 0) {
+        setWindowPointer(this, Pointer::Hourglass);
+        setUpdatesEnabled(false);
+        window->List1->selectAll();
+    }
+    window->List1->scrollToTop();
+    setUpdatesEnabled(true);
+    window->update();
+    setWindowPointer(this, Pointer::Default);
+}
+
+void MDIForm1::selectNone()
+{
+    if (pathInfoMode == 2) {
+        if (pathInfoList && pathInfoList->count() > 0)
+            pathInfoList->clearSelection();
+        return;
+    }
+    Form1 *window = activeForm();
+    if (window && window->List1->count() > 0)
+        window->List1->clearSelection();
+}

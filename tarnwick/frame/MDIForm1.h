@@ -1,0 +1,89 @@
+#pragma once
+
+#include "shared/ProgressBar.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class Form1;
+class LineControl;
+class PictureBox;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+
+/// The frame: a multiple-document area for the archive windows above the bottom panel
+/// (progress bar, selection buttons, toolbar help text). While an archive window is active its
+/// menus replace the frame's own File menu.
+class MDIForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MDIForm1(QWidget *parent = nullptr);
+    ~MDIForm1() override;
+
+    /// Frame load: child size, archive window 1.
+    void load();
+
+    /// Puts an archive window into the frame (not shown yet).
+    QMdiSubWindow *addArchiveWindow(Form1 *window);
+    /// The archive window of the active (current) child, or nullptr.
+    Form1 *activeForm() const;
+
+    /// True while the frame itself closes, so archive windows do not refuse.
+    bool isClosing() const { return closing_; }
+
+    /// A frame menu entry by name and index ("mnuNew", 0); index -1 for none.
+    QAction *menuItem(const QString &name, int index = -1) const;
+    /// The frame's own File menu.
+    QMenu *fileMenu() const { return fileMenu_; }
+
+    /// Window menu arrangements.
+    void tileOneAboveOther();
+    void tileSideBySide();
+    void arrangeIcons();
+
+    /// Select All and Select None (Command1, Command2).
+    void selectAll();
+    void selectNone();
+
+    CProgressBar pBar;
+
+    QMdiArea *mdiArea = nullptr;
+    QWidget *Picture1 = nullptr; ///< the bottom panel
+    PictureBox *pb = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QLabel *Label1 = nullptr;
+    LineControl *Line1 = nullptr;
+    LineControl *Line2 = nullptr;
+    LineControl *Line5 = nullptr;
+    QLabel *Image1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildPanel();
+    void buildMenu();
+    void layoutPanel();
+    void subWindowActivated(QMdiSubWindow *window);
+    void showMenusOf(Form1 *window);
+
+    QMenu *fileMenu_ = nullptr;
+    QHash<QString, QAction *> items_;
+    QPointer<Form1> activeForm_;
+    bool closing_ = false;
+};
+
+/// The program's frame, or nullptr before it exists.
+MDIForm1 *mdiForm1();
+
+/// The list of the path-information window while it is open (set by that window).
+extern QPointer<QListWidget> pathInfoList;

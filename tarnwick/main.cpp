@@ -1,0 +1,14 @@
+// tarnwick ARCHIVE: the frame with archive window 1, listing ARCHIVE when one is given.
+#include "tarnwick/archive/StartUp.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
+    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    // The command line is the arguments joined by single blanks; nothing is unquoted.
+    startFrame(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    return app.exec();
+}

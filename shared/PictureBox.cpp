@@ -1,5 +1,7 @@
 #include "shared/PictureBox.h"
 
+#include "platform/Twips.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr int twipsPerPixel = 15;
 constexpr quint32 systemColourFlag = 0x80000000u;
 
 // The system colours by their numbers, as far as the palette knows them.
@@ -87,7 +88,7 @@ void PictureBox::setBackColor(quint32 colour)
 
 void PictureBox::setScaleMode(int mode)
 {
-    scaleMode_ = mode == Pixels ? Pixels : Twips;
+    scaleMode_ = mode == Pixels ? Pixels : TwipUnits;
 }
 
 QSize PictureBox::innerSize() const
@@ -99,23 +100,23 @@ QSize PictureBox::innerSize() const
 double PictureBox::scaleWidth() const
 {
     const int px = innerSize().width();
-    return scaleMode_ == Pixels ? px : double(px) * twipsPerPixel;
+    return scaleMode_ == Pixels ? px : double(px) * Twips::PerPixel;
 }
 
 double PictureBox::scaleHeight() const
 {
     const int px = innerSize().height();
-    return scaleMode_ == Pixels ? px : double(px) * twipsPerPixel;
+    return scaleMode_ == Pixels ? px : double(px) * Twips::PerPixel;
 }
 
 int PictureBox::widthTwips() const
 {
-    return width() * twipsPerPixel;
+    return width() * Twips::PerPixel;
 }
 
 void PictureBox::setWidthTwips(int twips)
 {
-    resize(qMax(0, int(std::lround(double(twips) / twipsPerPixel))), height());
+    resize(qMax(0, Twips::toPixels(twips)), height());
 }
 
 void PictureBox::setBorderStyle(int style)
@@ -127,7 +128,7 @@ void PictureBox::setBorderStyle(int style)
 
 int PictureBox::toPixels(double units) const
 {
-    return int(std::lround(scaleMode_ == Pixels ? units : units / twipsPerPixel));
+    return int(std::lround(scaleMode_ == Pixels ? units : units / Twips::PerPixel));
 }
 
 void PictureBox::cls()

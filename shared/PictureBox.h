@@ -17,7 +17,7 @@ class PictureBox : public QWidget
 {
     Q_OBJECT
 public:
-    enum ScaleModeValue : int { Twips = 1, Pixels = 3 };
+    enum ScaleModeValue : int { TwipUnits = 1, Pixels = 3 };
     enum BorderStyleValue : int { NoBorder = 0, FixedSingle = 1 };
 
     explicit PictureBox(QWidget *parent = nullptr);
@@ -68,7 +68,7 @@ private:
 
     quint32 foreColor_ = 0x80000012; // button text
     quint32 backColor_ = 0x8000000F; // button face
-    int scaleMode_ = Twips;
+    int scaleMode_ = TwipUnits;
     int borderStyle_ = FixedSingle;
     QImage image_;
 };

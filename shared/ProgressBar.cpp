@@ -1,5 +1,6 @@
 #include "shared/ProgressBar.h"
 
+#include "platform/Twips.h"
 #include "shared/PictureBox.h"
 
 #include <cmath>
@@ -7,7 +8,7 @@
 namespace {
 
 constexpr qint32 userErrorBase = qint32(0x80040000u);
-constexpr double twipsPerPixel = 15.0;
+constexpr double twipsPerPixel = Twips::PerPixel; // the screen's, horizontally
 
 [[noreturn]] void raise(int n, const char *member, const char *description)
 {

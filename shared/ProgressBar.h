@@ -1,13 +1,13 @@
 #pragma once
 
+#include "shared/PictureBox.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <stdexcept>
-
-class PictureBox;
 
 /// Raised by CProgressBar when a store is refused; the bar is left as it was.
 struct ProgressBarError : std::runtime_error

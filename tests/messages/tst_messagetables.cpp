@@ -1,5 +1,8 @@
 #include "shared/MessageTables.h"
 
+#include "engine/EngineMessages.h"
+#include "engine/UnzipCodes.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -69,6 +72,15 @@ private slots:
         const QString prefix =
             zip ? QStringLiteral("ZIP error: ") : QStringLiteral("UNZIP error: ");
         QCOMPARE(zip ? zipMessage(code) : unzipMessage(code), prefix + text);
+    }
+
+    void engineCodesTakeTheEngineText()
+    {
+        for (int code = UnzipCode::FirstEngineCode; code <= UnzipCode::LastEngineCode; ++code) {
+            QVERIFY(unzipErrorLookup(code).isEmpty());
+            QVERIFY(!engineMessage(code).isEmpty());
+            QCOMPARE(unzipMessage(code), QStringLiteral("UNZIP error: ") + engineMessage(code));
+        }
     }
 };
 

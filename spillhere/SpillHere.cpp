@@ -1,0 +1,28 @@
+#include "spillhere/SpillHere.h"
+
+#include "engine/UnzipControl.h"
+#include "platform/Pointer.h"
+#include "shared/MessageTables.h"
+#include "shared/ProgressBar.h"
+#include "spillto/SpillForm.h"
+#include "spillto/SpillRules.h"
+
+int runSpillHere(const QStringList &arguments)
+{
+    Form1 form(SpillKind::Here);
+    form.progressBar().setCanvas(form.pb());
+    setApplicationPointer(Pointer::Hourglass);
+    const QString commandLine = commandLineOf(arguments);
+    if (commandLine.isEmpty()) {
+        setApplicationPointer(Pointer::Default);
+        return noArchiveStatus;
+    }
+    form.archivePath = commandLine;
+    form.setWindowTitle(spillCaption(form.archivePath));
+    form.show();
+    form.repaint();
+    loadErrorMessages();
+    form.extractSelectedFiles();
+    setApplicationPointer(Pointer::Default);
+    return finishSpill(form.duz()->get(Unzip::ResultCode).toInt());
+}

@@ -1,0 +1,90 @@
+#include "spillto/SpillForm.h"
+
+#include "engine/UnzipControl.h"
+#include "platform/Twips.h"
+#include "shared/PictureBox.h"
+#include "shared/ProgressBar.h"
+#include "spillto/SpillRules.h"
+#include "tarnwick/resources/ToolbarFaces.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+constexpr int clientHeight = 600;
+constexpr int clientWidthTo = 4110;
+constexpr int clientWidthHere = 4170;
+
+// Shows the full bar a moment; the window keeps painting, user input waits.
+void holdFullBar()
+{
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+Form1::Form1(SpillKind kind, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      kind_(kind)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowIcon(programIcon());
+    const int width = kind == SpillKind::To ? clientWidthTo : clientWidthHere;
+    setFixedSize(Twips::sizeToPixels(width, clientHeight));
+    move(Twips::pointToPixels(300, 810));
+
+    pb_ = new PictureBox(this);
+    pb_->setObjectName(QStringLiteral("pb"));
+    pb_->setGeometry(Twips::rectToPixels(120, 120, 3855, 400));
+
+    duz_ = new UnzipControl(this);
+    duz_->setObjectName(QStringLiteral("DUZ"));
+    connect(duz_, &UnzipControl::progress, this, &Form1::onProgress);
+    connect(duz_, &UnzipControl::callback, this, &Form1::onCallback, Qt::DirectConnection);
+}
+
+Form1::~Form1() = default;
+
+CProgressBar &Form1::progressBar()
+{
+    if (!bar_)
+        bar_ = std::make_unique<CProgressBar>();
+    return *bar_;
+}
+
+void Form1::onProgress(int, qint32 percent, int)
+{
+    progressBar().setValue(percent);
+}
+
+void Form1::onCallback(Unzip::Callback &event)
+{
+    // spillhere overwrites what is already there; spillto leaves the control's answer.
+    if (kind_ == SpillKind::Here && event.code == 11)
+        event.reply = 1;
+    event.text = QStringLiteral("Tarnwick");
+}
+
+void Form1::extractSelectedFiles()
+{
+    if (kind_ == SpillKind::To) {
+        duz_->set(Unzip::ArchivePath, archivePath);
+        duz_->set(Unzip::Destination, targetFolder);
+        duz_->set(Unzip::Action, Unzip::Count);
+        duz_->set(Unzip::EntrySpec, QStringLiteral("*.*"));
+        duz_->set(Unzip::Action, Unzip::Extract);
+    } else {
+        const QString folder = archiveFolder(archivePath);
+        duz_->set(Unzip::ArchivePath, archivePath);
+        duz_->set(Unzip::Destination, folder);
+        duz_->set(Unzip::Action, Unzip::Count);
+        duz_->set(Unzip::Action, Unzip::Extract);
+    }
+    progressBar().setValue(100);
+    holdFullBar();
+}

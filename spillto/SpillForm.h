@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class CProgressBar;
+class PictureBox;
+class UnzipControl;
+namespace Unzip {
+struct Callback;
+}
+
+/// Which of the two extract programs a window belongs to.
+enum class SpillKind {
+    To,   ///< extracts into a folder the user picks
+    Here, ///< extracts beside the archive
+};
+
+/// The extract programs' only window: a progress bar on `pb` while the unzip control `DUZ`
+/// extracts. It also keeps the program's values, so a run can be repeated in one process.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form1(SpillKind kind, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    PictureBox *pb() const { return pb_; }
+    UnzipControl *duz() const { return duz_; }
+    /// The window's one progress bar, made on first use.
+    CProgressBar &progressBar();
+
+    /// The archive to extract: the whole command line, unchanged.
+    QString archivePath;
+    /// The folder the user chose (spillto only), as the browser returned it.
+    QString targetFolder;
+
+    /// Sets the control up, runs the extraction, then shows the full bar for a second.
+    void extractSelectedFiles();
+
+private:
+    void onProgress(int arg1, qint32 percent, int arg3);
+    void onCallback(Unzip::Callback &event);
+
+    SpillKind kind_;
+    PictureBox *pb_ = nullptr;
+    UnzipControl *duz_ = nullptr;
+    std::unique_ptr<CProgressBar> bar_;
+};

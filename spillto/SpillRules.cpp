@@ -1,0 +1,38 @@
+#include "spillto/SpillRules.h"
+
+#include "engine/UnzipCodes.h"
+#include "platform/Dialogs.h"
+#include "shared/MessageTables.h"
+
+#include <QDir>
+#include <QStringList>
+
+QString fileNameFromPath(const QString &path)
+{
+    const qsizetype last = path.lastIndexOf(QDir::separator(), -1, Qt::CaseSensitive);
+    return last < 0 ? path : path.mid(last + 1);
+}
+
+QString spillCaption(const QString &archivePath)
+{
+    return QStringLiteral("Tarnwick: ") + fileNameFromPath(archivePath).toLower();
+}
+
+QString archiveFolder(const QString &archivePath)
+{
+    return archivePath.left(archivePath.size() - fileNameFromPath(archivePath).size());
+}
+
+QString commandLineOf(const QStringList &arguments)
+{
+    return arguments.join(QLatin1Char(' '));
+}
+
+int finishSpill(int resultCode)
+{
+    if (resultCode == UnzipCode::Success || resultCode == UnzipCode::Skipped)
+        return 0;
+    // A failed extraction must not end as silently as a good one.
+    msgBox(unzipMessage(resultCode), MsgBox::Exclamation);
+    return 1;
+}

@@ -1,0 +1,371 @@
+#include "engine/UnzipControl.h"
+#include "platform/Dialogs.h"
+#include "platform/Pointer.h"
+#include "shared/PictureBox.h"
+#include "shared/ProgressBar.h"
+#include "spillhere/SpillHere.h"
+#include "spillto/SpillForm.h"
+#include "spillto/SpillRules.h"
+#include "spillto/SpillTo.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+Q_DECLARE_METATYPE(SpillKind)
+
+namespace {
+
+// Records every progress window shown while it lives: caption and the pointer at that moment.
+class ShownWindows : public QObject
+{
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+
+    struct Shown
+    {
+        QString caption;
+        int pointer;
+    };
+    QList<Shown> shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow() &&
+            widget->objectName() == QLatin1String("Form1"))
+            shown.append({widget->windowTitle(), applicationPointer()});
+        return false;
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// An archive of a.txt and sub/b.txt at `archive`, made by zip.
+void makeArchive(const QString &archive)
+{
+    QTemporaryDir source;
+    QVERIFY(
+        ArchiveBuilder::writeFiles(source.path(), {{"a.txt", "new a\n"}, {"sub/b.txt", "b\n"}}));
+    QVERIFY(QDir().mkpath(QFileInfo(archive).absolutePath()));
+    const auto made =
+        ArchiveBuilder::zipFiles(source.path(), archive, {"a.txt", "sub/b.txt"}, {"-r"});
+    QVERIFY2(made.started && made.exitCode == 0, made.output.constData());
+}
+
+void verifyExtracted(const QString &folder)
+{
+    QCOMPARE(readAll(folder + "/a.txt"), QByteArray("new a\n"));
+    QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
+}
+
+int run(SpillKind kind, const QStringList &arguments)
+{
+    return kind == SpillKind::To ? runSpillTo(arguments) : runSpillHere(arguments);
+}
+
+} // namespace
+
+class TestSpill : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { home_ = std::make_unique<TempHome>(); }
+    void cleanup()
+    {
+        home_.reset();
+        QCOMPARE(applicationPointer(), int(Pointer::Default));
+    }
+
+    void pathRules_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("full path") << "/data/A.ZIP"
+                                   << "A.ZIP"
+                                   << "Tarnwick: a.zip"
+                                   << "/data/";
+        QTest::newRow("short upper-case name") << "/DATA/PROGRA~1/ARCHIV~1.ZIP"
+                                               << "ARCHIV~1.ZIP"
+                                               << "Tarnwick: archiv~1.zip"
+                                               << "/DATA/PROGRA~1/";
+        QTest::newRow("no separator") << "Set.zip"
+                                      << "Set.zip"
+                                      << "Tarnwick: set.zip"
+                                      << "";
+        QTest::newRow("ends with a separator") << "/data/"
+                                               << ""
+                                               << "Tarnwick: "
+                                               << "/data/";
+        QTest::newRow("quoted") << "\"/my files/Big.zip\""
+                                << "Big.zip\""
+                                << "Tarnwick: big.zip\""
+                                << "\"/my files/";
+        QTest::newRow("backslash is no separator here") << "C:\\DATA\\A.ZIP"
+                                                        << "C:\\DATA\\A.ZIP"
+                                                        << "Tarnwick: c:\\data\\a.zip"
+                                                        << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "Tarnwick: "
+                               << "";
+    }
+    void pathRules()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, folder);
+        QCOMPARE(fileNameFromPath(path), name);
+        QCOMPARE(spillCaption(path), caption);
+        QCOMPARE(archiveFolder(path), folder);
+    }
+
+    void commandLineJoinsArguments()
+    {
+        QCOMPARE(commandLineOf({"/my", "files/a.zip"}), QStringLiteral("/my files/a.zip"));
+        QCOMPARE(commandLineOf({"\"/x.zip\""}), QStringLiteral("\"/x.zip\""));
+        QCOMPARE(commandLineOf({"", ""}), QStringLiteral(" "));
+        QCOMPARE(commandLineOf({}), QString());
+    }
+
+    void windowLayout_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<int>("clientWidth");
+        QTest::newRow("spillto") << SpillKind::To << 274;     // 4110 twips
+        QTest::newRow("spillhere") << SpillKind::Here << 278; // 4170 twips
+    }
+    void windowLayout()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(int, clientWidth);
+        Form1 form(kind);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tarnwick"));
+        QCOMPARE(form.size(), QSize(clientWidth, 40));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QCOMPARE(form.pos(), QPoint(20, 54));
+        QVERIFY(form.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.findChild<PictureBox *>("pb"), form.pb());
+        QCOMPARE(form.findChild<UnzipControl *>("DUZ"), form.duz());
+        QCOMPARE(form.pb()->geometry(), QRect(8, 8, 257, 27));
+
+        form.progressBar().setCanvas(form.pb());
+        // Fitted to whole blocks, and still inside the window.
+        const CProgressBar &bar = form.progressBar();
+        const int pitch = bar.blockWidth() + bar.blockGap();
+        QVERIFY(bar.blockCount() > 0);
+        QCOMPARE(int(form.pb()->scaleWidth()), bar.blockGap() + bar.blockCount() * pitch);
+        QVERIFY(form.pb()->geometry().right() < form.width());
+        QVERIFY(!form.isVisible());
+    }
+
+    void callbackAnswers_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("reply");
+        QTest::newRow("spillhere overwrites") << SpillKind::Here << 11 << 1;
+        QTest::newRow("spillhere leaves other codes") << SpillKind::Here << 12 << 5;
+        QTest::newRow("spillto leaves code 11") << SpillKind::To << 11 << 5;
+    }
+    void callbackAnswers()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(int, code);
+        QFETCH(int, reply);
+        Form1 form(kind);
+        Unzip::Callback event;
+        event.code = code;
+        event.reply = 5;
+        emit form.duz()->callback(event);
+        QCOMPARE(event.reply, reply);
+        QCOMPARE(event.text, QStringLiteral("Tarnwick"));
+    }
+
+    void progressEventMovesTheBar()
+    {
+        Form1 form(SpillKind::Here);
+        form.progressBar().setCanvas(form.pb());
+        emit form.duz()->progress(0, 37, 0);
+        QCOMPARE(form.progressBar().value(), 37);
+    }
+
+    void spillToExtractsIntoTheChosenFolder()
+    {
+        // A blank in the path: the shell hands it over as two arguments.
+        const QString archive = home_->root() + "/my files/Set.ZIP";
+        makeArchive(archive);
+        const QString target = home_->root() + "/target";
+        ScriptedResponder responder;
+        responder.queueFolderReply(target);
+        ShownWindows windows;
+        QCOMPARE(runSpillTo(archive.split(' ')), 0);
+        QCOMPARE(responder.folderTitles(), QStringList{"Tarnwick"});
+        QVERIFY(responder.messages().isEmpty());
+        QCOMPARE(windows.shown.size(), 1);
+        QCOMPARE(windows.shown[0].caption, QStringLiteral("Tarnwick: set.zip"));
+        QCOMPARE(windows.shown[0].pointer, int(Pointer::Hourglass));
+        verifyExtracted(target);
+    }
+
+    void spillHereExtractsBesideTheArchive()
+    {
+        const QString archive = home_->root() + "/data/Here.zip";
+        makeArchive(archive);
+        ScriptedResponder responder;
+        ShownWindows windows;
+        QCOMPARE(runSpillHere({archive}), 0);
+        QVERIFY(responder.messages().isEmpty());
+        QVERIFY(responder.folderTitles().isEmpty());
+        QCOMPARE(windows.shown.size(), 1);
+        QCOMPARE(windows.shown[0].caption, QStringLiteral("Tarnwick: here.zip"));
+        verifyExtracted(home_->root() + "/data");
+    }
+
+    void silentEnds_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<QString>("folderReply");
+        QTest::addColumn<bool>("withArchive");
+        QTest::addColumn<int>("status");
+        QTest::newRow("spillto, browser cancelled") << SpillKind::To << "" << true << 0;
+        QTest::newRow("spillto, no archive named") << SpillKind::To << "target" << false << 2;
+        QTest::newRow("spillhere, no archive named") << SpillKind::Here << "" << false << 2;
+    }
+    void silentEnds()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(QString, folderReply);
+        QFETCH(bool, withArchive);
+        QFETCH(int, status);
+        const QString archive = home_->root() + "/Set.zip";
+        makeArchive(archive);
+        const QString target = home_->root() + "/target";
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(folderReply.isEmpty() ? QString() : target);
+        ShownWindows windows;
+        QCOMPARE(run(kind, withArchive ? QStringList{archive} : QStringList{}), status);
+        QCOMPARE(responder.folderTitles().size(), kind == SpillKind::To ? 1 : 0);
+        QVERIFY(responder.messages().isEmpty());
+        QVERIFY(windows.shown.isEmpty());
+        QVERIFY(!QFile::exists(target + "/a.txt"));
+        QVERIFY(!QFile::exists(home_->root() + "/a.txt"));
+    }
+
+    void existingFiles_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<QByteArray>("afterwards");
+        QTest::newRow("spillto keeps them") << SpillKind::To << QByteArray("old\n");
+        QTest::newRow("spillhere overwrites them") << SpillKind::Here << QByteArray("new a\n");
+    }
+    void existingFiles()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(QByteArray, afterwards);
+        const QString folder = home_->root() + "/data";
+        makeArchive(folder + "/Set.zip");
+        QVERIFY(ArchiveBuilder::writeFile(folder, "a.txt", "old\n"));
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(folder);
+        QCOMPARE(run(kind, {folder + "/Set.zip"}), 0);
+        QCOMPARE(readAll(folder + "/a.txt"), afterwards);
+        QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
+    }
+
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<QByteArray>("contents");  // empty: no file at all
+        QTest::addColumn<QStringList>("messages"); // any of these
+        const QStringList notFound{"UNZIP error: File not found"};
+        const QStringList notAnArchive{"UNZIP error: Zip file structure invalid",
+                                       "UNZIP error: Error opening archive"};
+        QTest::newRow("spillto, missing") << SpillKind::To << QByteArray() << notFound;
+        QTest::newRow("spillhere, missing") << SpillKind::Here << QByteArray() << notFound;
+        QTest::newRow("spillhere, not an archive")
+            << SpillKind::Here << QByteArray(300, 'x') << notAnArchive;
+        QTest::newRow("spillto, truncated")
+            << SpillKind::To << QByteArray("truncated")
+            << QStringList{"UNZIP error: Unexpected end of zip file"};
+    }
+    void failuresAreReported()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, messages);
+        const QString archive = home_->root() + "/data/Bad.zip";
+        if (contents == "truncated") {
+            makeArchive(archive);
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(100));
+        } else if (!contents.isEmpty()) {
+            QVERIFY(ArchiveBuilder::writeFile(home_->root() + "/data", "Bad.zip", contents));
+        }
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(home_->root() + "/target");
+        responder.queueMessageReply(MsgBox::Ok);
+        ShownWindows windows;
+        QVERIFY(run(kind, {archive}) != 0);
+        QCOMPARE(responder.messages().size(), 1);
+        QVERIFY2(messages.contains(responder.messages()[0].text),
+                 qPrintable(responder.messages()[0].text));
+        QCOMPARE(responder.messages()[0].flags, int(MsgBox::Exclamation));
+        QCOMPARE(windows.shown.size(), 1);
+    }
+
+    void spillHereAsAProgram_data()
+    {
+        QTest::addColumn<bool>("withArchive");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("archive") << true << 0;
+        QTest::newRow("no archive") << false << 2;
+    }
+    void spillHereAsAProgram()
+    {
+        QFETCH(bool, withArchive);
+        QFETCH(int, exitCode);
+        const QString archive = home_->root() + "/shelf/Set.zip";
+        makeArchive(archive);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home_->root());
+        process.start(SPILLHERE_EXE, withArchive ? QStringList{archive} : QStringList{});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        if (withArchive)
+            verifyExtracted(home_->root() + "/shelf");
+        else
+            QVERIFY(!QFile::exists(home_->root() + "/a.txt"));
+    }
+
+private:
+    std::unique_ptr<TempHome> home_;
+};
+
+QTEST_MAIN(TestSpill)
+#include "tst_spill.moc"

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -29,7 +30,8 @@ private slots:
     void nameFilters_data();
     void nameFilters();
     void realFileDialogIsFedTheRequest();
-    void realFileDialogCancelAndMissingPath();
+    void realFileDialogMissingFolder_data();
+    void realFileDialogMissingFolder();
 };
 
 void TestDialogs::responderRecordsAndAnswers()
@@ -213,7 +215,8 @@ void TestDialogs::realFileDialogIsFedTheRequest()
         directory = dialog->directory().absolutePath();
         suffix = dialog->defaultSuffix();
         mode = dialog->fileMode();
-        dialog->selectFile(archive);
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(archive);
         static_cast<QDialog *>(dialog)->accept();
     });
     QCOMPARE(openFileDialog(nullptr, request), std::optional<QString>(archive));
@@ -225,29 +228,41 @@ void TestDialogs::realFileDialogIsFedTheRequest()
     QCOMPARE(mode, QFileDialog::ExistingFile);
 }
 
-void TestDialogs::realFileDialogCancelAndMissingPath()
+void TestDialogs::realFileDialogMissingFolder_data()
 {
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("path must exist") << int(FileDialogFlag::PathMustExist) << false;
+    QTest::newRow("no flags") << 0 << true;
+}
+
+void TestDialogs::realFileDialogMissingFolder()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, accepted);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString wanted = dir.filePath(QStringLiteral("missing/new.zip"));
     FileDialogRequest request;
     request.initialDir = dir.path();
-    request.flags = FileDialogFlag::PathMustExist;
+    request.flags = flags;
 
     bool stayedOpen = false;
-    QString chosen;
     onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog)
+        auto *edit =
+            dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit)
             return;
-        dialog->selectFile(dir.filePath(QStringLiteral("missing/new.zip")));
-        chosen = dialog->selectedFiles().value(0);
+        edit->setText(wanted); // typed, as a user would
         static_cast<QDialog *>(dialog)->accept();
         stayedOpen = dialog->isVisible();
-        dialog->reject();
+        if (stayedOpen)
+            dialog->reject();
     });
-    QCOMPARE(openFileDialog(nullptr, request), std::nullopt);
-    QCOMPARE(chosen, dir.filePath(QStringLiteral("missing/new.zip")));
-    QVERIFY(stayedOpen);
+    const std::optional<QString> chosen = openFileDialog(nullptr, request);
+    QCOMPARE(stayedOpen, !accepted);
+    QCOMPARE(chosen, accepted ? std::optional<QString>(wanted) : std::nullopt);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -1,0 +1,387 @@
+// The listing: row and status texts, the sort orders and listing real archives into a window.
+#include "ScriptedResponder.h"
+#include "TempHome.h"
+#include "ZipFixture.h"
+
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/RowList.h"
+#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/frame/MDIForm1.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QString pad(const QString &name)
+{
+    return name.leftJustified(28);
+}
+
+QStringList texts(const QListWidget *list)
+{
+    return itemTexts(list);
+}
+} // namespace
+
+class TestListing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void nameField_data();
+    void nameField();
+    void ratio_data();
+    void ratio();
+    void methodNames_data();
+    void methodNames();
+    void sizeTexts_data();
+    void sizeTexts();
+    void countAndSaving();
+    void sortOrders();
+
+    void listsArchiveIntoWindow();
+    void unknownMethodAndEmptyArchive();
+    void sortKeepsCompanions();
+    void originalOrderOnVanishedArchive();
+    void damagedArchiveIsReported();
+    void largeArchiveShowsSaving();
+    void hundredThousandEntries();
+
+private:
+    Form1 *listInto(const QString &path);
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MDIForm1> frame;
+};
+
+void TestListing::init()
+{
+    home = std::make_unique<TempHome>();
+    dir = std::make_unique<QTemporaryDir>();
+    frame = std::make_unique<MDIForm1>();
+    frame->show();
+    frame->load();
+}
+
+void TestListing::cleanup()
+{
+    frame.reset();
+    dir.reset();
+    home.reset();
+}
+
+Form1 *TestListing::listInto(const QString &path)
+{
+    listCommandLineArchive(path);
+    return archiveWindows[1];
+}
+
+void TestListing::nameField_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("folder part dropped") << "docs/readme.txt" << pad("readme.txt");
+    QTest::newRow("lower-cased") << "DOCS/ABC.TXT" << pad("abc.txt");
+    QTest::newRow("22 characters kept")
+        << "abcdefghijklmnopqrstuv" << pad("abcdefghijklmnopqrstuv");
+    QTest::newRow("30 characters shortened")
+        << "abcdefghijklmnopqrstuvwxyz1234" << pad("...lmnopqrstuvwxyz1234");
+    QTest::newRow("folder entry") << "docs/sub/" << pad("");
+    QTest::newRow("no folder") << "Short" << pad("short");
+}
+
+void TestListing::nameField()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    const QString row = displayRow(stored, "03/04/21  05:06:99", 10, 4, 8);
+    QCOMPARE(row, field + "\t03/04/21  05:06\t10\t4\t60%\tDeflated");
+}
+
+void TestListing::ratio_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("packed");
+    QTest::addColumn<qint64>("ratio");
+    QTest::newRow("empty") << 0LL << 0LL << 0LL;
+    QTest::newRow("grown") << 100LL << 150LL << 0LL;
+    QTest::newRow("half") << 200LL << 100LL << 50LL;
+    QTest::newRow("12.5 to even") << 8LL << 7LL << 12LL;
+    QTest::newRow("37.5 to even") << 8LL << 5LL << 38LL;
+    QTest::newRow("over 4 GiB") << 6'000'000'000LL << 1'500'000'000LL << 75LL;
+}
+
+void TestListing::ratio()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, packed);
+    QFETCH(qint64, ratio);
+    QCOMPARE(entryRatio(size, packed), ratio);
+}
+
+void TestListing::methodNames_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    const char *names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",
+                           "Reduced4", "Imploded", "Tokenized", "Deflated"};
+    for (int i = 0; i < 9; ++i)
+        QTest::addRow("%d", i) << i << QString::fromLatin1(names[i]);
+    for (int code : {9, 12, 99, -1})
+        QTest::addRow("%d", code) << code << QStringLiteral("Unknown");
+}
+
+void TestListing::methodNames()
+{
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    QCOMPARE(methodName(code), name);
+}
+
+void TestListing::sizeTexts_data()
+{
+    QTest::addColumn<double>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("512") << 512.0 << "512";
+    QTest::newRow("1000 bytes") << 1000.0 << "1000";
+    QTest::newRow("1001 bytes") << 1001.0 << "1KB";
+    QTest::newRow("2048") << 2048.0 << "2KB";
+    QTest::newRow("1000 KB") << 1024000.0 << "1000KB";
+    QTest::newRow("1,025,000") << 1025000.0 << ".98MB";
+    QTest::newRow("3,145,728") << 3145728.0 << "3.00MB";
+    QTest::newRow("5 GiB") << 5368709120.0 << "5120.00MB";
+}
+
+void TestListing::sizeTexts()
+{
+    QFETCH(double, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(sizeText(bytes), text);
+}
+
+void TestListing::countAndSaving()
+{
+    QCOMPARE(fileCountText(1), "Contains 1 File");
+    QCOMPARE(fileCountText(0), "Contains 0 Files");
+    QCOMPARE(fileCountText(100000), "Contains 100000 Files");
+    // 30 MB of archive for 60 MB of content: past what 32 bits hold once multiplied by 100.
+    QCOMPARE(savingText(30'000'000, 60'000'000), "50%");
+    QCOMPARE(savingText(22, 0), "0%");
+}
+
+void TestListing::sortOrders()
+{
+    const QStringList rows = {
+        displayRow("zeta.txt", "", 10, 5, 8),
+        displayRow("abcdefghijklmnopqrstuvwxyz1234", "", 9, 5, 8),
+        displayRow("alpha.txt", "", 100, 5, 8),
+        displayRow("1st.txt", "", 2, 2, 0),
+    };
+    const std::vector<int> byName = sortedRowOrder(rows, RowOrder::Name);
+    QCOMPARE(byName, (std::vector<int>{1, 3, 2, 0}));
+    // Sizes compare as numbers: 9 before 10 before 100.
+    const std::vector<int> bySize = sortedRowOrder(rows, RowOrder::Size);
+    QCOMPARE(bySize, (std::vector<int>{3, 1, 0, 2}));
+    QCOMPARE(rowSizeField(rows[2]), 100);
+}
+
+void TestListing::listsArchiveIntoWindow()
+{
+    const QString path = dir->filePath("sample.zip");
+    QVERIFY(ZipFixture::write(path, {{"docs/readme.txt", QByteArray(3000, 'a')},
+                                     {"DOCS/ABC.TXT", "abc", true},
+                                     {"docs/", {}, true}}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2022, 11, 30), QTime(14, 7, 59)),
+                             QFileDevice::FileModificationTime));
+    file.close();
+
+    ScriptedResponder responder;
+    Form1 *window = listInto(path);
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), path);
+    const QStringList rows = texts(window->List1);
+    QCOMPARE(rows.size(), 3);
+    QVERIFY2(rows[0].startsWith(pad("readme.txt") + "\t03/04/21  05:06\t3000\t"),
+             qPrintable(rows[0]));
+    QVERIFY(rows[0].endsWith("%\tDeflated"));
+    QCOMPARE(rows[1], pad("abc.txt") + "\t03/04/21  05:06\t3\t3\t0%\tStored");
+    QCOMPARE(rows[2], pad("") + "\t03/04/21  05:06\t0\t0\t0%\tStored");
+    QCOMPARE(texts(window->List3), (QStringList{"docs/readme.txt", "DOCS/ABC.TXT", "docs/"}));
+
+    QCOMPARE(window->Label11->text(), "sample.zip");
+    QCOMPARE(window->Label12->text(), "11/30/22  2:07 PM");
+    QCOMPARE(window->Label13->text(), "3KB");
+    QCOMPARE(window->Label14->text(), sizeText(double(QFileInfo(path).size())));
+    const qint64 length = QFileInfo(path).size();
+    QCOMPARE(window->Label15->text(), QString::number(100 - length * 100 / 3003) + "%");
+    QCOMPARE(window->Label17->text(), "Contains 3 Files");
+    QVERIFY(window->Label11->isEnabled());
+    QVERIFY(responder.messages().isEmpty());
+}
+
+void TestListing::unknownMethodAndEmptyArchive()
+{
+    const QString odd = dir->filePath("odd.zip");
+    QVERIFY(ZipFixture::write(odd, {{"one.bin", "12345678", true}}));
+    QVERIFY(ZipFixture::patchMethod(odd, 9));
+    ScriptedResponder responder;
+    Form1 *window = listInto(odd);
+    QCOMPARE(window->List1->count(), 1);
+    QVERIFY2(window->List1->item(0)->text().endsWith("\tUnknown"),
+             qPrintable(window->List1->item(0)->text()));
+    QCOMPARE(window->Label17->text(), "Contains 1 File");
+
+    // An empty archive in the same window: no rows, and nothing left from the first one.
+    const QString empty = dir->filePath("empty.zip");
+    QFile emptyFile(empty);
+    QVERIFY(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    emptyFile.close();
+    window->List1->addItem("stale row");
+    currentArchivePath = empty;
+    listArchive();
+    QCOMPARE(window->List1->count(), 0);
+    QCOMPARE(window->List3->count(), 0);
+    QCOMPARE(window->Label17->text(), "Contains 0 Files");
+    QCOMPARE(window->Label13->text(), "0");
+    QCOMPARE(window->Label14->text(), "22");
+    QCOMPARE(window->Label15->text(), "0%");
+    QVERIFY(responder.messages().isEmpty());
+}
+
+void TestListing::sortKeepsCompanions()
+{
+    const QString path = dir->filePath("sort.zip");
+    QVERIFY(ZipFixture::write(path, {{"b/zeta.txt", QByteArray(10, 'z'), true},
+                                     {"abcdefghijklmnopqrstuvwxyz1234", QByteArray(9, 'l'), true},
+                                     {"Alpha.txt", QByteArray(100, 'a'), true},
+                                     {"c/1st.txt", QByteArray(2, '1'), true}}));
+    Form1 *window = listInto(path);
+    auto companionsMatch = [window] {
+        for (int i = 0; i < window->List1->count(); ++i) {
+            const QString stored = window->List3->item(i)->text();
+            const QString row = window->List1->item(i)->text();
+            if (!row.startsWith(displayRow(stored, "", 0, 0, 0).left(28)))
+                return false;
+        }
+        return true;
+    };
+    window->sortItemClicked(0);
+    QStringList rows = texts(window->List1);
+    QVERIFY(rows[0].startsWith("..."));
+    QVERIFY(rows[1].startsWith("1st.txt"));
+    QVERIFY(rows[2].startsWith("alpha.txt"));
+    QVERIFY(rows[3].startsWith("zeta.txt"));
+    QVERIFY(companionsMatch());
+    QVERIFY(window->menuItem("mnuSortItem", 0)->isChecked());
+    QVERIFY(!window->menuItem("mnuSortItem", 2)->isChecked());
+
+    window->sortItemClicked(1);
+    QCOMPARE(texts(window->List3), (QStringList{"c/1st.txt", "abcdefghijklmnopqrstuvwxyz1234",
+                                                "b/zeta.txt", "Alpha.txt"}));
+    QVERIFY(companionsMatch());
+
+    window->sortItemClicked(2);
+    QCOMPARE(texts(window->List3), (QStringList{"b/zeta.txt", "abcdefghijklmnopqrstuvwxyz1234",
+                                                "Alpha.txt", "c/1st.txt"}));
+    QVERIFY(companionsMatch());
+    QVERIFY(window->menuItem("mnuSortItem", 2)->isChecked());
+}
+
+void TestListing::originalOrderOnVanishedArchive()
+{
+    const QString path = dir->filePath("gone.zip");
+    QVERIFY(ZipFixture::write(path, {{"b.txt", "bb"}, {"a.txt", "a"}}));
+    Form1 *window = listInto(path);
+    window->sortItemClicked(0);
+    const QStringList sorted = texts(window->List1);
+    QVERIFY(QFile::remove(path));
+
+    ScriptedResponder responder;
+    responder.queueMessageReply(1);
+    window->sortItemClicked(2);
+    QCOMPARE(responder.messages().size(), 1);
+    QCOMPARE(responder.messages()[0].text, path + " is not a valid Zip file!");
+    QCOMPARE(responder.messages()[0].flags, 48);
+    QCOMPARE(texts(window->List1), sorted);
+    QCOMPARE(window->List3->count(), 2);
+}
+
+void TestListing::damagedArchiveIsReported()
+{
+    const QString path = dir->filePath("damaged.zip");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(200, 'x'));
+    file.close();
+    ScriptedResponder responder;
+    responder.queueMessageReply(1);
+    Form1 *window = listInto(path);
+    QCOMPARE(responder.messages().size(), 1);
+    QVERIFY2(responder.messages()[0].text.startsWith("UNZIP error: "),
+             qPrintable(responder.messages()[0].text));
+    QCOMPARE(responder.messages()[0].flags, 48);
+    // The listing still runs: no rows, status strip for what there is.
+    QCOMPARE(window->List1->count(), 0);
+    QCOMPARE(window->Label11->text(), "damaged.zip");
+    QCOMPARE(window->Label14->text(), "200");
+}
+
+void TestListing::largeArchiveShowsSaving()
+{
+    // Over 21 MB on disk, so that its length times 100 exceeds 32 bits.
+    QByteArray noise(22'000'000, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    const QString path = dir->filePath("large.zip");
+    QVERIFY(ZipFixture::write(
+        path, {{"noise.bin", noise, true}, {"zeros.bin", QByteArray(66'000'000, '\0')}}));
+    noise.clear();
+    Form1 *window = listInto(path);
+    const qint64 length = QFileInfo(path).size();
+    QVERIFY(length > 21'474'837);
+    QCOMPARE(window->Label15->text(), QString::number(100 - length * 100 / 88'000'000) + "%");
+    QCOMPARE(window->Label13->text(), "83.92MB");
+}
+
+void TestListing::hundredThousandEntries()
+{
+    QList<ZipFixture::Entry> entries;
+    const int count = 100'000;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries.append({QStringLiteral("f/%1.txt").arg(i), QByteArray::number(i), true});
+    const QString path = dir->filePath("many.zip");
+    QVERIFY(ZipFixture::write(path, entries));
+    qint64 total = 0;
+    for (const auto &e : entries)
+        total += e.data.size();
+    entries.clear();
+
+    Form1 *window = listInto(path);
+    QCOMPARE(window->List1->count(), count);
+    QCOMPARE(window->List3->count(), count);
+    QCOMPARE(window->List3->item(count - 1)->text(), "f/99999.txt");
+    QCOMPARE(window->Label17->text(), "Contains 100000 Files");
+    QCOMPARE(window->Label13->text(), sizeText(double(total)));
+    window->sortItemClicked(1);
+    QCOMPARE(window->List1->count(), count);
+    QCOMPARE(window->List3->item(0)->text(), "f/0.txt");
+}
+
+QTEST_MAIN(TestListing)
+#include "tst_listing.moc"

@@ -1,11 +1,7 @@
 #include "shared/MessageTables.h"
 
-#include "engine/UnzipCodes.h"
-
-#if __has_include("engine/EngineMessages.h")
 #include "engine/EngineMessages.h"
-#define TW_HAVE_ENGINE_MESSAGES 1
-#endif
+#include "engine/UnzipCodes.h"
 
 #include <cstddef>
 
@@ -111,10 +107,8 @@ QString zipErrorLookup(int code)
 QString unzipMessage(int code)
 {
     QString text = unzipErrorLookup(code);
-#ifdef TW_HAVE_ENGINE_MESSAGES
     if (code >= UnzipCode::FirstEngineCode)
         text = engineMessage(code);
-#endif
     return QStringLiteral("UNZIP error: ") + text;
 }
 

@@ -50,7 +50,12 @@ void ActionRunner::run(std::function<void()> work)
 
 void ActionRunner::post(std::function<void()> fn)
 {
-    if (inlineRun_ || (onOwnerThread() && !running_)) {
+    if (inlineRun_) {
+        std::lock_guard lock(inlineMutex_);
+        fn();
+        return;
+    }
+    if (onOwnerThread() && !running_) {
         fn();
         return;
     }

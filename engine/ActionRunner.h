@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 /// Runs one long piece of work on a worker thread while the calling thread waits in a local
 /// event loop that excludes user input: timers and paint events go on, clicks and keys wait.
 /// The worker reports back with post() and ask(); both run their function on the thread that
 /// owns the runner, in the order they were called, before run() returns.
-/// Without an application object (no event loop to wait in) the work runs on the calling thread.
+/// Without an application object (no event loop to wait in) the work runs on the calling thread
+/// and post() and ask() run their function at once, one at a time, on the thread that calls.
 class ActionRunner : public QObject
 {
     Q_OBJECT
@@ -34,4 +36,5 @@ private:
 
     bool running_ = false;
     bool inlineRun_ = false;
+    std::mutex inlineMutex_;
 };

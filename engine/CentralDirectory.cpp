@@ -74,6 +74,8 @@ void applyExtra(CdEntry &e, const unsigned char *p, std::size_t len)
                 }
                 at += 4 + attrSize;
             }
+        } else if (tag == 0x9901 && size >= 7) {
+            e.aesStrength = d[4];
         } else if (tag == 0x7075 && size >= 5 && d[0] == 1) {
             const uLong nameCrc = crc32(0, reinterpret_cast<const Bytef *>(e.rawName.constData()),
                                         uInt(e.rawName.size()));

@@ -24,6 +24,7 @@ struct CdEntry
     std::uint64_t localHeaderOffset = 0;
     std::uint32_t externalAttributes = 0;
     std::optional<std::int64_t> unixMtime; ///< from an extended-timestamp or NTFS extra field
+    int aesStrength = 0; ///< WinZip AES key strength 1..3 from its extra field, else 0
 
     bool utf8Flag() const { return flags & 0x0800; }
     bool encrypted() const { return flags & 0x0001; }

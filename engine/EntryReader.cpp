@@ -104,8 +104,8 @@ int WholeInflateReader::next(const unsigned char **data, std::size_t *length)
     return UnzipCode::Success;
 }
 
-LibzipReader::LibzipReader(zip_file_t *file, bool encrypted, ReaderScratch &scratch)
-    : m_file(file), m_encrypted(encrypted), m_s(scratch)
+LibzipReader::LibzipReader(zip_file_t *file, bool encrypted, bool aes, ReaderScratch &scratch)
+    : m_file(file), m_encrypted(encrypted), m_aes(aes), m_s(scratch)
 {
 }
 
@@ -119,6 +119,8 @@ int LibzipReader::next(const unsigned char **data, std::size_t *length)
     *data = m_s.out.data();
     *length = 0;
     const zip_int64_t got = zip_fread(m_file, m_s.out.data(), m_s.out.size());
+    if (got < 0 && m_aes && zip_file_get_error(m_file)->zip_err == ZIP_ER_CRC)
+        return UnzipCode::Success; // AE-2 stores no CRC; libzip checks a zero one regardless
     if (got < 0)
         return codeForLibzipError(zip_file_get_error(m_file)->zip_err, m_encrypted);
     *length = std::size_t(got);

@@ -85,7 +85,8 @@ private:
 class LibzipReader : public EntryReader
 {
 public:
-    LibzipReader(zip_file_t *file, bool encrypted, ReaderScratch &scratch);
+    /// `aes`: a CRC error at the end is not final; the caller checks the authentication code.
+    LibzipReader(zip_file_t *file, bool encrypted, bool aes, ReaderScratch &scratch);
     ~LibzipReader() override;
     int next(const unsigned char **data, std::size_t *length) override;
     bool checksItself() const override { return true; }
@@ -93,6 +94,7 @@ public:
 private:
     zip_file_t *m_file;
     bool m_encrypted;
+    bool m_aes;
     ReaderScratch &m_s;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/Extractor.h"
 
+#include "engine/AesAuthentication.h"
 #include "engine/CentralDirectory.h"
 #include "engine/EntryReader.h"
 #include "engine/SafePath.h"
@@ -343,6 +344,7 @@ int Run::decode(Worker &w, const Plan &p,
     std::unique_ptr<EntryReader> reader;
     std::unique_lock<std::mutex> zipLock;
     const bool ownPath = !e.encrypted() && (e.method == 0 || e.method == 8);
+    const bool aes = e.encrypted() && e.method == 99 && e.aesStrength > 0;
     if (ownPath) {
         if (e.method == 0)
             reader = std::make_unique<StoredReader>(m_fd, p.local.dataOffset, e.compressedSize,
@@ -379,7 +381,7 @@ int Run::decode(Worker &w, const Plan &p,
             m_zip, p.index, 0, e.encrypted() ? m_job.password->constData() : nullptr);
         if (!zf)
             return codeForLibzipError(zip_error_code_zip(zip_get_error(m_zip)), e.encrypted());
-        reader = std::make_unique<LibzipReader>(zf, e.encrypted(), w.scratch);
+        reader = std::make_unique<LibzipReader>(zf, e.encrypted(), aes, w.scratch);
     }
 
     std::uint32_t crc = 0;
@@ -406,6 +408,10 @@ int Run::decode(Worker &w, const Plan &p,
     }
     if (!reader->checksItself() && (produced != e.uncompressedSize || crc != e.crc))
         return UnzipCode::BadCrc;
+    if (aes && (produced != e.uncompressedSize ||
+                !aesEntryAuthenticates(m_fd, p.local.dataOffset, e.compressedSize, e.aesStrength,
+                                       *m_job.password)))
+        return UnzipCode::BadPassword;
     if (produced < e.uncompressedSize)
         addProgress(e.uncompressedSize - produced);
     return UnzipCode::Success;

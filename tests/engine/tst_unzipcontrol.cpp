@@ -143,6 +143,7 @@ private slots:
     void overwriteReply();
     void progressOnControlThreadInOrder();
     void cancelFromHandler();
+    void storesFromHandlerDuringRun();
 
 private:
     QTemporaryDir tmp;
@@ -640,6 +641,35 @@ void TestUnzipControl::cancelFromHandler()
     QCOMPARE(asked, 1);
     for (const char *name : {"a.txt", "b.log", "docs/c.txt"})
         QCOMPARE(readAll(out.filePath(name)), QByteArray("old"));
+}
+
+void TestUnzipControl::storesFromHandlerDuringRun()
+{
+    // A handler that points the control elsewhere must not pull the archive from the run.
+    const QString other = path(QStringLiteral("single.zip"));
+    QVERIFY(python(QStringLiteral("import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "    z.writestr('only.txt', b'x')\n"),
+                   {other}));
+    QTemporaryDir out;
+    UnzipControl control;
+    int nested = -1;
+    connect(&control, &UnzipControl::progress, this, [&](int, qint32, int) {
+        if (nested >= 0)
+            return;
+        control.set(ArchivePath, other);
+        control.set(Action, Count);
+        nested = int(control.get(EntryCount).toLongLong());
+    });
+    control.set(ArchivePath, three);
+    control.set(Destination, out.path());
+    QCOMPARE(run(control, Count), 0);
+    QCOMPARE(run(control, Extract), 0);
+    QCOMPARE(nested, 3); // the nested count was refused
+    QCOMPARE(filesUnder(out.path()), (QStringList{"a.txt", "b.log", "docs/c.txt"}));
+    // The stored path holds for the next action.
+    QCOMPARE(run(control, NextEntry), 0);
+    QCOMPARE(control.get(StoredName).toString(), QStringLiteral("only.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestUnzipControl)

@@ -1,0 +1,28 @@
+#include "tarnwick/forms/Form6.h"
+
+#include "tarnwick/forms/FormTexts.h"
+#include "tarnwick/forms/MemoryFigures.h"
+#include "tarnwick/resources/ToolbarFaces.h"
+
+#include "ui_Form6.h"
+
+Form6::Form6(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::Form6>())
+{
+    ui->setupUi(this);
+    finishSetup({Rule::OffsetFromFrame, ui->Command1, 60, 300, false, false});
+    ui->Picture1->setPixmap(windowIcon().pixmap(32, 32));
+    showMemoryFigures(systemMemoryFigures());
+    connect(ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+Form6::~Form6() = default;
+
+void Form6::showMemoryFigures(const MemoryFigures &figures)
+{
+    ui->Label6->setText(FormTexts::memoryAvailable + formatThousands(figures.totalBytes / 1024) +
+                        FormTexts::kilobytes);
+    ui->Label7->setText(FormTexts::memoryInUse + QString::number(figures.percentInUse) +
+                        FormTexts::percent);
+    fitLabelToText(ui->Label6);
+    fitLabelToText(ui->Label7);
+}

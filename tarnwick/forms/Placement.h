@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+class QWidget;
+
+/// Where dialogs put themselves when they load. The arithmetic works on twips of screen
+/// coordinates (outer sizes: border and title bar included) and is kept apart from the widgets so
+/// it can be checked without windows.
+namespace Placement {
+
+/// Left and top that centre a form of `form` size on a screen of `screen` size.
+QPointF centred(const QSizeF &screen, const QSizeF &form);
+/// Left and top over the frame: ((frame width - frame left - form width) / 2, the same for the
+/// height and top). This does not centre on a frame away from the screen's corner; it is the
+/// rule the dialogs have always followed.
+QPointF overFrame(const QRectF &frame, const QSizeF &form);
+/// Centred across the screen, a sixth of the screen's height from its top.
+QPointF upperScreen(const QSizeF &screen, const QSizeF &form);
+/// 4300 twips right of and 2100 twips below the frame's top left corner.
+QPointF offsetFromFrame(const QRectF &frame);
+
+/// Rounds to the nearest whole number, halves to the even one.
+int roundHalfEven(double value);
+
+/// The screen pixel the pointer goes to: ((form left + button left + button width / 2 + dx) /
+/// 15, (form top + button top + button height / 2 + dy) / 15), each rounded halves to even.
+/// `form` is the form's top left, `button` the button's geometry in its parent, all in twips.
+QPoint pointerTarget(const QPointF &form, const QRectF &button, double dx = 60, double dy = 300);
+
+/// A widget's outer geometry on the screen, in twips.
+QRectF outerTwips(const QWidget *window);
+/// The size of the screen that shows `window` (the primary screen if none), in twips.
+QSizeF screenTwips(const QWidget *window);
+/// The frame window the dialogs place themselves over: the window of `form`'s parent, otherwise
+/// the top-level window named "MDIForm1"; null when there is none.
+QWidget *frameFor(const QWidget *form);
+
+} // namespace Placement
+
+/// Moves `window` to the centre of its screen.
+void centreOnScreen(QWidget *window);
+/// Moves `window` by the over-the-frame rule; without a frame it is centred on the screen.
+void placeOverFrame(QWidget *window, const QWidget *frame = nullptr);
+/// Moves `window` to the upper part of its screen.
+void placeUpperScreen(QWidget *window);
+/// Moves `window` to a fixed offset from the frame; without a frame it is centred on the screen.
+void placeOffsetFromFrame(QWidget *window, const QWidget *frame = nullptr);
+/// Puts the mouse pointer onto `button` of `window` by Placement::pointerTarget. Where the
+/// platform does not let a program move the pointer, nothing happens.
+void movePointerToButton(QWidget *window, QWidget *button, int dx = 60, int dy = 300);

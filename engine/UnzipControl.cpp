@@ -306,13 +306,12 @@ namespace {
 class ControlSink : public ExtractSink
 {
 public:
-    ControlSink(UnzipControl *control, ActionRunner &runner, const std::atomic<bool> &cancel,
+    ControlSink(ActionRunner &runner, const std::atomic<bool> &cancel,
                 std::function<void(int)> overall, std::function<void(int)> item,
                 std::function<int(const QString &)> ask)
         : runner_(runner), cancel_(cancel), overall_(std::move(overall)), item_(std::move(item)),
           ask_(std::move(ask))
     {
-        Q_UNUSED(control);
     }
 
     void overallProgress(int percent) override
@@ -387,7 +386,7 @@ int UnzipControl::State::extract(UnzipControl *q)
     }
 
     ControlSink sink(
-        q, runner, cancel, [q](int percent) { emit q->progress(0, percent, 0); },
+        runner, cancel, [q](int percent) { emit q->progress(0, percent, 0); },
         [q](int percent) { emit q->itemProgress(0, percent, 0); },
         [q](const QString &path) {
             Callback event;

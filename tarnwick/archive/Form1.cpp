@@ -82,6 +82,17 @@ const Caption columnCaptions[] = {
     {&Form1::Label9, "Label9", 6840, 735, "Method", Qt::AlignLeft},
 };
 
+// The window was laid out for an 8-point sans serif; a condensed face keeps its narrow columns
+// readable where that font is missing.
+QFont designFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setStretch(QFont::Condensed);
+    return font;
+}
+
 void setBackground(QWidget *widget, const QColor &colour)
 {
     widget->setAutoFillBackground(true);
@@ -110,6 +121,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("New Zip File"));
     setWindowIcon(programIcon());
+    setFont(designFont());
     resize(Twips::sizeToPixels(9015, 5055));
     buildToolbar();
     buildCaptions();
@@ -196,11 +208,10 @@ void Form1::buildLists()
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List1->setUniformItemSizes(true);
     List1->setLayoutMode(QListView::SinglePass);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
+    QFont font = this->font();
     font.setBold(true);
     List1->setFont(font);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->setItemDelegate(new ListingDelegate(columnStops(), List1));
     List1->viewport()->installEventFilter(this);
     connect(List1, &QListWidget::itemDoubleClicked, this,
@@ -269,6 +280,11 @@ void Form1::load()
         menuItem(QStringLiteral("mnuConvert"))->setVisible(false);
 }
 
+QSize Form1::sizeHint() const
+{
+    return Twips::sizeToPixels(9015, 5055);
+}
+
 bool Form1::showsNoArchive() const
 {
     return windowTitle().left(7) == ArchiveText::EmptyCaptionPrefix;
@@ -306,8 +322,12 @@ void Form1::ButtonEnable()
         if (!spec.disabled)
             continue;
         toolButtons_[i]->setEnabled(enable);
-        // Only the holder changes; the visible face follows at the next restoring tick.
+        // A button showing its resting face takes the new one at once, so it never looks
+        // enabled while disabled or the other way round; a lit face waits for the next tick.
+        const bool resting = toolButtons_[i]->faceName() == holders_[i];
         holders_[i] = QString::fromLatin1(enable ? spec.normal : spec.disabled);
+        if (resting)
+            setFace(i, holders_[i]);
     }
     if (MDIForm1 *frame = mdiForm1()) {
         frame->Command1->setEnabled(enable);

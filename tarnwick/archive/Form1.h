@@ -29,6 +29,9 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
+    /// The design size of the client area.
+    QSize sizeHint() const override;
+
     /// The slot number as decimal text.
     QString tag() const { return tag_; }
     void setTag(const QString &tag) { tag_ = tag; }

@@ -1,0 +1,598 @@
+// The frame and its archive windows: menus, slots, close and resize rules, selection, the
+// toolbar's pointer poll and presses.
+#include "ScriptedResponder.h"
+#include "TempHome.h"
+#include "ZipFixture.h"
+
+#include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Commands.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/archive/ToolButton.h"
+#include "tarnwick/frame/LineControl.h"
+#include "tarnwick/frame/MDIForm1.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (QAction *a : actions) {
+        if (a->isVisible())
+            out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return out;
+}
+
+QPoint centreOf(const QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+               const QPoint &at)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void frameMenuWithoutArchiveWindow();
+    void archiveMenus_data();
+    void archiveMenus();
+    void conversionPreference_data();
+    void conversionPreference();
+    void activeWindowMenusReplaceFrames();
+    void windowMenuListsAndTiles();
+
+    void slotsAreReused();
+    void onlyWindowRefusesClose();
+    void resizeLimits();
+    void menuStatesFollowRows();
+    void buttonEnableAndSelection();
+    void reuseRuleFindsShownArchive();
+    void unloadDeletesViewedFiles();
+    void popUpMenus();
+
+    void hoverFacesAndHelp();
+    void pressAndClick();
+    void commentOnArchiveWithoutEntries();
+
+private:
+    Form1 *window(int slot) { return archiveWindows[slot]; }
+    QString makeArchive(const QString &name);
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedResponder> responder;
+    MDIForm1 *frame = nullptr;
+};
+
+void TestWindow::init()
+{
+    home = std::make_unique<TempHome>();
+    dir = std::make_unique<QTemporaryDir>();
+    responder = std::make_unique<ScriptedResponder>();
+    frame = new MDIForm1;
+    frame->resize(1000, 700);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+}
+
+void TestWindow::cleanup()
+{
+    delete frame;
+    frame = nullptr;
+    responder.reset();
+    dir.reset();
+    home.reset();
+}
+
+QString TestWindow::makeArchive(const QString &name)
+{
+    const QString path = dir->filePath(name);
+    if (!ZipFixture::write(path, {{"a.txt", "alpha"}, {"b/c.txt", QByteArray(500, 'c')}}))
+        return {};
+    return path;
+}
+
+void TestWindow::frameMenuWithoutArchiveWindow()
+{
+    QCOMPARE(captions(frame->menuBar()->actions()), QStringList{"&File"});
+    QCOMPARE(captions(frame->fileMenu()->actions()), (QStringList{"New &Window", "-", "E&xit"}));
+    QVERIFY(frame->menuItem("mnuNew", 1)->isSeparator());
+    for (int i = 0; i <= 4; ++i)
+        QVERIFY(!frame->menuItem("mnuRecentFile", i)->isVisible());
+    QCOMPARE(frame->menuItem("mnuRecentFile", 3)->text(), "RecentFile3");
+
+    frame->load();
+    QCOMPARE(captions(frame->menuBar()->actions()),
+             (QStringList{"&File", "&Action", "&View", "&Options", "&Sort", "&Window", "&Help"}));
+    QCOMPARE(window(1)->windowTitle(), "New Zip File: 1");
+    // New Window from the frame's own menu adds a window in the next slot.
+    frame->menuItem("mnuNew", 0)->trigger();
+    QCOMPARE(upperSlot(), 2);
+    QCOMPARE(window(2)->windowTitle(), "New Zip File: 2");
+}
+
+void TestWindow::archiveMenus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("visible");
+    const QKeySequence none;
+    auto row = [&](const char *menu, const char *name, int index, const char *caption,
+                   QKeySequence shortcut = {}, bool visible = true) {
+        QTest::addRow("%s %d", name, index)
+            << QString(menu) << QString(name) << index << QString(caption) << shortcut << visible;
+    };
+    row("mnuFile", "mnuFileItem", 0, "New &Window");
+    row("mnuFile", "mnuFileItem", 1, "&New Zip File", QKeySequence("Ctrl+N"));
+    row("mnuFile", "mnuFileItem", 2, "&Open Zip File", QKeySequence("Ctrl+O"));
+    row("mnuFile", "mnuFileItem", 3, "&Close Window", QKeySequence("Ctrl+C"));
+    row("mnuFile", "mnuFileItem", 4, "");
+    row("mnuFile", "mnuFileItem", 5, "&Print", QKeySequence("Ctrl+P"));
+    row("mnuFile", "mnuFileItem", 7, "&Rename Zip File");
+    row("mnuFile", "mnuFileItem", 8, "&Delete Zip File");
+    row("mnuFile", "mnuFileItem", 10, "E&xit", QKeySequence("Ctrl+Q"));
+    row("mnuFile", "mnuRecentFile", 0, "", none, false);
+    row("mnuFile", "mnuRecentFile", 1, "RecentFile1", none, false);
+    row("mnuFile", "mnuRecentFile", 4, "RecentFile4", none, false);
+    row("mnuAction", "mnuActionItem", 0, "&Add To Zip File");
+    row("mnuAction", "mnuActionItem", 1, "&Extract From Zip File");
+    row("mnuAction", "mnuActionItem", 2, "&Delete From Zip File");
+    row("mnuAction", "mnuActionItem", 4, "&Fix Corrupted Archive");
+    row("mnuAction", "mnuActionItem", 5, "&Test Archive Integrity");
+    row("mnuAction", "mnuActionItem", 6, "", none, false);
+    row("mnuAction", "mnuActionItem", 7, "&Zip to EXE");
+    row("mnuView", "mnuViewItem", 0, "&View Selected File");
+    row("mnuView", "mnuViewItem", 1, "Show &Path Information");
+    row("mnuView", "mnuViewItem", 2, "View/Edit &Comment");
+    row("mnuOptions", "mnuOptionsItem", 0, "&Zip Options");
+    row("mnuOptions", "mnuOptionsItem", 1, "&UnZip Options");
+    row("mnuOptions", "mnuOptionsItem", 2, "&Preferences");
+    row("mnuSort", "mnuSortItem", 0, "Sort By &Name");
+    row("mnuSort", "mnuSortItem", 1, "Sort By &Size");
+    row("mnuSort", "mnuSortItem", 2, "&Original Order");
+    row("mnuWindow", "mnuWindowItem", 0, "&Cascade");
+    row("mnuWindow", "mnuWindowItem", 1, "Tile &Vertically");
+    row("mnuWindow", "mnuWindowItem", 2, "Tile &Horizontally");
+    row("mnuWindow", "mnuWindowItem", 3, "&Arrange Icons");
+    row("mnuHelp", "mnuHelpItem", 0, "&Help Topics");
+    row("mnuHelp", "mnuHelpItem", 1, "&Whats This?");
+    row("mnuHelp", "mnuHelpItem", 2, "How to &Use Help");
+    row("mnuHelp", "mnuHelpItem", 3, "");
+    row("mnuHelp", "mnuHelpItem", 4, "&On-Line Support");
+    row("mnuHelp", "mnuHelpItem", 6, "&About Tarnwick");
+}
+
+void TestWindow::archiveMenus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, visible);
+    frame->load();
+    QAction *item = window(1)->menuItem(name, index);
+    QVERIFY(item);
+    QCOMPARE(item->objectName(), name + "_" + QString::number(index));
+    QCOMPARE(item->isSeparator(), caption.isEmpty());
+    if (!caption.isEmpty())
+        QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), shortcut);
+    QCOMPARE(item->isVisible(), visible);
+    QVERIFY(window(1)->menu(menu)->actions().contains(item));
+    // Indices are positions in the array, hidden entries counted.
+    const QList<QAction *> all = window(1)->menu(menu)->actions();
+    int position = 0;
+    for (QAction *a : all) {
+        if (a == item)
+            break;
+        if (a->objectName().startsWith(name + "_"))
+            ++position;
+    }
+    QCOMPARE(position, index);
+    QCOMPARE(item->isChecked(), name == "mnuSortItem" && index == 2);
+}
+
+void TestWindow::conversionPreference_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList head = {"&Add To Zip File",       "&Extract From Zip File",
+                              "&Delete From Zip File",  "-",
+                              "&Fix Corrupted Archive", "&Test Archive Integrity"};
+    QTest::newRow("on") << "1" << head + QStringList{"-", "&Zip to EXE", "&Convert"};
+    QTest::newRow("off") << "0" << head + QStringList{"&Zip to EXE"};
+    QTest::newRow("blank before 1") << " 1" << head + QStringList{"&Zip to EXE"};
+}
+
+void TestWindow::conversionPreference()
+{
+    QFETCH(QString, setting);
+    QFETCH(QStringList, entries);
+    QVERIFY(writeSetting("Preferences", "Conversion", setting));
+    frame->load();
+    QCOMPARE(captions(window(1)->menu("mnuAction")->actions()), entries);
+}
+
+void TestWindow::activeWindowMenusReplaceFrames()
+{
+    frame->load();
+    Form1 *second = newArchiveWindow();
+    frame->mdiArea->setActiveSubWindow(second->subWindow());
+    QCOMPARE(frame->activeForm(), second);
+    const QList<QAction *> bar = frame->menuBar()->actions();
+    QCOMPARE(bar.size(), 7);
+    QCOMPARE(bar[0], second->menu("mnuFile")->menuAction());
+    QVERIFY(second->Timer1->isActive());
+    QVERIFY(!window(1)->Timer1->isActive());
+    frame->mdiArea->setActiveSubWindow(window(1)->subWindow());
+    QCOMPARE(frame->menuBar()->actions()[0], window(1)->menu("mnuFile")->menuAction());
+    QVERIFY(window(1)->Timer1->isActive());
+    QVERIFY(!second->Timer1->isActive());
+}
+
+void TestWindow::windowMenuListsAndTiles()
+{
+    frame->load();
+    newArchiveWindow();
+    QMenu *windowMenu = window(2)->menu("mnuWindow");
+    emit windowMenu->aboutToShow();
+    QCOMPARE(captions(windowMenu->actions()).mid(4),
+             (QStringList{"-", "&1 New Zip File: 1", "&2 New Zip File: 2"}));
+    emit windowMenu->aboutToShow(); // listed once, however often it opens
+    QCOMPARE(windowMenu->actions().size(), 7);
+
+    const QRect area = frame->mdiArea->viewport()->rect();
+    QMdiSubWindow *a = window(1)->subWindow();
+    QMdiSubWindow *b = window(2)->subWindow();
+    window(2)->menuItem("mnuWindowItem", 1)->trigger();
+    QCOMPARE(a->x(), b->x());
+    QCOMPARE(a->width(), area.width());
+    QCOMPARE(b->width(), area.width());
+    QCOMPARE(b->y(), a->y() + a->height());
+
+    window(2)->menuItem("mnuWindowItem", 2)->trigger();
+    QCOMPARE(a->y(), b->y());
+    QCOMPARE(a->height(), area.height());
+    QCOMPARE(b->height(), area.height());
+    QVERIFY(b->x() > a->x());
+
+    window(2)->menuItem("mnuWindowItem", 0)->trigger();
+    QVERIFY(a->pos() != b->pos());
+    QCOMPARE(a->y() == b->y(), false);
+}
+
+void TestWindow::slotsAreReused()
+{
+    frame->load();
+    window(1)->menuItem("mnuFileItem", 0)->trigger();
+    window(1)->menuItem("mnuFileItem", 0)->trigger();
+    QCOMPARE(upperSlot(), 3);
+    QCOMPARE(window(3)->tag(), "3");
+    QVERIFY(window(2)->subWindow()->close());
+    QVERIFY(slotClosed[2]);
+    QVERIFY(!window(2));
+    QVERIFY(moreThanOneWindowOpen());
+    QCOMPARE(openWindowCount(), 2);
+
+    window(1)->menuItem("mnuFileItem", 0)->trigger();
+    QCOMPARE(upperSlot(), 3);
+    QVERIFY(!slotClosed[2]);
+    QCOMPARE(window(2)->windowTitle(), "New Zip File: 2");
+    QCOMPARE(window(2)->tag(), "2");
+    QCOMPARE(findFreeSlot(), 4);
+}
+
+void TestWindow::onlyWindowRefusesClose()
+{
+    frame->load();
+    QMdiSubWindow *only = window(1)->subWindow();
+    QVERIFY(!only->close());
+    QVERIFY(only->isVisible());
+    QVERIFY(!slotClosed[1]);
+
+    // Once the frame closes, its windows go too.
+    QVERIFY(frame->close());
+    QVERIFY(frame->isClosing());
+    QVERIFY(window(1)->subWindow()->close());
+    QVERIFY(slotClosed[1]);
+}
+
+void TestWindow::resizeLimits()
+{
+    frame->load();
+    QMdiSubWindow *sub = window(1)->subWindow();
+    sub->resize(300, 400);
+    QVERIFY2(sub->width() * 15 >= 8000, qPrintable(QString::number(sub->width())));
+    QVERIFY(sub->width() * 15 < 8000 + 15);
+    QCOMPARE(sub->height(), 400);
+    ToolButton *comment = window(1)->toolButton(7);
+    QVERIFY(comment->isHidden());
+
+    sub->resize(8800 / 15, 400); // 8790 twips: still hidden
+    QVERIFY(comment->isHidden());
+    sub->resize(8805 / 15 + 1, 400);
+    QVERIFY(!comment->isHidden());
+    // The list fills the window's width and its height less the strip above and below it.
+    Form1 *w = window(1);
+    QCOMPARE(w->List1->width(), w->width());
+    QCOMPARE(w->List1->height(), qRound((w->height() * 15 - 1660) / 15.0));
+    QCOMPARE(w->pictStatusBar->geometry().bottom(), w->height() - 1);
+    QCOMPARE(w->line("Line16")->x1(), sub->width() * 15 - 130);
+    QCOMPARE(w->line("Line18")->x2(), sub->width() * 15 - 330);
+
+    // A minimised window is not pushed back to the limit.
+    sub->showMinimized();
+    QVERIFY(sub->width() * 15 < 8000);
+}
+
+void TestWindow::menuStatesFollowRows()
+{
+    frame->load();
+    Form1 *w = window(1);
+    emit w->menu("mnuFile")->aboutToShow();
+    QVERIFY(!w->menuItem("mnuFileItem", 3)->isEnabled());
+    QVERIFY(!w->menuItem("mnuFileItem", 5)->isEnabled());
+    QVERIFY(!w->menuItem("mnuFileItem", 8)->isEnabled());
+    QVERIFY(w->menuItem("mnuFileItem", 2)->isEnabled());
+    for (const char *menu : {"mnuAction", "mnuView", "mnuSort"}) {
+        emit w->menu(menu)->aboutToShow();
+        for (QAction *a : w->menu(menu)->actions())
+            QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->text()));
+    }
+
+    newArchiveWindow();
+    listCommandLineArchive(makeArchive("rows.zip"));
+    emit w->menu("mnuFile")->aboutToShow();
+    QVERIFY(w->menuItem("mnuFileItem", 3)->isEnabled());
+    QVERIFY(w->menuItem("mnuFileItem", 7)->isEnabled());
+    emit w->menu("mnuAction")->aboutToShow();
+    QVERIFY(w->menuItem("mnuActionItem", 0)->isEnabled());
+    QVERIFY(w->menuItem("mnuActionItem", 7)->isEnabled());
+    emit w->menu("mnuSort")->aboutToShow();
+    QVERIFY(w->menuItem("mnuSortItem", 0)->isEnabled());
+}
+
+void TestWindow::buttonEnableAndSelection()
+{
+    frame->load();
+    Form1 *w = window(1);
+    w->ButtonEnable();
+    for (int i : {1, 4, 5, 6, 7, 8})
+        QVERIFY2(!w->toolButton(i)->isEnabled(), qPrintable(QString::number(i)));
+    QVERIFY(w->toolButton(2)->isEnabled());
+    QVERIFY(w->toolButton(3)->isEnabled());
+    QCOMPARE(w->holderFace(6), "adddisa");
+    QCOMPARE(w->holderFace(1), "viewdisa");
+    QVERIFY(!frame->Command1->isEnabled());
+    QVERIFY(!w->Label11->isEnabled());
+    QCOMPARE(w->Label12->text(), "File Date & Time");
+
+    const QString path = makeArchive("sel.zip");
+    listCommandLineArchive(path);
+    QCOMPARE(w->windowTitle(), path);
+    QCOMPARE(w->holderFace(6), "adddis");
+    QCOMPARE(w->holderFace(7), "ccomdis");
+    QVERIFY(w->toolButton(5)->isEnabled());
+    QVERIFY(frame->Command1->isEnabled());
+
+    frame->Command1->click();
+    QCOMPARE(countSelected(w->List1), 2);
+    frame->Command2->click();
+    QCOMPARE(countSelected(w->List1), 0);
+
+    w->clearArchiveWindow();
+    QCOMPARE(w->windowTitle(), "New Zip File: 1");
+    QCOMPARE(w->List1->count(), 0);
+    QCOMPARE(w->Label17->text(), "File Count");
+    QVERIFY(!w->Label17->isEnabled());
+    QVERIFY(!w->toolButton(4)->isEnabled());
+    QCOMPARE(w->holderFace(4), "deldisa");
+}
+
+void TestWindow::reuseRuleFindsShownArchive()
+{
+    frame->load();
+    const QString shown = makeArchive("shown.zip");
+    listCommandLineArchive(shown); // into window 1
+    newArchiveWindow();
+    QCOMPARE(frame->activeForm(), window(2));
+
+    ReuseChoice choice = chooseWindowFor(shown);
+    QCOMPARE(choice.slot, 1);
+    QVERIFY(choice.alreadyShown);
+    QCOMPARE(frame->activeForm(), window(1));
+    QCOMPARE(upperSlot(), 2);
+
+    // Another archive goes to the empty window counted last.
+    choice = chooseWindowFor(dir->filePath("other.zip"));
+    QCOMPARE(choice.slot, 2);
+    QVERIFY(!choice.alreadyShown);
+
+    // Letter case counts on this platform: another file, another window.
+    QString upper = shown;
+    upper.replace("shown.zip", "SHOWN.ZIP");
+    QVERIFY(!chooseWindowFor(upper).alreadyShown);
+}
+
+void TestWindow::unloadDeletesViewedFiles()
+{
+    frame->load();
+    Form1 *second = newArchiveWindow();
+    const QString kept = dir->filePath("kept.txt");
+    const QString viewed = dir->filePath("viewed.txt");
+    for (const QString &p : {kept, viewed}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::remove(kept)); // the user already deleted this one
+    second->List2->addItems({kept, viewed});
+    QVERIFY(second->subWindow()->close());
+    QVERIFY(!QFileInfo::exists(viewed));
+    QVERIFY(slotClosed[2]);
+}
+
+void TestWindow::popUpMenus()
+{
+    frame->load();
+    Form1 *w = window(1);
+    QWidget *viewport = w->List1->viewport();
+    sendMouse(viewport, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {10, 10});
+    QVERIFY(w->lastPopup());
+    QCOMPARE(w->lastPopup()->objectName(), "mnuView");
+    QCOMPARE(w->lastPopup()->defaultAction(), w->menuItem("mnuViewItem", 1));
+    w->lastPopup()->hide();
+    QCOMPARE(w->menu("mnuView")->defaultAction(), nullptr);
+
+    sendMouse(w->Label10, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {5, 5});
+    QCOMPARE(w->lastPopup()->objectName(), "mnuOptions");
+    QCOMPARE(w->lastPopup()->defaultAction(), w->menuItem("mnuOptionsItem", 2));
+    w->lastPopup()->hide();
+}
+
+void TestWindow::hoverFacesAndHelp()
+{
+    frame->load();
+    Form1 *w = window(1);
+    listCommandLineArchive(makeArchive("hover.zip"));
+    w->subWindow()->resize(700, 400);
+    QVERIFY(!w->toolButton(7)->isHidden());
+    // Resting faces come back only at a tick that sees a change and no button.
+    QCursor::setPos(centreOf(w->List1));
+    w->timerTick();
+    QCOMPARE(w->toolButton(6)->faceName(), "adddis");
+    QCOMPARE(w->Timer1->interval(), 100);
+    QVERIFY(frame->Label1->isHidden());
+
+    QCursor::setPos(centreOf(w->toolButton(6)));
+    w->timerTick();
+    QCOMPARE(w->toolButton(6)->faceName(), "AddUp");
+    QCOMPARE(frame->Label1->text(), "Adds files to the current zip file.");
+    QVERIFY(!frame->Label1->isHidden());
+    QCOMPARE(w->Timer1->interval(), 5);
+
+    // Resting there changes nothing on later ticks.
+    w->toolButton(6)->setPicture("adddis", w->face("adddis"));
+    w->timerTick();
+    QCOMPARE(w->toolButton(6)->faceName(), "adddis");
+
+    // Straight on to the next button: the first rests again in the same tick.
+    w->toolButton(6)->setPicture("AddUp", w->face("AddUp"));
+    QCursor::setPos(centreOf(w->toolButton(5)));
+    w->timerTick();
+    QCOMPARE(w->toolButton(5)->faceName(), "UnzipUp");
+    QCOMPARE(w->toolButton(6)->faceName(), "adddis");
+    QCOMPARE(frame->Label1->text(), "Extracts files from the current zip file.");
+
+    // A button disabled meanwhile keeps its face until a restoring tick.
+    w->clearArchiveWindow();
+    QVERIFY(!w->toolButton(5)->isEnabled());
+    QCOMPARE(w->toolButton(5)->faceName(), "UnzipUp");
+    QCursor::setPos(centreOf(w->List1));
+    w->timerTick();
+    QCOMPARE(w->toolButton(5)->faceName(), "extdisa");
+    QVERIFY(frame->Label1->isHidden());
+    QCOMPARE(w->Timer1->interval(), 100);
+
+    // Over a disabled button nothing lights up.
+    QCursor::setPos(centreOf(w->toolButton(4)));
+    w->timerTick();
+    QCOMPARE(w->toolButton(4)->faceName(), "deldisa");
+    QVERIFY(frame->Label1->isHidden());
+}
+
+void TestWindow::pressAndClick()
+{
+    frame->load();
+    Form1 *w = window(1);
+    ToolButton *open = w->toolButton(2);
+    int runs = 0;
+    setCommandHandler("mnuFileItem", 2, [&runs](Form1 &, int index) { runs += index; });
+
+    sendMouse(open, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10});
+    QCOMPARE(open->faceName(), "OpenDown");
+    sendMouse(open, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {0, 10});
+    QCOMPARE(open->faceName(), "opendis"); // x = 0 is outside
+    sendMouse(open, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {10, 0});
+    QCOMPARE(open->faceName(), "OpenDown"); // y = 0 is inside
+    sendMouse(open, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {10, -1});
+    QCOMPARE(open->faceName(), "opendis");
+    sendMouse(open, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {10, 10});
+    QCOMPARE(open->faceName(), "opendis"); // moves without the left button change nothing
+    sendMouse(open, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {10, 10});
+    sendMouse(open, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10});
+    QCOMPARE(open->faceName(), "opendis");
+    QCOMPARE(runs, 2);
+
+    // A right press cancels its own click and leaves the face alone; the next click runs.
+    sendMouse(open, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {10, 10});
+    QCOMPARE(w->pressCancelled, 2);
+    QCOMPARE(open->faceName(), "opendis");
+    sendMouse(open, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {10, 10});
+    QCOMPARE(w->pressCancelled, 0);
+    QCOMPARE(runs, 2);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(runs, 4);
+
+    // Released outside: no click.
+    sendMouse(open, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10});
+    sendMouse(open, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {200, 10});
+    QCOMPARE(runs, 4);
+    setCommandHandler("mnuFileItem", 2, {});
+}
+
+void TestWindow::commentOnArchiveWithoutEntries()
+{
+    frame->load();
+    const QString empty = dir->filePath("empty.zip");
+    QFile f(empty);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    f.close();
+    listCommandLineArchive(empty);
+    Form1 *w = window(1);
+    w->subWindow()->resize(700, 400);
+    int comments = 0;
+    setCommandHandler("mnuViewItem", 2, [&comments](Form1 &, int) { ++comments; });
+    responder->queueMessageReply(1);
+    QTest::mouseClick(w->toolButton(7), Qt::LeftButton);
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, "There is currently no ZIP File loaded.");
+    QCOMPARE(responder->messages()[0].flags, 64);
+    QCOMPARE(comments, 0);
+
+    listCommandLineArchive(makeArchive("c.zip"));
+    QTest::mouseClick(w->toolButton(7), Qt::LeftButton);
+    QCOMPARE(comments, 1);
+    setCommandHandler("mnuViewItem", 2, {});
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

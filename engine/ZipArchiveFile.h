@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <zip.h>
+
+#include <sys/types.h>
+
+/// The archive file as libzip sees it: reads come from the original, writes go to a private
+/// temporary file (in the archive's folder, or in a folder of the caller's), and finish() moves
+/// that file over the original only after libzip has written all of it. Until then the original
+/// is never touched; a temporary file left by a killed run is removed by the next finish().
+class ZipArchiveFile
+{
+public:
+    /// tempFolder empty: the temporary file goes beside the archive.
+    ZipArchiveFile(const QString &archivePath, const QString &tempFolder);
+    ~ZipArchiveFile();
+    ZipArchiveFile(const ZipArchiveFile &) = delete;
+    ZipArchiveFile &operator=(const ZipArchiveFile &) = delete;
+
+    /// The path written in the end: links to the archive are resolved, so the link stays.
+    QString archivePath() const { return path_; }
+    bool exists() const { return exists_; }
+
+    /// A libzip source over the file, for zip_open_from_source(); this object outlives it.
+    zip_source_t *source(zip_error_t *error);
+
+    /// True when libzip asked to remove the archive (no entries left).
+    bool removeRequested() const { return removeRequested_; }
+
+    /// A result code for a failure inside the source, 0 when there was none.
+    int failureCode() const { return failureCode_; }
+
+    /// Writes an archive without entries (only the end record and the comment) as the new file.
+    int writeEmpty(const QByteArray &comment);
+
+    /// True when libzip wrote a new archive (it writes nothing when nothing changed).
+    bool written() const { return committed_ && writeFd_ >= 0; }
+
+    /// After a successful zip_close(): moves the new archive into place. Returns a ZipCode.
+    int finish();
+
+    /// Whether a file is the original archive or one of our temporary files.
+    bool isOwnFile(dev_t device, ino_t inode) const;
+
+private:
+    static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t cmd);
+    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t cmd);
+    bool beginWrite();
+    bool flush();
+    bool writeAt(const char *data, size_t length);
+    void dropTemp();
+    void cleanStale(const QString &folder) const;
+    QString tempPrefix() const;
+    int moveIntoPlace(const QString &from);
+
+    QString path_;
+    QString tempFolder_;
+    bool exists_ = false;
+    mode_t mode_ = 0644;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+
+    int readFd_ = -1;
+    zip_uint64_t readSize_ = 0;
+    zip_uint64_t readPos_ = 0;
+
+    int writeFd_ = -1;
+    QString tempPath_;
+    dev_t tempDevice_ = 0;
+    ino_t tempInode_ = 0;
+    zip_uint64_t writePos_ = 0;  // where the next byte goes
+    zip_uint64_t writeSize_ = 0; // bytes in the file, buffer included
+    QByteArray buffer_;
+    zip_uint64_t bufferStart_ = 0;
+    bool committed_ = false;
+    bool removeRequested_ = false;
+    int failureCode_ = 0;
+    zip_error_t error_;
+};

@@ -1,0 +1,227 @@
+#include "engine/ZipControl.h"
+
+#include "engine/ActionRunner.h"
+#include "engine/ZipCodes.h"
+#include "engine/ZipWriter.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+// Properties outside the named ones are accepted, kept and read back; nothing depends on them.
+
+using namespace Zip;
+
+namespace {
+
+constexpr int propertySlots = 51;
+
+enum class Kind { Text, Flag, Number, Any };
+
+Kind kindOf(int number)
+{
+    switch (number) {
+    case ArchivePath:
+    case ItemList:
+    case TempFolder:
+    case CommentText:
+    case Password:
+        return Kind::Text;
+    case SelectFiles:
+    case FolderContent:
+    case Recurse:
+    case UseTempFolder:
+    case RepairFirst:
+    case RepairSecond:
+    case DeleteSources:
+    case NoFolderNames:
+    case SetComment:
+    case Encrypt:
+        return Kind::Flag;
+    case Level:
+    case MultiVolume:
+    case NameMode:
+    case ResultCode:
+    case Action:
+        return Kind::Number;
+    default:
+        return Kind::Any;
+    }
+}
+
+QVariant coerce(int number, const QVariant &value)
+{
+    switch (kindOf(number)) {
+    case Kind::Text:
+        return value.toString();
+    case Kind::Flag:
+        return value.toBool();
+    case Kind::Number:
+        // 16-bit integers in the host's terms: the multiple-disk top bit reads as negative.
+        return number == MultiVolume ? QVariant(int(qint16(value.toInt())))
+                                     : QVariant(value.toInt());
+    case Kind::Any:
+        return value;
+    }
+    return value;
+}
+
+constexpr int shortNamesMode = 96;
+
+} // namespace
+
+struct ZipControl::State
+{
+    std::array<QVariant, propertySlots> props;
+    ActionRunner runner;
+    std::atomic<bool> cancel{false};
+    int workers = 2;
+
+    bool flag(Property p) const { return props[p].toBool(); }
+    QString text(Property p) const { return props[p].toString(); }
+    int number(Property p) const { return props[p].toInt(); }
+    void put(Property p, const QVariant &value) { props[p] = coerce(p, value); }
+
+    ZipJob job(int action) const
+    {
+        ZipJob j;
+        j.action = action;
+        j.archivePath = text(ArchivePath);
+        j.itemList = text(ItemList);
+        j.selectFiles = flag(SelectFiles);
+        j.folderContent = flag(FolderContent);
+        j.recurse = flag(Recurse);
+        j.noFolderNames = flag(NoFolderNames);
+        j.level = number(Level);
+        j.useTempFolder = flag(UseTempFolder);
+        j.tempFolder = text(TempFolder);
+        j.repairFirst = flag(RepairFirst);
+        j.repairSecond = flag(RepairSecond);
+        j.deleteSources = flag(DeleteSources);
+        j.setComment = flag(SetComment);
+        j.comment = text(CommentText);
+        j.encrypt = flag(Encrypt);
+        j.password = text(Password).toUtf8();
+        j.multiVolume = number(MultiVolume);
+        j.shortNames = number(NameMode) == shortNamesMode;
+        j.workers = workers;
+        return j;
+    }
+};
+
+namespace {
+
+// Carries a job's reports to the control's thread, in order.
+class ControlSink : public ZipSink
+{
+public:
+    ControlSink(ZipControl *control, ActionRunner &runner, const std::atomic<bool> &cancel)
+        : control_(control), runner_(runner), cancel_(cancel)
+    {
+    }
+
+    void progress(int percent) override
+    {
+        std::lock_guard lock(mutex_);
+        if (percent <= lastOverall_)
+            return; // the bar only moves forward
+        lastOverall_ = percent;
+        ZipControl *control = control_;
+        runner_.post([control, percent] { emit control->progress(0, percent, 0); });
+    }
+
+    void itemProgress(int percent) override
+    {
+        std::lock_guard lock(mutex_);
+        ZipControl *control = control_;
+        runner_.post([control, percent] { emit control->itemProgress(0, percent, 0); });
+    }
+
+    int ask(int flag, const QString &message) override
+    {
+        int reply = 0;
+        runner_.ask([&] {
+            Question event;
+            event.flag = flag;
+            event.message = message;
+            emit control_->question(event);
+            reply = event.reply;
+        });
+        return reply;
+    }
+
+    bool cancelled() const override { return cancel_.load(); }
+
+private:
+    ZipControl *control_;
+    ActionRunner &runner_;
+    const std::atomic<bool> &cancel_;
+    std::mutex mutex_;
+    int lastOverall_ = -1;
+};
+
+} // namespace
+
+ZipControl::ZipControl(QObject *parent) : QObject(parent), d(std::make_unique<State>())
+{
+    for (int number = 0; number < propertySlots; ++number)
+        d->props[number] = coerce(number, QVariant());
+    d->put(Level, 6);
+    d->put(NameMode, 64);
+}
+
+ZipControl::~ZipControl() = default;
+
+void ZipControl::requestCancel()
+{
+    d->cancel = true;
+}
+
+void ZipControl::setWorkerCount(int workers)
+{
+    d->workers = qMax(1, workers);
+}
+
+QVariant ZipControl::get(Property property) const
+{
+    if (property < 0 || property >= propertySlots)
+        return {};
+    return d->props[property];
+}
+
+void ZipControl::set(Property property, const QVariant &value)
+{
+    if (property < 0 || property >= propertySlots)
+        return;
+    if (property != Action) {
+        d->put(property, value);
+        return;
+    }
+    // An action stored from a handler while another runs would write the same archive twice.
+    if (d->runner.isRunning()) {
+        d->put(ResultCode, ZipCode::Busy);
+        return;
+    }
+
+    const int code = value.toInt();
+    d->cancel = false;
+    int result = ZipCode::Success;
+    switch (code) {
+    case NoAction:
+        break;
+    case Freshen:
+    case Delete:
+    case Update:
+    case Add: {
+        const ZipJob job = d->job(code);
+        ControlSink sink(this, d->runner, d->cancel);
+        d->runner.run([&] { result = runZipJob(job, sink); });
+        break;
+    }
+    default:
+        result = ZipCode::InvalidParameters;
+        break;
+    }
+    d->put(Action, code);
+    d->put(ResultCode, result);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace Zip {
+
+/// The numbered properties of the zip control. Callers always use these names.
+enum Property : int {
+    ArchivePath = 1,    ///< T: archive the actions write
+    ItemList = 2,       ///< T: names in double quotes one blank apart; bare names with * and ?
+    SelectFiles = 4,    ///< B: the items are files, folders and patterns taken as given
+    FolderContent = 5,  ///< B: the single item is a folder (or folder/pattern) whose files go in
+    Recurse = 7,        ///< B: also the files of subfolders
+    Level = 8,          ///< I: 0 store, 1 to 9 deflate levels, 10 the strongest deflate
+    UseTempFolder = 10, ///< B: write the new archive in TempFolder, then move it into place
+    TempFolder = 11,    ///< T
+    RepairFirst = 12,   ///< B: action 4 checks and rewrites the archive instead of adding
+    RepairSecond = 13,  ///< B: the lenient second repair attempt
+    DeleteSources = 15, ///< B: delete the files that went in, once the archive is in place
+    NoFolderNames = 17, ///< B: store file names without their folders
+    SetComment = 19,    ///< B: actions 1, 3 and 4 replace the archive comment with CommentText
+    CommentText = 20,   ///< T
+    Encrypt = 33,       ///< B: traditional PKWARE encryption of the entries written
+    Password = 34,      ///< T: never shown or logged
+    MultiVolume = 36,   ///< I: top bit set asks for a set of diskette volumes; 0 one archive
+    NameMode = 37,      ///< I: 96 stores DOS 8.3 names, 64 (or anything else) names as they are
+    ResultCode = 38,    ///< I, read: result of the last action, 0 success
+    Action = 39,        ///< I: storing a code runs that action
+};
+
+/// Action codes stored into Property::Action.
+enum ActionCode : int {
+    NoAction = 0,
+    Freshen = 1, ///< replace entries whose file on disk is newer
+    Delete = 2,  ///< remove the entries named in the item list
+    Update = 3,  ///< freshen, and add files the archive does not hold yet
+    Add = 4,     ///< add or replace every file named (or repair, with RepairFirst)
+};
+
+/// Event 10: a question the host answers. `flag` is -1 when the question is a notice whose only
+/// sensible answer is to go on; the host writes its title into `title` and 1 (yes, go on) or
+/// -1 (no) into `reply`.
+struct Question
+{
+    int arg1 = 0;
+    int arg2 = 0;
+    int flag = 0; ///< argument 3
+    int arg4 = 0;
+    QString message; ///< argument 5
+    QString title;   ///< argument 6, by reference
+    int reply = 0;   ///< argument 7, by reference
+};
+
+} // namespace Zip
+
+/// The zip control: creates and changes ZIP archives through numbered properties.
+/// Storing an action code into Zip::Action runs the action to its end before set() returns;
+/// the work runs on worker threads while this thread waits in a local event loop that excludes
+/// user input, and events are emitted on this thread, in order, during set().
+/// A changed archive is written to a temporary file and moved over the original only when it
+/// is complete, so a failed or killed run leaves the original as it was.
+class ZipControl : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZipControl(QObject *parent = nullptr);
+    ~ZipControl() override;
+
+    void set(Zip::Property property, const QVariant &value);
+    QVariant get(Zip::Property property) const;
+
+    /// Asks a running action to stop; it ends with code 9 and leaves the archive unchanged.
+    /// Safe from any thread.
+    void requestCancel();
+
+    /// Threads that compress while an action writes (default 2).
+    void setWorkerCount(int workers);
+
+signals:
+    void progress(int arg1, qint32 percent, int arg3);     ///< event 8: whole action, 0 to 100
+    void itemProgress(int arg1, qint32 percent, int arg3); ///< event 9: current entry
+    void question(Zip::Question &event);                   ///< event 10
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};

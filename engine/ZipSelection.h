@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the zip control's item list chooses on disk, and the entry names the files get.
+namespace ZipSelection {
+
+/// Splits an item list into its items: a name in double quotes may hold blanks; a name outside
+/// quotes ends at the next blank. Empty items are dropped; an unclosed quote runs to the end.
+QStringList parseItemList(const QString &list);
+
+/// Whether a file name matches a pattern: "*" any run of characters, "?" exactly one, letter
+/// case exact (file names on this platform are). "*.*" matches every name, dotted or not.
+bool nameMatches(const QString &pattern, const QString &name);
+
+bool hasWildcards(const QString &text);
+
+struct Options
+{
+    bool folderContent = false; ///< the item names a folder whose files go in
+    bool recurse = false;
+    bool noFolderNames = false;
+    bool shortNames = false;    ///< DOS 8.3 entry names
+    bool ignoreMissing = false; ///< a name that is not there is passed over, not an error
+};
+
+struct File
+{
+    QString diskPath;  ///< as found, for reading
+    QString entryName; ///< as stored, "/" separators
+};
+
+struct Result
+{
+    int code = 0;       ///< a ZipCode: 0, FileNotFound or InvalidParameters
+    QString failedItem; ///< the item behind a nonzero code
+    QList<File> files;  ///< in the order the items name them
+};
+
+/// Finds the files the items name. A plain name must exist (a folder stands for its files, and
+/// with recursion those of its subfolders); a pattern in the last part of a name is matched in
+/// that folder (and, with recursion, in every folder below it) and may match nothing.
+/// Two files that would get the same entry name make the result InvalidParameters.
+Result expand(const QStringList &items, const Options &options);
+
+/// The entry name of a path as given: the root and "." and ".." parts dropped; only the file
+/// name when noFolderNames is set. Empty when nothing is left.
+QString entryNameFor(const QString &path, bool noFolderNames);
+
+/// A DOS 8.3 form of one name part, unique among `taken` (which it is added to).
+QString shortPart(const QString &part, QStringList &taken);
+
+} // namespace ZipSelection

@@ -1,0 +1,408 @@
+#include "engine/ZipWriter.h"
+
+#include "engine/EntryPattern.h"
+#include "engine/ZipArchiveFile.h"
+#include "engine/ZipCodes.h"
+#include "engine/ZipControl.h"
+#include "engine/ZipDeflate.h"
+#include "engine/ZipSelection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Questions the control asks its host (event 10).
+QString unreadableQuestion(const QString &path)
+{
+    return QStringLiteral("Cannot read the file %1. Leave it out and go on?").arg(path);
+}
+
+constexpr qsizetype maxCommentBytes = 0xffff;
+
+int codeForZipError(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_OK:
+        return ZipCode::Success;
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+        return ZipCode::StructureInvalid;
+    case ZIP_ER_EOF:
+        return ZipCode::UnexpectedEnd;
+    case ZIP_ER_MEMORY:
+        return ZipCode::OutOfMemory;
+    case ZIP_ER_WRITE:
+        return ZipCode::WriteFailure;
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+        return ZipCode::TempFileFailure;
+    case ZIP_ER_READ:
+        return ZipCode::InputReadFailure;
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN:
+        return ZipCode::FileNotFound;
+    case ZIP_ER_CANCELLED:
+        return ZipCode::Cancelled;
+    case ZIP_ER_MULTIDISK:
+        return ZipCode::MultiVolumeUsage;
+    case ZIP_ER_INTERNAL:
+        return ZipCode::InternalError;
+    default:
+        return ZipCode::NotCompleted;
+    }
+}
+
+struct Discard
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using ZipPtr = std::unique_ptr<zip_t, Discard>;
+
+bool plainAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Opens the archive through `file`. On failure returns a code and a null pointer.
+ZipPtr openArchive(ZipArchiveFile &file, int flags, int &code)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = file.source(&error);
+    zip_t *archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
+        code =
+            file.failureCode() ? file.failureCode() : codeForZipError(zip_error_code_zip(&error));
+        if (code == ZipCode::FileNotFound)
+            code = ZipCode::MissingArchive;
+    }
+    zip_error_fini(&error);
+    return ZipPtr(archive);
+}
+
+void watch(zip_t *archive, ZipSink &sink)
+{
+    zip_register_progress_callback_with_state(
+        archive, 0.01,
+        [](zip_t *, double done, void *self) {
+            static_cast<ZipSink *>(self)->progress(int(done * 100));
+        },
+        nullptr, &sink);
+    zip_register_cancel_callback_with_state(
+        archive,
+        [](zip_t *, void *self) { return static_cast<ZipSink *>(self)->cancelled() ? 1 : 0; },
+        nullptr, &sink);
+}
+
+// zip_close() and, when it wrote a new archive, moving it into place. Consumes `archive`.
+int closeArchive(ZipPtr &archive, ZipArchiveFile &file, const QByteArray &commentIfEmpty)
+{
+    if (zip_close(archive.get()) != 0) {
+        const int code = file.failureCode()
+                             ? file.failureCode()
+                             : codeForZipError(zip_error_code_zip(zip_get_error(archive.get())));
+        archive.reset();
+        return code;
+    }
+    (void)archive.release(); // zip_close() freed it
+    if (file.removeRequested())
+        return file.writeEmpty(commentIfEmpty);
+    if (!file.written())
+        return ZipCode::Success;
+    return file.finish();
+}
+
+struct Candidate
+{
+    ZipSelection::File file;
+    struct stat info;
+    zip_int64_t index = -1; // the entry it replaces, or where it goes
+};
+
+bool newerThanEntry(zip_t *archive, zip_int64_t index, const struct stat &info)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_MTIME))
+        return true;
+    // Entry times are kept to two seconds.
+    return info.st_mtime > st.mtime + 1;
+}
+
+int addFiles(const ZipJob &job, ZipSink &sink)
+{
+    const std::optional<QByteArray> comment = job.setComment && job.action != Zip::Delete
+                                                  ? std::optional(job.comment.toUtf8())
+                                                  : std::nullopt;
+    if (comment && comment->size() > maxCommentBytes)
+        return ZipCode::BadComment;
+
+    ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
+    if (job.action == Zip::Freshen && !file.exists())
+        return ZipCode::MissingArchive;
+
+    ZipSelection::Options options;
+    options.folderContent = job.folderContent && !job.selectFiles;
+    options.recurse = job.recurse;
+    options.noFolderNames = job.noFolderNames;
+    options.shortNames = job.shortNames;
+    // Freshening only looks at what the archive holds; a name with no file is nothing to do.
+    options.ignoreMissing = job.action == Zip::Freshen;
+    const ZipSelection::Result selection =
+        ZipSelection::expand(ZipSelection::parseItemList(job.itemList), options);
+    if (selection.code != 0)
+        return selection.code;
+
+    std::vector<Candidate> candidates;
+    for (const ZipSelection::File &found : selection.files) {
+        Candidate c{found, {}, -1};
+        const QByteArray path = QFile::encodeName(found.diskPath);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fstat(fd, &c.info) != 0 || !S_ISREG(c.info.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            if (sink.ask(0, unreadableQuestion(found.diskPath)) != 1)
+                return ZipCode::FileNotFound;
+            continue;
+        }
+        ::close(fd);
+        // Never the archive into itself, nor our own temporary file.
+        if (file.isOwnFile(c.info.st_dev, c.info.st_ino))
+            continue;
+        candidates.push_back(std::move(c));
+    }
+
+    int code = ZipCode::Success;
+    ZipPtr archive = openArchive(file, ZIP_CREATE, code);
+    if (!archive)
+        return code;
+
+    std::vector<Candidate> chosen;
+    zip_int64_t nextIndex = zip_get_num_entries(archive.get(), 0);
+    for (Candidate &c : candidates) {
+        const QByteArray name = c.file.entryName.toUtf8();
+        c.index = zip_name_locate(archive.get(), name.constData(), 0);
+        if (c.index < 0 && job.action == Zip::Freshen)
+            continue;
+        if (c.index >= 0 && job.action != Zip::Add &&
+            !newerThanEntry(archive.get(), c.index, c.info))
+            continue;
+        if (c.index < 0)
+            c.index = nextIndex++;
+        chosen.push_back(std::move(c));
+    }
+    if (chosen.empty() && !comment)
+        return ZipCode::NothingToDo;
+
+    // libzip writes entries in index order; the compressors must run in the same order.
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.index < b.index; });
+    const auto deflated = [&](const Candidate &c) { return job.level > 0 && c.info.st_size > 0; };
+    std::vector<ZipDeflate::Input> inputs;
+    for (const Candidate &c : chosen) {
+        if (deflated(c))
+            inputs.push_back({QFile::encodeName(c.file.diskPath), std::uint64_t(c.info.st_size),
+                              c.info.st_mtime});
+    }
+    ZipDeflate deflate(std::move(inputs), job.level, job.workers,
+                       [&sink] { return sink.cancelled(); });
+    deflate.onItemProgress = [&sink](std::size_t, int percent) { sink.itemProgress(percent); };
+
+    std::size_t deflateIndex = 0;
+    for (const Candidate &c : chosen) {
+        zip_error_t error;
+        zip_error_init(&error);
+        const QByteArray path = QFile::encodeName(c.file.diskPath);
+        zip_source_t *source = deflated(c)
+                                   ? deflate.source(deflateIndex++, &error)
+                                   : zip_source_file_create(path.constData(), 0, -1, &error);
+        zip_error_fini(&error);
+        if (!source)
+            return ZipCode::OutOfMemory;
+        const QByteArray name = c.file.entryName.toUtf8();
+        zip_int64_t index = c.index;
+        if (index < zip_get_num_entries(archive.get(), 0)) {
+            if (zip_file_replace(archive.get(), zip_uint64_t(index), source, 0) != 0)
+                index = -1;
+        } else {
+            const zip_flags_t encoding =
+                plainAscii(c.file.entryName) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
+            index = zip_file_add(archive.get(), name.constData(), source, encoding);
+        }
+        if (index < 0) {
+            zip_source_free(source);
+            return ZipCode::InternalError;
+        }
+        const auto entry = zip_uint64_t(index);
+        zip_set_file_compression(archive.get(), entry, deflated(c) ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 0);
+        zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_UNIX,
+                                         zip_uint32_t(c.info.st_mode & 0xffff) << 16);
+        if (job.encrypt && zip_file_set_encryption(archive.get(), entry, ZIP_EM_TRAD_PKWARE,
+                                                   job.password.constData()) != 0)
+            return ZipCode::InvalidParameters;
+    }
+    if (comment && zip_set_archive_comment(archive.get(), comment->constData(),
+                                           zip_uint16_t(comment->size())) != 0)
+        return ZipCode::BadComment;
+
+    watch(archive.get(), sink);
+    deflate.start();
+    code = closeArchive(archive, file, comment.value_or(QByteArray()));
+    if (code != ZipCode::Success || !job.deleteSources)
+        return code;
+
+    // The new archive is in place: now, and only now, the files that went in may go.
+    for (const Candidate &c : chosen) {
+        const QByteArray path = QFile::encodeName(c.file.diskPath);
+        struct stat now;
+        if (::lstat(path.constData(), &now) == 0 && now.st_dev == c.info.st_dev &&
+            now.st_ino == c.info.st_ino)
+            ::unlink(path.constData());
+    }
+    return ZipCode::Success;
+}
+
+int deleteEntries(const ZipJob &job, ZipSink &sink)
+{
+    ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
+    if (!file.exists())
+        return ZipCode::MissingArchive;
+    const QStringList items = ZipSelection::parseItemList(job.itemList);
+    if (items.isEmpty())
+        return ZipCode::NothingToDo;
+    int code = ZipCode::Success;
+    ZipPtr archive = openArchive(file, 0, code);
+    if (!archive)
+        return code;
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    int deleted = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), 0);
+        if (!raw)
+            continue;
+        const QString name = QString::fromUtf8(raw);
+        const bool named = std::any_of(items.cbegin(), items.cend(), [&](const QString &item) {
+            return ZipSelection::hasWildcards(item) ? entryMatches(item, name) : item == name;
+        });
+        if (named && zip_delete(archive.get(), zip_uint64_t(i)) == 0)
+            ++deleted;
+    }
+    if (deleted == 0)
+        return ZipCode::NothingToDo;
+
+    int length = 0;
+    const char *comment = zip_get_archive_comment(archive.get(), &length, ZIP_FL_ENC_RAW);
+    const QByteArray keptComment(comment ? comment : "", comment ? length : 0);
+    watch(archive.get(), sink);
+    return closeArchive(archive, file, keptComment);
+}
+
+// Reads an entry to its end, which makes libzip check its CRC.
+bool entryReadsBack(zip_t *archive, zip_uint64_t index, const QByteArray &password)
+{
+    zip_file_t *entry = password.isEmpty()
+                            ? zip_fopen_index(archive, index, 0)
+                            : zip_fopen_index_encrypted(archive, index, 0, password.constData());
+    if (!entry)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    zip_int64_t n;
+    while ((n = zip_fread(entry, buffer.data(), buffer.size())) > 0) {
+    }
+    zip_fclose(entry);
+    return n == 0;
+}
+
+// First attempt: the directory must be consistent; entries whose data does not read back are
+// dropped. Second attempt: any directory libzip can read is accepted and written out afresh.
+int repairArchive(const ZipJob &job, ZipSink &sink)
+{
+    ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
+    if (!file.exists())
+        return ZipCode::MissingArchive;
+    const bool lenient = job.repairSecond;
+    int code = ZipCode::Success;
+    ZipPtr archive = openArchive(file, lenient ? 0 : ZIP_CHECKCONS, code);
+    if (!archive)
+        return code;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (sink.cancelled())
+            return ZipCode::Cancelled;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st);
+        const bool encrypted =
+            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        if (encrypted && job.password.isEmpty())
+            continue; // cannot be checked without its password; kept as it is
+        if (!entryReadsBack(archive.get(), zip_uint64_t(i),
+                            encrypted ? job.password : QByteArray()))
+            zip_delete(archive.get(), zip_uint64_t(i));
+        sink.progress(int((i + 1) * 50 / std::max<zip_int64_t>(count, 1)));
+    }
+    if (lenient && count > 0) {
+        // Rewrite even when every entry read back: the directory is what was damaged.
+        zip_stat_t st;
+        zip_stat_init(&st);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) == 0) {
+                zip_file_set_mtime(archive.get(), zip_uint64_t(i), st.mtime, 0);
+                break;
+            }
+        }
+    }
+    int length = 0;
+    const char *comment = zip_get_archive_comment(archive.get(), &length, ZIP_FL_ENC_RAW);
+    const QByteArray keptComment(comment ? comment : "", comment ? length : 0);
+    watch(archive.get(), sink);
+    return closeArchive(archive, file, keptComment);
+}
+
+} // namespace
+
+int runZipJob(const ZipJob &job, ZipSink &sink)
+{
+    if (job.archivePath.isEmpty())
+        return ZipCode::MissingArchive;
+    if (job.level < 0 || job.level > 10)
+        return ZipCode::InvalidParameters;
+    if (job.encrypt && job.password.isEmpty())
+        return ZipCode::InvalidParameters;
+    if (job.multiVolume & 0x8000)
+        return ZipCode::InvalidMultiVolume; // sets of diskette volumes are not written
+    if (job.useTempFolder && !QFileInfo(job.tempFolder).isDir())
+        return ZipCode::TempFileFailure;
+    switch (job.action) {
+    case Zip::Delete:
+        return deleteEntries(job, sink);
+    case Zip::Add:
+        if (job.repairFirst || job.repairSecond)
+            return repairArchive(job, sink);
+        return addFiles(job, sink);
+    case Zip::Freshen:
+    case Zip::Update:
+        return addFiles(job, sink);
+    default:
+        return ZipCode::InvalidParameters;
+    }
+}

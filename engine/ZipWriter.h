@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// Everything one action of the zip control needs, copied out of its properties.
+struct ZipJob
+{
+    int action = 0; ///< Zip::ActionCode
+    QString archivePath;
+    QString itemList;
+    bool selectFiles = false;
+    bool folderContent = false;
+    bool recurse = false;
+    bool noFolderNames = false;
+    int level = 6;
+    bool useTempFolder = false;
+    QString tempFolder;
+    bool repairFirst = false;
+    bool repairSecond = false;
+    bool deleteSources = false;
+    bool setComment = false;
+    QString comment;
+    bool encrypt = false;
+    QByteArray password;
+    int multiVolume = 0;
+    bool shortNames = false;
+    int workers = 2;
+};
+
+/// Where a running job reports. Called from the job's thread.
+class ZipSink
+{
+public:
+    virtual ~ZipSink() = default;
+    virtual void progress(int percent) = 0;
+    virtual void itemProgress(int percent) = 0;
+    /// A question for the host: returns its reply (1 yes, anything else no).
+    virtual int ask(int flag, const QString &message) = 0;
+    virtual bool cancelled() const = 0;
+};
+
+/// Runs one action (freshen, delete, update, add or repair) to its end. Returns a ZipCode.
+/// The archive is replaced only when the new one is complete; otherwise it stays as it was.
+int runZipJob(const ZipJob &job, ZipSink &sink);

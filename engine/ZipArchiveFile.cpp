@@ -1,5 +1,6 @@
 #include "engine/ZipArchiveFile.h"
 
+#include "engine/CentralDirectory.h"
 #include "engine/ZipCodes.h"
 
 #include <QDir>
@@ -72,6 +73,17 @@ ZipArchiveFile::ZipArchiveFile(const QString &archivePath, const QString &tempFo
         device_ = st.st_dev;
         inode_ = st.st_ino;
         path_ = info.canonicalFilePath();
+        const int fd = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC);
+        int error = 0;
+        const auto directory =
+            fd >= 0 ? readCentralDirectory(fd, std::uint64_t(st.st_size), &error) : std::nullopt;
+        if (directory) {
+            preamble_ = directory->offset;
+            for (const CdEntry &entry : directory->entries)
+                preamble_ = std::min(preamble_, entry.localHeaderOffset);
+        }
+        if (fd >= 0)
+            ::close(fd);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -137,13 +149,42 @@ bool ZipArchiveFile::beginWrite()
         buffer_.clear();
         buffer_.reserve(bufferSize);
         committed_ = false;
-        return true;
+        return copyPreamble();
     }
     // Beside the archive this is the archive's own folder refusing us.
     failureCode_ = tempFolder_ == QFileInfo(path_).absolutePath() ? ZipCode::CreateFailed
                                                                   : ZipCode::TempFileFailure;
     zip_error_set(&error_, ZIP_ER_TMPOPEN, errno);
     return false;
+}
+
+bool ZipArchiveFile::copyPreamble()
+{
+    if (preamble_ == 0)
+        return true;
+    const int fd = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        zip_error_set(&error_, ZIP_ER_READ, errno);
+        return false;
+    }
+    char chunk[1 << 16];
+    std::uint64_t at = 0;
+    bool ok = true;
+    while (ok && at < preamble_) {
+        const ssize_t n = ::pread(
+            fd, chunk, size_t(std::min<std::uint64_t>(sizeof chunk, preamble_ - at)), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            zip_error_set(&error_, ZIP_ER_READ, n < 0 ? errno : EIO);
+            ok = false;
+            break;
+        }
+        ok = writeAt(chunk, size_t(n));
+        at += std::uint64_t(n);
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool ZipArchiveFile::flush()

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 /// The archive file as libzip sees it: reads come from the original, writes go to a private
 /// temporary file (in the archive's folder, or in a folder of the caller's), and finish() moves
 /// that file over the original only after libzip has written all of it. Until then the original
@@ -23,6 +25,10 @@ public:
     /// The path written in the end: links to the archive are resolved, so the link stays.
     QString archivePath() const { return path_; }
     bool exists() const { return exists_; }
+
+    /// Bytes before the first entry (a self-extracting program, say); 0 for a plain archive.
+    /// They are copied in front of the new archive, whose offsets count them, as the old did.
+    std::uint64_t preamble() const { return preamble_; }
 
     /// A libzip source over the file, for zip_open_from_source(); this object outlives it.
     zip_source_t *source(zip_error_t *error);
@@ -49,6 +55,7 @@ private:
     static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t cmd);
     zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t cmd);
     bool beginWrite();
+    bool copyPreamble();
     bool flush();
     bool writeAt(const char *data, size_t length);
     void dropTemp();
@@ -62,6 +69,7 @@ private:
     mode_t mode_ = 0644;
     dev_t device_ = 0;
     ino_t inode_ = 0;
+    std::uint64_t preamble_ = 0;
 
     int readFd_ = -1;
     zip_uint64_t readSize_ = 0;

@@ -31,7 +31,26 @@ QString unreadableQuestion(const QString &path)
     return QStringLiteral("Cannot read the file %1. Leave it out and go on?").arg(path);
 }
 
+QString preambleQuestion(const QString &path, std::uint64_t bytes)
+{
+    const bool program = path.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive);
+    return QStringLiteral("The %1 %2 has a preamble of %3 bytes before its first entry. "
+                          "Change the archive and keep the preamble in front of it?")
+        .arg(program ? QStringLiteral("EXE file") : QStringLiteral("file"), path)
+        .arg(bytes);
+}
+
 constexpr qsizetype maxCommentBytes = 0xffff;
+
+// Data in front of the entries is kept, but only when the host agrees to change such a file.
+int confirmPreamble(const ZipArchiveFile &file, ZipSink &sink)
+{
+    if (file.preamble() == 0)
+        return ZipCode::Success;
+    return sink.ask(0, preambleQuestion(file.archivePath(), file.preamble())) == 1
+               ? ZipCode::Success
+               : ZipCode::NotCompleted;
+}
 
 int codeForZipError(int zipError)
 {
@@ -157,6 +176,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (job.action == Zip::Freshen && !file.exists())
         return ZipCode::MissingArchive;
+    if (const int code = confirmPreamble(file, sink))
+        return code;
 
     ZipSelection::Options options;
     options.folderContent = job.folderContent && !job.selectFiles;
@@ -285,6 +306,8 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (!file.exists())
         return ZipCode::MissingArchive;
+    if (const int code = confirmPreamble(file, sink))
+        return code;
     const QStringList items = ZipSelection::parseItemList(job.itemList);
     if (items.isEmpty())
         return ZipCode::NothingToDo;
@@ -339,6 +362,8 @@ int repairArchive(const ZipJob &job, ZipSink &sink)
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (!file.exists())
         return ZipCode::MissingArchive;
+    if (const int code = confirmPreamble(file, sink))
+        return code;
     const bool lenient = job.repairSecond;
     int code = ZipCode::Success;
     ZipPtr archive = openArchive(file, lenient ? 0 : ZIP_CHECKCONS, code);

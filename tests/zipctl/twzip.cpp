@@ -11,13 +11,13 @@
 namespace {
 
 const char usageText[] =
-    "usage: twzip [-e] [-j WORKERS] COMMAND...\n"
+    "usage: twzip [-e] [-y] [-j WORKERS] COMMAND...\n"
     "  set N VALUE            store VALUE into property N\n"
     "  get N                  print property N\n"
     "  action N               store N into the action property (runs the action)\n"
     "  add ARCHIVE ITEM...    add the items (each quoted into the item list), recursing\n"
     "  delete ARCHIVE NAME... delete the named entries\n"
-    "  -e prints events, -j sets the compressing threads.\n"
+    "  -e prints events, -y answers yes to questions, -j sets the compressing threads.\n"
     "The exit status is the result code of the last action.\n";
 
 QString quotedList(const QStringList &items)
@@ -36,10 +36,13 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     ZipControl control;
     bool events = false;
+    int reply = -1;
     while (!args.isEmpty() && args.first().startsWith(u'-')) {
         const QString option = args.takeFirst();
         if (option == u"-e") {
             events = true;
+        } else if (option == u"-y") {
+            reply = 1;
         } else if (option == u"-j" && !args.isEmpty()) {
             control.setWorkerCount(args.takeFirst().toInt());
         } else {
@@ -47,14 +50,14 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (events) {
+    if (events)
         QObject::connect(&control, &ZipControl::progress, &control,
                          [](int, qint32 percent, int) { std::printf("progress %d\n", percent); });
-        QObject::connect(&control, &ZipControl::question, &control, [](Zip::Question &q) {
+    QObject::connect(&control, &ZipControl::question, &control, [&](Zip::Question &q) {
+        if (events)
             std::printf("question %d %s\n", q.flag, q.message.toUtf8().constData());
-            q.reply = -1;
-        });
-    }
+        q.reply = reply;
+    });
     int result = 0;
     const auto run = [&](int action) {
         control.set(Zip::Action, action);

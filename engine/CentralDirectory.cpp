@@ -309,11 +309,16 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
     return cd;
 }
 
-std::optional<LocalHeader> readLocalHeader(int fd, std::uint64_t fileSize, std::uint64_t offset)
+std::optional<LocalHeader> parseLocalHeader(const unsigned char *h, std::size_t available,
+                                            std::uint64_t offset, std::uint64_t fileSize,
+                                            bool *incomplete)
 {
-    unsigned char h[localSize];
-    if (offset > fileSize || fileSize - offset < localSize ||
-        !readFully(fd, h, localSize, offset) || le32(h) != sigLocal)
+    *incomplete = false;
+    if (available < localSize) {
+        *incomplete = true;
+        return std::nullopt;
+    }
+    if (le32(h) != sigLocal)
         return std::nullopt;
     const std::size_t nameLen = le16(h + 26);
     const std::size_t extraLen = le16(h + 28);
@@ -321,10 +326,25 @@ std::optional<LocalHeader> readLocalHeader(int fd, std::uint64_t fileSize, std::
     lh.flags = le16(h + 6);
     lh.method = le16(h + 8);
     lh.dataOffset = offset + localSize + nameLen + extraLen;
-    if (lh.dataOffset > fileSize)
+    if (offset > fileSize || lh.dataOffset > fileSize)
         return std::nullopt;
-    lh.rawName = QByteArray(qsizetype(nameLen), Qt::Uninitialized);
-    if (nameLen && !readFully(fd, lh.rawName.data(), nameLen, offset + localSize))
+    if (available < localSize + nameLen) {
+        *incomplete = true;
         return std::nullopt;
+    }
+    lh.rawName = QByteArray(reinterpret_cast<const char *>(h + localSize), qsizetype(nameLen));
     return lh;
+}
+
+std::optional<LocalHeader> readLocalHeader(int fd, std::uint64_t fileSize, std::uint64_t offset)
+{
+    unsigned char h[localSize + 0xFFFF];
+    if (offset > fileSize || fileSize - offset < localSize || !readFully(fd, h, localSize, offset))
+        return std::nullopt;
+    const std::size_t nameLen = le16(h + 26);
+    if (fileSize - offset < localSize + nameLen ||
+        (nameLen && !readFully(fd, h + localSize, nameLen, offset + localSize)))
+        return std::nullopt;
+    bool incomplete = false;
+    return parseLocalHeader(h, localSize + nameLen, offset, fileSize, &incomplete);
 }

@@ -72,6 +72,12 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
 /// Reads the local header at `offset`; nothing when it is missing, damaged or runs past the file.
 std::optional<LocalHeader> readLocalHeader(int fd, std::uint64_t fileSize, std::uint64_t offset);
 
+/// Parses a local header from `available` bytes read at `offset`. Nothing when it is damaged or
+/// runs past the file; also nothing, with `*incomplete` set, when more bytes are needed.
+std::optional<LocalHeader> parseLocalHeader(const unsigned char *bytes, std::size_t available,
+                                            std::uint64_t offset, std::uint64_t fileSize,
+                                            bool *incomplete);
+
 /// Decodes code page 437 bytes.
 QString fromCodePage437(const QByteArray &bytes);
 

@@ -147,6 +147,57 @@ QByteArray temporaryName()
     return ".tw" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
 }
 
+// Reads local headers through a 64 KiB window: headers of small entries sit close together, so
+// one read serves many of them.
+class HeaderWindow
+{
+public:
+    HeaderWindow(int fd, std::uint64_t fileSize) : m_fd(fd), m_fileSize(fileSize) {}
+    std::optional<LocalHeader> read(std::uint64_t offset)
+    {
+        bool incomplete = false;
+        if (offset >= m_start && offset < m_start + m_buffer.size()) {
+            const std::size_t at = std::size_t(offset - m_start);
+            auto lh = parseLocalHeader(m_buffer.data() + at, m_buffer.size() - at, offset,
+                                       m_fileSize, &incomplete);
+            if (!incomplete)
+                return lh;
+        }
+        if (offset >= m_fileSize)
+            return std::nullopt;
+        m_start = offset;
+        m_buffer.resize(std::size_t(std::min<std::uint64_t>(m_fileSize - offset, windowSize)));
+        if (!readFully(m_fd, m_buffer.data(), m_buffer.size(), offset)) {
+            m_buffer.clear();
+            return std::nullopt;
+        }
+        auto lh =
+            parseLocalHeader(m_buffer.data(), m_buffer.size(), offset, m_fileSize, &incomplete);
+        return incomplete ? readLocalHeader(m_fd, m_fileSize, offset) : lh;
+    }
+
+private:
+    // Large entries leave big gaps between headers; a small window keeps those reads cheap.
+    static constexpr std::size_t windowSize = std::size_t(1) << 16;
+    int m_fd;
+    std::uint64_t m_fileSize;
+    std::uint64_t m_start = 0;
+    std::vector<unsigned char> m_buffer;
+};
+
+mode_t processUmask()
+{
+    static const mode_t mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:"))
+                    return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+        return mode_t(022);
+    }();
+    return mask;
+}
+
 class Run
 {
 public:
@@ -172,9 +223,13 @@ private:
     int openFolder(Worker &w, const QStringList &folders, int *err);
     int decode(Worker &w, const Plan &p,
                const std::function<int(const unsigned char *, std::size_t)> &consume);
-    int writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf, std::int64_t mtime,
-                  int permissions, const QByteArray *content);
-    int writeLink(int dirFd, const QByteArray &leaf, const QByteArray &target, std::int64_t mtime);
+    int place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const QString &shownPath);
+    int placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QString &shownPath);
+    int writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf,
+                  const QString &shownPath, std::int64_t mtime, int permissions,
+                  const QByteArray *content);
+    int writeLink(int dirFd, const QByteArray &leaf, const QString &shownPath,
+                  const QByteArray &target, std::int64_t mtime);
     void stampFolders();
     void addProgress(std::uint64_t bytes);
     void itemProgress(int percent);
@@ -193,6 +248,7 @@ private:
     std::vector<FolderStamp> m_stamps;
     std::mutex m_stampMutex;
     std::atomic<std::size_t> m_next{0};
+    std::size_t m_batch = 1;
     std::atomic<bool> m_stop{false};
     std::mutex m_zipMutex;
     std::mutex m_sinkMutex;
@@ -272,6 +328,7 @@ int Run::prepare()
 
     m_plans.reserve(m_job.entries.size());
     m_total = 1;
+    HeaderWindow headers(m_fd, m_fileSize);
     for (zip_uint64_t index : m_job.entries) {
         if (index >= entries.size())
             return UnzipCode::IndexOutOfBounds;
@@ -279,7 +336,7 @@ int Run::prepare()
         Plan p;
         p.index = std::size_t(index);
         m_total += e.uncompressedSize + 1;
-        auto local = readLocalHeader(m_fd, m_fileSize, e.localHeaderOffset);
+        auto local = headers.read(e.localHeaderOffset);
         if (!local) {
             p.code = UnzipCode::StructureInvalid;
         } else {
@@ -417,15 +474,63 @@ int Run::decode(Worker &w, const Plan &p,
     return UnzipCode::Success;
 }
 
-int Run::writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf, std::int64_t mtime,
-                   int permissions, const QByteArray *content)
+int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const QString &shownPath)
 {
+    if (::renameat2(dirFd, tmp.constData(), dirFd, leaf.constData(), RENAME_NOREPLACE) == 0)
+        return UnzipCode::Success;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+        return codeForWriteErrno(errno);
+    struct stat st;
+    if (::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return UnzipCode::CreateOutputFailed;
+        std::lock_guard lock(m_sinkMutex);
+        if (!m_sink.confirmOverwrite(shownPath))
+            return UnzipCode::Skipped;
+    }
+    // Replaces a file or a link itself; a link is never followed.
+    if (::renameat(dirFd, tmp.constData(), dirFd, leaf.constData()) != 0)
+        return codeForWriteErrno(errno);
+    return UnzipCode::Success;
+}
+
+// Links an unnamed file (O_TMPFILE) under `leaf`; an existing file is replaced only when the
+// user agrees, through a private temporary name renamed over it.
+int Run::placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QString &shownPath)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), dirFd, leaf.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return UnzipCode::Success;
+    if (errno != EEXIST && errno != ENOENT)
+        return codeForWriteErrno(errno);
     QByteArray tmp;
-    int fd = -1;
+    int rc = -1;
+    for (int attempt = 0; attempt < 16 && rc != 0; ++attempt) {
+        tmp = temporaryName();
+        rc = ::linkat(AT_FDCWD, self.constData(), dirFd, tmp.constData(), AT_SYMLINK_FOLLOW);
+        if (rc != 0 && errno != EEXIST)
+            return codeForWriteErrno(errno);
+    }
+    if (rc != 0)
+        return UnzipCode::CreateOutputFailed;
+    const int code = place(dirFd, tmp, leaf, shownPath);
+    if (code != UnzipCode::Success)
+        ::unlinkat(dirFd, tmp.constData(), 0);
+    return code;
+}
+
+int Run::writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf,
+                   const QString &shownPath, std::int64_t mtime, int permissions,
+                   const QByteArray *content)
+{
+    const mode_t createMode = permissions >= 0 ? mode_t(permissions) : mode_t(0666);
+    // An unnamed file needs no clean-up on failure and one folder update less.
+    QByteArray tmp;
+    int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = temporaryName();
         fd = ::openat(dirFd, tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0666);
+                      createMode);
         if (fd < 0 && errno != EEXIST)
             return codeForWriteErrno(errno);
     }
@@ -443,22 +548,27 @@ int Run::writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf, 
         });
     }
     if (code == UnzipCode::Success) {
-        if (permissions >= 0)
+        // Created with the entry's bits; only a umask that took some away needs a second call.
+        if (permissions >= 0 && (mode_t(permissions) & processUmask()))
             ::fchmod(fd, mode_t(permissions));
         const timespec times[2] = {{time_t(mtime), 0}, {time_t(mtime), 0}};
         ::futimens(fd, times);
     }
+    if (code == UnzipCode::Success && tmp.isEmpty())
+        code = placeUnnamed(fd, dirFd, leaf, shownPath);
     if (::close(fd) != 0 && code == UnzipCode::Success)
         code = codeForWriteErrno(errno);
-    if (code == UnzipCode::Success &&
-        ::renameat(dirFd, tmp.constData(), dirFd, leaf.constData()) != 0)
-        code = codeForWriteErrno(errno);
-    if (code != UnzipCode::Success)
-        ::unlinkat(dirFd, tmp.constData(), 0);
+    if (!tmp.isEmpty()) {
+        if (code == UnzipCode::Success)
+            code = place(dirFd, tmp, leaf, shownPath);
+        if (code != UnzipCode::Success)
+            ::unlinkat(dirFd, tmp.constData(), 0);
+    }
     return code;
 }
 
-int Run::writeLink(int dirFd, const QByteArray &leaf, const QByteArray &target, std::int64_t mtime)
+int Run::writeLink(int dirFd, const QByteArray &leaf, const QString &shownPath,
+                   const QByteArray &target, std::int64_t mtime)
 {
     QByteArray tmp;
     int rc = -1;
@@ -472,12 +582,10 @@ int Run::writeLink(int dirFd, const QByteArray &leaf, const QByteArray &target, 
         return UnzipCode::CreateOutputFailed;
     const timespec times[2] = {{time_t(mtime), 0}, {time_t(mtime), 0}};
     ::utimensat(dirFd, tmp.constData(), times, AT_SYMLINK_NOFOLLOW);
-    if (::renameat(dirFd, tmp.constData(), dirFd, leaf.constData()) != 0) {
-        const int err = errno;
+    const int code = place(dirFd, tmp, leaf, shownPath);
+    if (code != UnzipCode::Success)
         ::unlinkat(dirFd, tmp.constData(), 0);
-        return codeForWriteErrno(err);
-    }
-    return UnzipCode::Success;
+    return code;
 }
 
 int Run::handle(Worker &w, const Plan &p)
@@ -514,26 +622,15 @@ int Run::handle(Worker &w, const Plan &p)
     if (dirFd < 0)
         return codeForWriteErrno(err);
 
+    // Without update-only, an existing file shows up when the finished file is put in place.
     struct stat st;
-    if (::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return UnzipCode::CreateOutputFailed;
-        if (m_job.updateOnly && std::int64_t(st.st_mtime) >= mtime) {
-            addProgress(e.uncompressedSize);
-            return p.warning;
-        }
-        bool yes;
-        {
-            std::lock_guard lock(m_sinkMutex);
-            yes = m_sink.confirmOverwrite(
-                QDir(m_job.destination)
-                    .filePath((folders + QStringList(p.parts.last())).join(u'/')));
-        }
-        if (!yes) {
-            addProgress(e.uncompressedSize);
-            return UnzipCode::Skipped;
-        }
+    if (m_job.updateOnly && ::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISDIR(st.st_mode) && std::int64_t(st.st_mtime) >= mtime) {
+        addProgress(e.uncompressedSize);
+        return p.warning;
     }
+    const QString shownPath =
+        QDir(m_job.destination).filePath((folders + QStringList(p.parts.last())).join(u'/'));
 
     int code = UnzipCode::Success;
     if (e.isSymlink()) {
@@ -546,15 +643,15 @@ int Run::handle(Worker &w, const Plan &p)
         });
         if (code == UnzipCode::Success) {
             if (linkTargetInside(target, int(folders.size()))) {
-                code = writeLink(dirFd, leaf, target, mtime);
+                code = writeLink(dirFd, leaf, shownPath, target, mtime);
             } else {
-                code = writeFile(w, p, dirFd, leaf, mtime, -1, &target);
+                code = writeFile(w, p, dirFd, leaf, shownPath, mtime, -1, &target);
                 if (code == UnzipCode::Success)
                     code = UnzipCode::LinkOutside;
             }
         }
     } else {
-        code = writeFile(w, p, dirFd, leaf, mtime, e.unixPermissions(), nullptr);
+        code = writeFile(w, p, dirFd, leaf, shownPath, mtime, e.unixPermissions(), nullptr);
     }
     return code ? code : p.warning;
 }
@@ -562,15 +659,21 @@ int Run::handle(Worker &w, const Plan &p)
 void Run::work()
 {
     Worker w;
-    for (;;) {
-        const std::size_t i = m_next.fetch_add(1);
-        if (i >= m_plans.size() || m_stop.load())
+    // Runs of neighbouring entries (usually one folder each) keep workers out of each other's
+    // folders.
+    while (!m_stop.load()) {
+        const std::size_t first = m_next.fetch_add(m_batch);
+        if (first >= m_plans.size())
             break;
-        const int code = handle(w, m_plans[i]);
-        m_codes[i] = code;
-        addProgress(1);
-        if (code == UnzipCode::Cancelled)
-            m_stop = true;
+        for (std::size_t i = first; i < std::min(first + m_batch, m_plans.size()); ++i) {
+            const int code = handle(w, m_plans[i]);
+            m_codes[i] = code;
+            addProgress(1);
+            if (code == UnzipCode::Cancelled)
+                m_stop = true;
+            if (m_stop.load())
+                break;
+        }
     }
     if (!m_stop.load())
         itemProgress(100);
@@ -603,6 +706,7 @@ int Run::exec()
     m_codes.assign(m_plans.size(), UnzipCode::Success);
     const std::size_t workers = std::clamp<std::size_t>(std::size_t(std::max(1, m_job.workers)), 1,
                                                         std::max<std::size_t>(1, m_plans.size()));
+    m_batch = std::clamp<std::size_t>(m_plans.size() / (workers * 8), 1, 64);
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < workers; ++i)
         threads.emplace_back([this] { work(); });

@@ -57,11 +57,11 @@ QString entryFileName(const QString &storedName)
 
 QString methodName(int code)
 {
-    static const char *const names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",
-                                        "Reduced4", "Imploded", "Tokenized", "Deflated"};
+    static const QString names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",
+                                    "Reduced4", "Imploded", "Tokenized", "Deflated"};
     if (code < 0 || code >= int(std::size(names)))
         return ArchiveText::Unknown;
-    return QString::fromLatin1(names[code]);
+    return names[code];
 }
 
 qint64 entryRatio(qint64 uncompressed, qint64 compressed)
@@ -85,27 +85,71 @@ QString sizeText(double bytes)
     return hundredthsText(x) + QLatin1String("MB");
 }
 
+namespace {
+// Appends the decimal digits of a non-negative number.
+char16_t *appendNumber(char16_t *out, qint64 value)
+{
+    char16_t digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+char16_t *appendText(char16_t *out, QStringView text)
+{
+    for (QChar c : text)
+        *out++ = c.unicode();
+    return out;
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+} // namespace
+
 QString displayRow(const QString &storedName, const QString &dateTime, qint64 uncompressed,
                    qint64 compressed, int method)
 {
-    QString name = entryFileName(storedName);
-    if (name.size() > nameLimit)
-        name = QLatin1String("...") + name.right(nameTail);
-    const QChar tab(9);
-    QString row = name.leftJustified(nameWidth).toLower();
-    row.reserve(row.size() + 48);
-    row += tab;
-    row += dateTime.left(dateWidth);
-    row += tab;
-    row += QString::number(uncompressed);
-    row += tab;
-    row += QString::number(compressed);
-    row += tab;
-    row += QString::number(entryRatio(uncompressed, compressed));
-    row += QLatin1Char('%');
-    row += tab;
-    row += methodName(method);
-    return row;
+    // Built in one buffer and copied once: this runs for every entry of archives with
+    // hundreds of thousands of them.
+    QStringView name = QStringView(storedName).mid(storedName.lastIndexOf(u'/') + 1);
+    const bool shortened = name.size() > nameLimit;
+    if (shortened)
+        name = name.right(nameTail);
+    char16_t buffer[3 * nameWidth + dateWidth + 3 * 24 + 16];
+    char16_t *out = buffer;
+    if (shortened)
+        out = appendText(out, u"...");
+    bool ascii = true;
+    for (QChar c : name)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        for (QChar c : name)
+            *out++ = asciiLower(c.unicode());
+    } else {
+        // Case mapping beyond ASCII may change the length; at most a few characters each.
+        out = appendText(out, name.toString().toLower().left(2 * nameWidth));
+    }
+    while (out - buffer < nameWidth)
+        *out++ = u' ';
+    *out++ = u'\t';
+    out = appendText(out, QStringView(dateTime).left(dateWidth));
+    *out++ = u'\t';
+    out = appendNumber(out, std::max<qint64>(uncompressed, 0));
+    *out++ = u'\t';
+    out = appendNumber(out, std::max<qint64>(compressed, 0));
+    *out++ = u'\t';
+    out = appendNumber(out, entryRatio(uncompressed, compressed));
+    *out++ = u'%';
+    *out++ = u'\t';
+    out = appendText(out, methodName(method));
+    return QString::fromUtf16(buffer, out - buffer);
 }
 
 QString fileCountText(qint64 count)

@@ -1,0 +1,102 @@
+// Opening a large archive in an archive window against `unzip -l`, and sorting its rows:
+//   listing_bench [ENTRIES]      (default 200000; run with QT_QPA_PLATFORM=offscreen)
+// Prints the times, their ratios and the peak memory of this process.
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/frame/MDIForm1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <zip.h>
+
+#include <cstdio>
+
+namespace {
+bool writeArchive(const QString &path, int entries)
+{
+    int error = 0;
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    static const char text[] = "some text that compresses a little, some text";
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray name = QStringLiteral("folder%1/file_%2.txt").arg(i % 97).arg(i).toUtf8();
+        zip_source_t *source = zip_source_buffer(archive, text, sizeof text - 1 - i % 13, 0);
+        if (zip_file_add(archive, name.constData(), source, 0) < 0)
+            return false;
+    }
+    return zip_close(archive) == 0;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A child writes the archive, so its memory is not counted here.
+    if (argc == 4 && qstrcmp(argv[1], "--write") == 0)
+        return writeArchive(QString::fromLocal8Bit(argv[2]), atoi(argv[3])) ? 0 : 1;
+
+    QApplication app(argc, argv);
+    const int entries = argc > 1 ? atoi(argv[1]) : 200000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.zip");
+    if (QProcess::execute(QApplication::applicationFilePath(),
+                          {QStringLiteral("--write"), path, QString::number(entries)}) != 0) {
+        std::fprintf(stderr, "could not write the archive\n");
+        return 1;
+    }
+    const double before = peakMegabytes();
+
+    QElapsedTimer peer;
+    peer.start();
+    QProcess unzip;
+    unzip.setStandardOutputFile(QProcess::nullDevice());
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
+    if (!unzip.waitForFinished(600000)) {
+        std::fprintf(stderr, "unzip -l did not run\n");
+        return 1;
+    }
+    const double peerMs = peer.nsecsElapsed() / 1e6;
+
+    MDIForm1 frame;
+    frame.show();
+    frame.load();
+    QElapsedTimer open;
+    open.start();
+    listCommandLineArchive(path);
+    QApplication::processEvents(); // until the rows are drawn
+    const double openMs = open.nsecsElapsed() / 1e6;
+    Form1 *window = archiveWindows[1];
+    if (window->List1->count() != entries) {
+        std::fprintf(stderr, "listed %d of %d rows\n", window->List1->count(), entries);
+        return 1;
+    }
+    QElapsedTimer sort;
+    sort.start();
+    window->sortItemClicked(0);
+    QApplication::processEvents();
+    const double sortMs = sort.nsecsElapsed() / 1e6;
+
+    std::printf("entries            %d\n", entries);
+    std::printf("unzip -l           %8.1f ms\n", peerMs);
+    std::printf("open in window     %8.1f ms   (unzip -l / open = %.2f)\n", openMs,
+                peerMs / openMs);
+    std::printf("sort by name       %8.1f ms   (open / sort = %.2f)\n", sortMs, openMs / sortMs);
+    std::printf("peak memory        %8.1f MB   (%.1f MB before opening)\n",
+                peakMegabytes(), before);
+    return 0;
+}

@@ -12,15 +12,15 @@
 /// One extraction or test run over entries of an archive already opened by the control.
 struct ExtractJob
 {
-    zip_t *archive = nullptr;       ///< opened read-only by the control; used from one thread only
-    QString archivePath;            ///< the same archive, for workers' own file handles
-    QString destination;            ///< folder to write into; created with its parents if missing
-    std::vector<zip_uint64_t> entries; ///< indices to handle, in central-directory order
-    bool dropFolders = false;       ///< write every file directly into destination
-    bool updateOnly = false;        ///< skip entries whose file exists and is not older
-    bool testMode = false;          ///< read and check every entry, write nothing
+    zip_t *archive = nullptr; ///< opened read-only by the control; used from one thread only
+    QString archivePath;      ///< the same archive, for workers' own file handles
+    QString destination;      ///< folder to write into; created with its parents if missing
+    std::vector<zip_uint64_t> entries;  ///< indices to handle, in central-directory order
+    bool dropFolders = false;           ///< write every file directly into destination
+    bool updateOnly = false;            ///< skip entries whose file exists and is not older
+    bool testMode = false;              ///< read and check every entry, write nothing
     std::optional<QByteArray> password; ///< decrypt code, when one is to be used
-    int workers = 2;                ///< threads that inflate and write in parallel
+    int workers = 2;                    ///< threads that inflate and write in parallel
 };
 
 /// What a run reports back. Called from worker threads; the implementation marshals to the
@@ -29,8 +29,8 @@ class ExtractSink
 {
 public:
     virtual ~ExtractSink() = default;
-    virtual void overallProgress(int percent) = 0;        ///< event 8
-    virtual void itemProgress(int percent) = 0;           ///< event 10
+    virtual void overallProgress(int percent) = 0;          ///< event 8
+    virtual void itemProgress(int percent) = 0;             ///< event 10
     virtual bool confirmOverwrite(const QString &path) = 0; ///< event 9, code 11
     virtual bool cancelRequested() const = 0;
 };

@@ -8,23 +8,29 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
-// The toolkit's multi-line text box has a length limit that QPlainTextEdit lacks.
+// The toolkit's multi-line text box has a length limit that QPlainTextEdit lacks: what would
+// go past it is dropped from the end of the text just inserted, as typing into a full box is.
 void capLength(QPlainTextEdit *edit, int limit)
 {
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, limit] {
-        const QString text = edit->toPlainText();
-        if (text.size() <= limit)
-            return;
-        QTextCursor cursor = edit->textCursor();
-        const int at = std::min(cursor.position(), limit);
-        edit->setPlainText(text.left(limit));
-        cursor = edit->textCursor();
-        cursor.setPosition(at);
-        edit->setTextCursor(cursor);
-    });
+    QTextDocument *document = edit->document();
+    QObject::connect(document, &QTextDocument::contentsChange, edit,
+                     [edit, limit](int position, int, int added) {
+                         const int length = int(edit->toPlainText().size());
+                         const int excess = length - limit;
+                         if (excess <= 0 || added <= 0)
+                             return;
+                         // A replaced document reports its closing separator as added too.
+                         const int end = std::min(position + added, length);
+                         const int cut = std::min(excess, end - position);
+                         QTextCursor cursor(edit->document());
+                         cursor.setPosition(end - cut);
+                         cursor.setPosition(end, QTextCursor::KeepAnchor);
+                         cursor.removeSelectedText();
+                     });
 }
 
 } // namespace
@@ -152,7 +158,14 @@ void fitLabelToText(QLabel *label)
 
 QWidget *firstInTabOrder(QWidget *form)
 {
-    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+    // The focus chain is a ring; the .ui names where the keyboard order starts.
+    QWidget *start = form;
+    const QString first = form->property("firstFocus").toString();
+    if (!first.isEmpty()) {
+        if (QWidget *named = form->findChild<QWidget *>(first))
+            start = named->previousInFocusChain();
+    }
+    for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form) &&
             w->window() == form)
             return w;

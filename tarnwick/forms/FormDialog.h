@@ -9,6 +9,7 @@ class QLabel;
 /// maximise buttons (a help button where the form offers What's This), the program icon,
 /// placement and the pointer move when it loads, and Escape pressing the form's Cancel button.
 ///
+/// The focus starts on the first control of the keyboard order that can take it.
 /// The .ui files mark the Cancel button with the dynamic property "cancel" and each control's
 /// help topic with "whatsThisTopic"; a QPlainTextEdit's "maxLength" property caps its text.
 class FormDialog : public QDialog
@@ -68,5 +69,6 @@ void applyFormLook(QWidget *form);
 /// A label marked "autoSize" then takes its text's size, as labels sized to their text do.
 void fitLabelToText(QLabel *label);
 
-/// The first control of `form`'s keyboard order that can take the focus, or null.
+/// The first control of `form`'s keyboard order that can take the focus, or null. The order
+/// starts at the control named by the form's "firstFocus" property.
 QWidget *firstInTabOrder(QWidget *form);

@@ -408,7 +408,18 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t length,
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
                                               ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                              -1);
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        if (length < sizeof(zip_file_attributes_t))
+            return -1;
+        // The deflate option bits readers show as the level: 2 maximum, 4 fast.
+        auto *attributes = static_cast<zip_file_attributes_t *>(data);
+        const int level = src.state->level;
+        attributes->general_purpose_bit_flags = level >= 8 ? 0x0002 : level <= 2 ? 0x0004 : 0;
+        attributes->general_purpose_bit_mask = 0x0006;
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        return sizeof(zip_file_attributes_t);
+    }
     case ZIP_SOURCE_OPEN:
         return openFile(src);
     case ZIP_SOURCE_READ:

@@ -405,7 +405,9 @@ int repairArchive(const ZipJob &job, ZipSink &sink)
 
 } // namespace
 
-int runZipJob(const ZipJob &job, ZipSink &sink)
+namespace {
+
+int dispatch(const ZipJob &job, ZipSink &sink)
 {
     if (job.archivePath.isEmpty())
         return ZipCode::MissingArchive;
@@ -430,4 +432,14 @@ int runZipJob(const ZipJob &job, ZipSink &sink)
     default:
         return ZipCode::InvalidParameters;
     }
+}
+
+} // namespace
+
+int runZipJob(const ZipJob &job, ZipSink &sink)
+{
+    const int code = dispatch(job, sink);
+    if (code == ZipCode::Success)
+        sink.progress(100); // libzip's own reports may stop short of it
+    return code;
 }

@@ -1,0 +1,657 @@
+// The zip control end to end: what it writes is read back by the peers (unzip, zipinfo).
+
+#include "tests/support/ArchiveBuilder.h"
+
+#include "engine/CentralDirectory.h"
+#include "engine/ZipCodes.h"
+#include "engine/ZipControl.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace AB = ArchiveBuilder;
+
+namespace {
+
+QByteArray textLike(int size, quint32 seed)
+{
+    static const char *words[] = {"alpha", "beta",  "gamma",  "delta",   "tarn", "wick",
+                                  "zip",   "entry", "folder", "archive", "\n"};
+    QRandomGenerator rng(seed);
+    QByteArray out;
+    while (out.size() < size) {
+        out += words[rng.bounded(11)];
+        out += ' ';
+    }
+    out.truncate(size);
+    return out;
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    QRandomGenerator rng(seed);
+    rng.fillRange(reinterpret_cast<quint32 *>(out.data()), size / 4);
+    return out;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sorted digests of every file under a folder: the same bytes, whatever the names.
+QStringList digests(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QCryptographicHash::hash(readAll(it.next()), QCryptographicHash::Md5).toHex());
+    out.sort();
+    return out;
+}
+
+QStringList entryNames(const QString &archive)
+{
+    const AB::ToolResult r = AB::run("zipinfo", {"-1", archive});
+    QStringList names = QString::fromUtf8(r.output).split(u'\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+// The method column of zipinfo's short listing, one per file entry.
+QStringList methods(const QString &archive)
+{
+    const AB::ToolResult r = AB::run("zipinfo", {archive});
+    QStringList out;
+    for (const QString &line : QString::fromUtf8(r.output).split(u'\n')) {
+        const QStringList cols = line.simplified().split(u' ');
+        if (line.startsWith(u'-') && cols.size() > 5)
+            out.append(cols[5]);
+    }
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
+bool peerTests(const QString &archive, const QString &password = {})
+{
+    QStringList args{"-tqq"};
+    if (!password.isEmpty())
+        args << "-P" << password;
+    return AB::unzip(args << archive).exitCode == 0;
+}
+
+QStringList tempFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({"*.twtmp"}, QDir::Files | QDir::Hidden);
+}
+
+void setOld(const QString &path, time_t when)
+{
+    const struct utimbuf times
+    {
+        when, when
+    };
+    ::utime(QFile::encodeName(path).constData(), &times);
+}
+
+} // namespace
+
+class TestZipControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writesWithOptions_data();
+    void writesWithOptions();
+    void freshensAndUpdates();
+    void deletesEntries();
+    void deletesOnlyAddedSources();
+    void fullDiskLeavesOriginal();
+    void killedRunLeavesNoStrayFile();
+    void writesThroughTempFolder();
+    void asksBeforeChangingPreamble_data();
+    void asksBeforeChangingPreamble();
+    void repairsDamagedEntry();
+    void rejectsBadParameters_data();
+    void rejectsBadParameters();
+
+private:
+    QString makeSource(const QString &root);
+
+    QTemporaryDir work_;
+};
+
+void TestZipControl::initTestCase()
+{
+    if (!AB::toolAvailable("unzip") || !AB::toolAvailable("zipinfo"))
+        QSKIP("unzip and zipinfo are needed");
+    QVERIFY(work_.isValid());
+}
+
+// A source tree: text, random, empty, a non-ASCII name, a long name with a blank, and one
+// file large enough to be deflated in chained pieces, half text and half random.
+QString TestZipControl::makeSource(const QString &root)
+{
+    const QString src = root + "/src";
+    QByteArray mixed = textLike(5 << 20, 7);
+    mixed += randomBytes(5 << 20, 8);
+    const bool ok = AB::writeFiles(src, {{"a.txt", textLike(20000, 1)},
+                                         {"b.bin", randomBytes(300000, 2)},
+                                         {"empty", {}},
+                                         {"long file name.text", textLike(3000, 3)},
+                                         {"sub/c.txt", textLike(9000, 4)},
+                                         {QString::fromUtf8("sub/ünï.txt"), "unicode\n"},
+                                         {"sub/deep/mixed.dat", mixed}});
+    return ok ? src : QString();
+}
+
+void TestZipControl::writesWithOptions_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("recurse");
+    QTest::addColumn<bool>("noFolders");
+    QTest::addColumn<bool>("shortNames");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("methods");
+
+    const QStringList all = {"src/a.txt",
+                             "src/b.bin",
+                             "src/empty",
+                             "src/long file name.text",
+                             "src/sub/c.txt",
+                             "src/sub/deep/mixed.dat",
+                             QString::fromUtf8("src/sub/ünï.txt")};
+    const QStringList top = {"src/a.txt", "src/b.bin", "src/empty", "src/long file name.text"};
+    QTest::newRow("deflate, recursing") << 6 << true << false << false << ""
+                                        << "" << all << QStringList{"defN", "stor"};
+    QTest::newRow("level 0 stores") << 0 << true << false << false << ""
+                                    << "" << all << QStringList{"stor"};
+    QTest::newRow("level 9") << 9 << false << false << false << ""
+                             << "" << top << QStringList{"defX", "stor"};
+    QTest::newRow("level 10") << 10 << false << false << false << ""
+                              << "" << top << QStringList{"defX", "stor"};
+    QTest::newRow("password") << 6 << true << false << false << "s3cret pw"
+                              << "" << all << QStringList{"defN", "stor"};
+    QTest::newRow("comment") << 6 << false << false << false << ""
+                             << "Made by a test." << top << QStringList{"defN", "stor"};
+    QTest::newRow("no folder names") << 1 << true << true << false << ""
+                                     << ""
+                                     << QStringList{"a.txt",
+                                                    "b.bin",
+                                                    "c.txt",
+                                                    "empty",
+                                                    "long file name.text",
+                                                    "mixed.dat",
+                                                    QString::fromUtf8("ünï.txt")}
+                                     << QStringList{"defF", "stor"};
+    QTest::newRow("8.3 names") << 6 << true << false << true << ""
+                               << "" << QStringList{"SRC/A.TXT",        "SRC/B.BIN",
+                                                    "SRC/EMPTY",        "SRC/LONG_F~1.TEX",
+                                                    "SRC/SUB/C.TXT",    "SRC/SUB/DEEP/MIXED.DAT",
+                                                    "SRC/SUB/_N_~1.TXT"}
+                               << QStringList{"defN", "stor"};
+}
+
+void TestZipControl::writesWithOptions()
+{
+    QFETCH(int, level);
+    QFETCH(bool, recurse);
+    QFETCH(bool, noFolders);
+    QFETCH(bool, shortNames);
+    QFETCH(QString, password);
+    QFETCH(QString, comment);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, methods);
+
+    QTemporaryDir dir;
+    const QString src = makeSource(dir.path());
+    QVERIFY(!src.isEmpty());
+    const QString archive = dir.path() + "/out.zip";
+
+    ZipControl dz;
+    QList<int> percents;
+    connect(&dz, &ZipControl::progress, this,
+            [&](int, qint32 percent, int) { percents.append(percent); });
+    QDir::setCurrent(dir.path());
+    dz.set(Zip::SetComment, !comment.isEmpty());
+    dz.set(Zip::CommentText, comment);
+    dz.set(Zip::Encrypt, !password.isEmpty());
+    dz.set(Zip::Password, password);
+    dz.set(Zip::NameMode, shortNames ? 96 : 64);
+    dz.set(Zip::Recurse, recurse);
+    dz.set(Zip::NoFolderNames, noFolders);
+    dz.set(Zip::SelectFiles, false);
+    dz.set(Zip::FolderContent, true);
+    dz.set(Zip::ItemList, "\"src/*.*\"");
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::Level, level);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::Success));
+
+    QVERIFY(peerTests(archive, password));
+    if (!password.isEmpty())
+        QVERIFY(!peerTests(archive, "wrong"));
+    QCOMPARE(entryNames(archive), names);
+    QCOMPARE(::methods(archive), methods);
+    if (!comment.isEmpty())
+        QVERIFY(AB::unzip({"-z", archive}).output.contains(comment.toUtf8()));
+    QVERIFY(!percents.isEmpty());
+    QCOMPARE(percents.last(), 100);
+    QVERIFY(std::is_sorted(percents.cbegin(), percents.cend()));
+
+    // Same bytes back, through the peer.
+    const QString out = dir.path() + "/x";
+    QStringList args{"-qq"};
+    if (!password.isEmpty())
+        args << "-P" << password;
+    QCOMPARE(AB::unzip(args << archive << "-d" << out).exitCode, 0);
+    QStringList expected = digests(src);
+    if (!recurse)
+        expected = digests(src + "/../top");
+    if (!recurse) {
+        QDir().mkpath(dir.path() + "/top");
+        for (const QString &name : QDir(src).entryList(QDir::Files))
+            QFile::copy(src + "/" + name, dir.path() + "/top/" + name);
+        expected = digests(dir.path() + "/top");
+    }
+    QCOMPARE(digests(out), expected);
+
+    // Names outside ASCII carry the UTF-8 flag, plain ones do not.
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY);
+    struct stat st;
+    ::fstat(fd, &st);
+    int error = 0;
+    const auto directory = readCentralDirectory(fd, std::uint64_t(st.st_size), &error);
+    ::close(fd);
+    QVERIFY(directory);
+    for (const CdEntry &entry : directory->entries) {
+        const bool ascii = !entry.rawName.contains(char(0xc3));
+        QCOMPARE(entry.utf8Flag(), !ascii);
+    }
+}
+
+void TestZipControl::freshensAndUpdates()
+{
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"a.txt", "old a"}, {"b.txt", "old b"}}));
+    const QString a = dir.path() + "/a.txt", b = dir.path() + "/b.txt", n = dir.path() + "/n.txt";
+    const time_t past = time(nullptr) - 86400;
+    setOld(a, past);
+    setOld(b, past);
+    const QString archive = dir.path() + "/f.zip";
+    const QString items = QString("\"%1\" \"%2\" \"%3\"").arg(a, b, n);
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::ItemList, QString("\"%1\" \"%2\"").arg(a, b));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+
+    // a changes on disk, n appears; b stays as it was.
+    QVERIFY(AB::writeFile(dir.path(), "a.txt", "new a"));
+    QVERIFY(AB::writeFile(dir.path(), "n.txt", "new n"));
+    dz.set(Zip::ItemList, items);
+    dz.set(Zip::Action, Zip::Freshen);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt"}));
+    QCOMPARE(AB::unzip({"-p", archive, "a.txt"}).output, QByteArray("new a"));
+    QCOMPARE(AB::unzip({"-p", archive, "b.txt"}).output, QByteArray("old b"));
+
+    // Nothing newer now: nothing to do, and the archive is left alone.
+    const QByteArray before = readAll(archive);
+    dz.set(Zip::Action, Zip::Freshen);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::NothingToDo));
+    QCOMPARE(readAll(archive), before);
+
+    // With the comment flag, freshen replaces the comment even when no file is newer; the
+    // items may be names that are no files at all (the host passes its display rows).
+    dz.set(Zip::ItemList, "\"a.txt\" \"b.txt\"");
+    dz.set(Zip::SetComment, true);
+    dz.set(Zip::CommentText, "fresh comment");
+    dz.set(Zip::Action, Zip::Freshen);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(AB::unzip({"-z", archive}).output.contains("fresh comment"));
+    QCOMPARE(AB::unzip({"-p", archive, "b.txt"}).output, QByteArray("old b"));
+    dz.set(Zip::SetComment, false);
+
+    // Update adds the new file and keeps what is current.
+    dz.set(Zip::ItemList, items);
+    dz.set(Zip::Action, Zip::Update);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "n.txt"}));
+    QCOMPARE(AB::unzip({"-p", archive, "b.txt"}).output, QByteArray("old b"));
+    QCOMPARE(AB::unzip({"-p", archive, "n.txt"}).output, QByteArray("new n"));
+    QVERIFY(peerTests(archive));
+    QVERIFY(AB::unzip({"-z", archive}).output.contains("fresh comment"));
+
+    // Freshen needs an archive to freshen.
+    dz.set(Zip::ArchivePath, dir.path() + "/none.zip");
+    dz.set(Zip::Action, Zip::Freshen);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::MissingArchive));
+}
+
+void TestZipControl::deletesEntries()
+{
+    QTemporaryDir dir;
+    QList<QPair<QString, QByteArray>> files;
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = i < 5 ? QString("f%1.txt").arg(i) : QString("sub/g%1.log").arg(i);
+        files.append(qMakePair(name, textLike(5000 + i, quint32(i))));
+        names.append(name);
+    }
+    files.append(qMakePair(QString("my file.txt"), QByteArray("blank")));
+    names.append("my file.txt");
+    QVERIFY(AB::writeFiles(dir.path(), files));
+    const QString archive = dir.path() + "/d.zip";
+    QCOMPARE(AB::zipFiles(dir.path(), archive, names, {"-o"}).exitCode, 0);
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, "\"f1.txt\" \"my file.txt\" sub/g?.lo*");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"f0.txt", "f2.txt", "f3.txt", "f4.txt"}));
+    QVERIFY(peerTests(archive));
+    QCOMPARE(AB::unzip({"-p", archive, "f3.txt"}).output, files[3].second);
+
+    const QByteArray before = readAll(archive);
+    dz.set(Zip::ItemList, "\"nothing.txt\"");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::NothingToDo));
+    QCOMPARE(readAll(archive), before);
+
+    // Deleting every entry leaves an empty archive, not a missing file.
+    dz.set(Zip::ItemList, "\"*\"");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(readAll(archive).size(), 22); // the end record alone
+
+    dz.set(Zip::ArchivePath, dir.path() + "/none.zip");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::MissingArchive));
+}
+
+void TestZipControl::deletesOnlyAddedSources()
+{
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"in/a.txt", "a"},
+                                        {"in/b.txt", "b"},
+                                        {"in/keep.log", "not selected"},
+                                        {"in/unread.txt", "no permission"}}));
+    const QString in = dir.path() + "/in";
+    const QString archive = in + "/own.zip"; // the archive lies among the files it takes
+    ZipControl dz;
+    QStringList asked;
+    int reply = 1;
+    connect(&dz, &ZipControl::question, this, [&](Zip::Question &q) {
+        asked.append(q.message);
+        q.title = "Tarnwick";
+        q.reply = reply;
+    });
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, QString("\"%1/*.txt\"").arg(in));
+    dz.set(Zip::DeleteSources, true);
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "unread.txt"}));
+    QVERIFY(!QFileInfo::exists(in + "/a.txt"));
+    QVERIFY(!QFileInfo::exists(in + "/b.txt"));
+    QVERIFY(QFileInfo::exists(in + "/keep.log"));
+    QVERIFY(asked.isEmpty());
+
+    // The archive named among the items never goes into itself, and is not deleted.
+    dz.set(Zip::ItemList, QString("\"%1/*.*\"").arg(in));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "keep.log", "unread.txt"}));
+    QVERIFY(QFileInfo::exists(archive));
+
+    if (::geteuid() == 0)
+        return; // root reads everything: the unreadable case needs an ordinary user
+    QVERIFY(AB::writeFile(in, "locked.txt", "x"));
+    QFile::setPermissions(in + "/locked.txt", QFile::WriteOwner);
+    QVERIFY(AB::writeFile(in, "c.txt", "c"));
+    reply = -1;
+    dz.set(Zip::ItemList, QString("\"%1/c.txt\" \"%1/locked.txt\"").arg(in));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::FileNotFound));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(QFileInfo::exists(in + "/c.txt"));
+    reply = 1;
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(!QFileInfo::exists(in + "/c.txt"));
+    QVERIFY(QFileInfo::exists(in + "/locked.txt")); // left out, so kept
+}
+
+void TestZipControl::fullDiskLeavesOriginal()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a small file system needs root");
+    QTemporaryDir dir;
+    const QString disk = dir.path() + "/disk";
+    QDir().mkpath(disk);
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=1m") != 0)
+        QSKIP("cannot mount a tmpfs here");
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), 0); });
+
+    QVERIFY(AB::writeFiles(
+        dir.path(), {{"small.txt", textLike(10000, 5)}, {"big.bin", randomBytes(2 << 20, 6)}}));
+    const QString archive = disk + "/full.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::ItemList, QString("\"%1/small.txt\"").arg(dir.path()));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    const QByteArray original = readAll(archive);
+
+    dz.set(Zip::ItemList, QString("\"%1/big.bin\"").arg(dir.path()));
+    dz.set(Zip::DeleteSources, true);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::WriteFailure));
+    QCOMPARE(readAll(archive), original);
+    QCOMPARE(tempFilesIn(disk), QStringList{});
+    QVERIFY(QFileInfo::exists(dir.path() + "/big.bin")); // it never went in
+}
+
+void TestZipControl::killedRunLeavesNoStrayFile()
+{
+    const QString driver = QCoreApplication::applicationDirPath() + "/twzip";
+    if (!QFileInfo(driver).isExecutable())
+        QSKIP("twzip is not built");
+    QTemporaryDir dir;
+    QVERIFY(
+        AB::writeFiles(dir.path(), {{"small.txt", "small"}, {"slow.txt", textLike(48 << 20, 9)}}));
+    const QString archive = dir.path() + "/k.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, QString("\"%1/small.txt\"").arg(dir.path()));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    const QByteArray original = readAll(archive);
+
+    QProcess child;
+    child.start(driver, {"-j", "1", "set", "8", "10", "add", archive, dir.path() + "/slow.txt"});
+    QVERIFY(child.waitForStarted());
+    bool sawTemp = false;
+    for (int i = 0; i < 2000 && !sawTemp && child.state() == QProcess::Running; ++i) {
+        sawTemp = !tempFilesIn(dir.path()).isEmpty();
+        if (!sawTemp)
+            QTest::qWait(5);
+    }
+    child.kill();
+    child.waitForFinished();
+    if (!sawTemp)
+        QSKIP("the run ended before it could be stopped");
+    QCOMPARE(readAll(archive), original);
+    QCOMPARE(tempFilesIn(dir.path()).size(), 1);
+
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+}
+
+void TestZipControl::writesThroughTempFolder()
+{
+    QTemporaryDir dir, temp;
+    QVERIFY(AB::writeFiles(dir.path(), {{"t.txt", textLike(4000, 11)}}));
+    const QString archive = dir.path() + "/t.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::UseTempFolder, true);
+    dz.set(Zip::TempFolder, temp.path());
+    dz.set(Zip::ItemList, QString("\"%1/t.txt\"").arg(dir.path()));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(peerTests(archive));
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+    QCOMPARE(tempFilesIn(temp.path()), QStringList{});
+
+    dz.set(Zip::TempFolder, dir.path() + "/no such folder");
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::TempFileFailure));
+}
+
+void TestZipControl::asksBeforeChangingPreamble_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("reply");
+    QTest::newRow("self-extractor, yes") << "setup.exe" << 1;
+    QTest::newRow("zip with junk, no") << "odd.zip" << -1;
+}
+
+void TestZipControl::asksBeforeChangingPreamble()
+{
+    QFETCH(QString, name);
+    QFETCH(int, reply);
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"one.txt", "one"}, {"two.txt", "two"}}));
+    const QString plain = dir.path() + "/plain.zip";
+    QCOMPARE(AB::zipFiles(dir.path(), plain, {"one.txt"}).exitCode, 0);
+    const QByteArray stub = randomBytes(4096, 12);
+    const QString archive = dir.path() + "/" + name;
+    QVERIFY(AB::writeFile(dir.path(), name, stub + readAll(plain)));
+    QCOMPARE(AB::zip({"-A", "-q", archive}).exitCode, 0); // offsets count the stub
+    const QByteArray before = readAll(archive);
+
+    ZipControl dz;
+    QList<Zip::Question> asked;
+    connect(&dz, &ZipControl::question, this, [&](Zip::Question &q) {
+        asked.append(q);
+        q.title = "Tarnwick";
+        q.reply = reply;
+    });
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, QString("\"%1/two.txt\"").arg(dir.path()));
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::Action, Zip::Add);
+
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].message.contains("has a preamble"));
+    QCOMPARE(asked[0].message.contains("EXE"), name.endsWith(".exe"));
+    if (reply == 1) {
+        QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+        QCOMPARE(readAll(archive).left(stub.size()), stub);
+        QVERIFY(peerTests(archive));
+        QCOMPARE(entryNames(archive), (QStringList{"one.txt", "two.txt"}));
+    } else {
+        QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::NotCompleted));
+        QCOMPARE(readAll(archive), before);
+    }
+}
+
+void TestZipControl::repairsDamagedEntry()
+{
+    QTemporaryDir dir;
+    const QByteArray good = textLike(30000, 13);
+    QVERIFY(AB::writeFiles(dir.path(), {{"good.txt", good}, {"bad.txt", textLike(30000, 14)}}));
+    const QString archive = dir.path() + "/r.zip";
+    QCOMPARE(AB::zipFiles(dir.path(), archive, {"good.txt", "bad.txt"}).exitCode, 0);
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::RepairFirst, true);
+    const QByteArray intact = readAll(archive);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(readAll(archive), intact); // nothing to mend, nothing written
+
+    // Damage the middle of the second entry's data.
+    QByteArray bytes = intact;
+    const qsizetype at = bytes.indexOf("bad.txt") + 2000;
+    bytes[at] = char(bytes[at] ^ 0x55);
+    QVERIFY(AB::writeFile(dir.path(), "r.zip", bytes));
+    QVERIFY(!peerTests(archive));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(peerTests(archive));
+    QCOMPARE(entryNames(archive), QStringList{"good.txt"});
+    QCOMPARE(AB::unzip({"-p", archive, "good.txt"}).output, good);
+}
+
+void TestZipControl::rejectsBadParameters_data()
+{
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("code");
+    QTest::newRow("unknown action")
+        << int(Zip::Recurse) << QVariant(false) << 7 << int(ZipCode::InvalidParameters);
+    QTest::newRow("level 11") << int(Zip::Level) << QVariant(11) << int(Zip::Add)
+                              << int(ZipCode::InvalidParameters);
+    QTest::newRow("encrypt without password")
+        << int(Zip::Encrypt) << QVariant(true) << int(Zip::Add) << int(ZipCode::InvalidParameters);
+    QTest::newRow("multiple disks") << int(Zip::MultiVolume) << QVariant(-32768) << int(Zip::Add)
+                                    << int(ZipCode::InvalidMultiVolume);
+    QTest::newRow("missing file") << int(Zip::ItemList) << QVariant("\"/no/such/file.txt\"")
+                                  << int(Zip::Add) << int(ZipCode::FileNotFound);
+    QTest::newRow("not an archive") << int(Zip::ArchivePath) << QVariant("NOTZIP") << int(Zip::Add)
+                                    << int(ZipCode::StructureInvalid);
+}
+
+void TestZipControl::rejectsBadParameters()
+{
+    QFETCH(int, property);
+    QFETCH(QVariant, value);
+    QFETCH(int, action);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"x.txt", "x"}, {"NOTZIP", "plain text, no archive"}}));
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, dir.path() + "/p.zip");
+    dz.set(Zip::ItemList, QString("\"%1/x.txt\"").arg(dir.path()));
+    if (property == Zip::ArchivePath)
+        value = dir.path() + "/" + value.toString();
+    dz.set(Zip::Property(property), value);
+    dz.set(Zip::Action, action);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), code);
+    QVERIFY(!QFileInfo::exists(dir.path() + "/p.zip"));
+    QCOMPARE(readAll(dir.path() + "/NOTZIP"), QByteArray("plain text, no archive"));
+}
+
+QTEST_GUILESS_MAIN(TestZipControl)
+#include "tst_zipcontrol.moc"

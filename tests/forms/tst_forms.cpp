@@ -73,6 +73,7 @@ private slots:
     void initialFocus();
     void placement_data();
     void placement();
+    void form3PointerAtEveryActivation();
     void extendedStaysOnScreen();
     void extendedFollowsItsSize();
     void lengthCaps_data();
@@ -408,6 +409,24 @@ void TestForms::placement()
         const QRectF place(Twips::rectFromPixels(b->geometry()));
         QCOMPARE(QCursor::pos(), Placement::pointerTarget(outer.topLeft(), place, dx, dy));
     }
+}
+
+void TestForms::form3PointerAtEveryActivation()
+{
+    auto w = makeForm("Form3");
+    QVERIFY(showActive(w.get()));
+    QWidget *ok = child(w.get(), "Command1");
+    const QPoint onOk =
+        Placement::pointerTarget(Placement::outerTwips(w.get()).topLeft(),
+                                 QRectF(Twips::rectFromPixels(ok->geometry())), 60, 360);
+    QWidget other;
+    other.setGeometry(0, 0, 50, 50);
+    QVERIFY(showActive(&other));
+    QCursor::setPos(3, 3);
+    if (QCursor::pos() != QPoint(3, 3))
+        QSKIP("this platform does not let a program move the pointer");
+    QVERIFY(showActive(w.get()));
+    QTRY_COMPARE(QCursor::pos(), onOk);
 }
 
 void TestForms::extendedStaysOnScreen()

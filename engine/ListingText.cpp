@@ -42,11 +42,7 @@ QString dosDateTimeText(std::uint16_t dosDate, std::uint16_t dosTime)
 
 QString storedNameText(const CdEntry &entry)
 {
-    if (entry.utf8Flag())
-        return QString::fromUtf8(entry.rawName);
-    if (!entry.unicodeName.isEmpty())
-        return entry.unicodeName;
-    return fromCodePage437(entry.rawName);
+    return entry.name();
 }
 
 QString commentText(const QByteArray &raw)

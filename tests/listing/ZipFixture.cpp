@@ -16,9 +16,12 @@ bool write(const QString &path, const QList<Entry> &entries, const QDateTime &wh
     bool ok = true;
     for (const Entry &entry : entries) {
         // libzip keeps the buffer until zip_close: copy it into memory it frees itself.
-        void *copy = malloc(std::max<qsizetype>(1, entry.data.size()));
-        memcpy(copy, entry.data.constData(), entry.data.size());
-        zip_source_t *source = zip_source_buffer(archive, copy, entry.data.size(), 1);
+        void *copy = nullptr;
+        if (!entry.data.isEmpty()) {
+            copy = malloc(entry.data.size());
+            memcpy(copy, entry.data.constData(), entry.data.size());
+        }
+        zip_source_t *source = zip_source_buffer(archive, copy, entry.data.size(), copy ? 1 : 0);
         const zip_int64_t index = source ? zip_file_add(archive, entry.name.toUtf8().constData(),
                                                         source, ZIP_FL_ENC_UTF_8)
                                          : -1;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class Form1;
+
+/// Full path of the archive the next zip run writes: an existing archive, or the name chosen by
+/// New Zip File.
+extern QString addTargetPath;
+/// 1 while the Add Files dialog is open for an archive window's "Add To Zip File", else 0.
+extern qint16 addFromArchiveWindow;
+
+/// New Zip File's hand-over: shows the Add Files dialog modally for the archive `newArchivePath`
+/// (which need not exist yet) and releases it afterwards. `window` is the archive window the
+/// command came from.
+void showAddFiles(Form1 &window, const QString &newArchivePath);
+
+/// "&Add To Zip File" of an archive window: opens an archive first when the window shows none,
+/// then shows the Add Files dialog for it; nothing opens while the window lists no entries.
+void addToZipFile(Form1 &window);
+
+/// Shows the Zip Options dialog modally. The dialog is made once and kept, so later showings
+/// present the controls as they were left.
+void showZipOptions();
+
+/// Registers the add commands of the archive windows' menus ("&Add To Zip File", "&Zip Options").
+void registerAddCommands();

@@ -1,6 +1,5 @@
 #include "engine/ZipArchiveFile.h"
 
-#include "engine/CentralDirectory.h"
 #include "engine/ZipCodes.h"
 
 #include <QDir>
@@ -9,16 +8,19 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qsizetype bufferSize = 1 << 20;
+constexpr qsizetype windowSize = 256 << 10;
 const QString tempSuffix = QStringLiteral(".twtmp");
 constexpr int randomLength = 6;
 
@@ -75,11 +77,11 @@ ZipArchiveFile::ZipArchiveFile(const QString &archivePath, const QString &tempFo
         path_ = info.canonicalFilePath();
         const int fd = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC);
         int error = 0;
-        const auto directory =
-            fd >= 0 ? readCentralDirectory(fd, std::uint64_t(st.st_size), &error) : std::nullopt;
-        if (directory) {
-            preamble_ = directory->offset;
-            for (const CdEntry &entry : directory->entries)
+        if (fd >= 0)
+            directory_ = readCentralDirectory(fd, std::uint64_t(st.st_size), &error);
+        if (directory_) {
+            preamble_ = directory_->offset;
+            for (const CdEntry &entry : directory_->entries)
                 preamble_ = std::min(preamble_, entry.localHeaderOffset);
         }
         if (fd >= 0)
@@ -259,17 +261,21 @@ zip_int64_t ZipArchiveFile::handle(void *data, zip_uint64_t length, zip_source_c
             zip_error_set(&error_, ZIP_ER_READ, ENOENT);
             return -1;
         }
-        auto *st = static_cast<zip_stat_t *>(data);
-        zip_stat_init(st);
-        struct stat info;
-        if (::stat(encoded(path_).constData(), &info) != 0) {
-            zip_error_set(&error_, ZIP_ER_READ, errno);
-            return -1;
+        // libzip asks once per entry; the file does not change under us meanwhile.
+        if (!statDone_) {
+            struct stat info;
+            if (::stat(encoded(path_).constData(), &info) != 0) {
+                zip_error_set(&error_, ZIP_ER_READ, errno);
+                return -1;
+            }
+            zip_stat_init(&stat_);
+            stat_.size = zip_uint64_t(info.st_size);
+            stat_.mtime = info.st_mtime;
+            stat_.valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            statDone_ = true;
         }
-        st->size = zip_uint64_t(info.st_size);
-        st->mtime = info.st_mtime;
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        return sizeof(*st);
+        *static_cast<zip_stat_t *>(data) = stat_;
+        return sizeof(stat_);
     }
     case ZIP_SOURCE_OPEN: {
         if (readFd_ < 0) {
@@ -289,16 +295,29 @@ zip_int64_t ZipArchiveFile::handle(void *data, zip_uint64_t length, zip_source_c
         if (readPos_ >= readSize_)
             return 0;
         const size_t want = size_t(std::min<zip_uint64_t>(length, readSize_ - readPos_));
-        ssize_t n;
-        do
-            n = ::pread(readFd_, data, want, off_t(readPos_));
-        while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            zip_error_set(&error_, ZIP_ER_READ, errno);
-            return -1;
+        // libzip reads each local header in small pieces and the data in 8 KiB ones: serve
+        // them from a window read ahead in one call.
+        if (readPos_ < windowStart_ || readPos_ >= windowStart_ + zip_uint64_t(window_.size())) {
+            window_.resize(windowSize);
+            ssize_t n;
+            do
+                n = ::pread(readFd_, window_.data(), size_t(windowSize), off_t(readPos_));
+            while (n < 0 && errno == EINTR);
+            if (n < 0) {
+                window_.clear();
+                zip_error_set(&error_, ZIP_ER_READ, errno);
+                return -1;
+            }
+            window_.resize(n);
+            windowStart_ = readPos_;
+            if (n == 0)
+                return 0;
         }
-        readPos_ += zip_uint64_t(n);
-        return n;
+        const size_t at = size_t(readPos_ - windowStart_);
+        const size_t n = std::min(want, size_t(window_.size()) - at);
+        std::memcpy(data, window_.constData() + at, n);
+        readPos_ += n;
+        return zip_int64_t(n);
     }
     case ZIP_SOURCE_CLOSE:
         return 0;
@@ -347,6 +366,96 @@ zip_int64_t ZipArchiveFile::handle(void *data, zip_uint64_t length, zip_source_c
     }
 }
 
+bool ZipArchiveFile::appendRange(int fd, std::uint64_t offset, std::uint64_t length)
+{
+    if (!flush())
+        return false;
+    bufferStart_ = writePos_;
+    auto in = loff_t(offset);
+    auto out = loff_t(writePos_);
+    bool kernelCopy = true;
+    while (length > 0) {
+        ssize_t n = -1;
+        if (kernelCopy) {
+            // Copied inside the kernel, without passing through our memory.
+            n = ::copy_file_range(fd, &in, writeFd_, &out, size_t(length), 0);
+            if (n < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            char chunk[1 << 16];
+            n = ::pread(fd, chunk, size_t(std::min<std::uint64_t>(sizeof chunk, length)), in);
+            if (n > 0) {
+                if (!writeAll(writeFd_, chunk, size_t(n), out)) {
+                    failureCode_ = codeForErrno(errno);
+                    zip_error_set(&error_, ZIP_ER_WRITE, errno);
+                    return false;
+                }
+                in += n;
+                out += n;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A short source is a read failure; anything else failed on the writing side.
+            failureCode_ = n == 0 || !kernelCopy ? ZipCode::InputReadFailure : codeForErrno(errno);
+            zip_error_set(&error_, ZIP_ER_WRITE, errno);
+            return false;
+        }
+        length -= std::uint64_t(n);
+    }
+    writePos_ = bufferStart_ = zip_uint64_t(out);
+    writeSize_ = std::max(writeSize_, writePos_);
+    return true;
+}
+
+bool ZipArchiveFile::appendPieces(const std::vector<std::pair<const char *, std::size_t>> &pieces)
+{
+    if (!flush())
+        return false;
+    std::vector<iovec> batch;
+    std::size_t next = 0;
+    while (next < pieces.size() || !batch.empty()) {
+        while (batch.size() < IOV_MAX && next < pieces.size()) {
+            batch.push_back({const_cast<char *>(pieces[next].first), pieces[next].second});
+            ++next;
+        }
+        const ssize_t n = ::pwritev(writeFd_, batch.data(), int(batch.size()), off_t(writePos_));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failureCode_ = n < 0 ? codeForErrno(errno) : ZipCode::WriteFailure;
+            zip_error_set(&error_, ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        writePos_ += zip_uint64_t(n);
+        // Drop what was written, and the written part of a piece cut short.
+        auto done = std::size_t(n);
+        std::size_t used = 0;
+        while (used < batch.size() && done >= batch[used].iov_len)
+            done -= batch[used++].iov_len;
+        batch.erase(batch.begin(), batch.begin() + qsizetype(used));
+        if (!batch.empty() && done > 0) {
+            batch.front().iov_base = static_cast<char *>(batch.front().iov_base) + done;
+            batch.front().iov_len -= done;
+        }
+    }
+    bufferStart_ = writePos_;
+    writeSize_ = std::max(writeSize_, writePos_);
+    return true;
+}
+
+int ZipArchiveFile::commitRaw()
+{
+    if (!flush())
+        return failureCode_;
+    committed_ = true;
+    return finish();
+}
+
 int ZipArchiveFile::writeEmpty(const QByteArray &comment)
 {
     if (!beginWrite())
@@ -376,13 +485,9 @@ int ZipArchiveFile::finish()
 {
     if (writeFd_ < 0 || !committed_)
         return ZipCode::InternalError;
+    // No fsync: the rename is atomic for any failure of this process, and the file systems
+    // we run on order a rename over a file after its data; a sync costs more than the write.
     ::fchmod(writeFd_, mode_);
-    // On disk before it replaces the original, so even a crash leaves one whole archive.
-    if (::fsync(writeFd_) != 0) {
-        const int code = codeForErrno(errno);
-        dropTemp();
-        return code;
-    }
     int code = moveIntoPlace(tempPath_);
     if (code != ZipCode::Success && errno == EXDEV) {
         // The temporary folder is on another file system: copy beside the archive first.
@@ -414,7 +519,7 @@ int ZipArchiveFile::finish()
         tempFolder_ = tempFolder;
         if (code == ZipCode::Success) {
             ::fchmod(writeFd_, mode_);
-            code = ::fsync(writeFd_) == 0 ? moveIntoPlace(tempPath_) : codeForErrno(errno);
+            code = moveIntoPlace(tempPath_);
         }
     }
     if (code != ZipCode::Success) {

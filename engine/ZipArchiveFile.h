@@ -3,11 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include "engine/CentralDirectory.h"
+
 #include <zip.h>
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 /// The archive file as libzip sees it: reads come from the original, writes go to a private
 /// temporary file (in the archive's folder, or in a folder of the caller's), and finish() moves
@@ -30,6 +35,9 @@ public:
     /// They are copied in front of the new archive, whose offsets count them, as the old did.
     std::uint64_t preamble() const { return preamble_; }
 
+    /// The archive's directory as read when this object was made; empty when it has none.
+    const std::optional<CentralDirectory> &directory() const { return directory_; }
+
     /// A libzip source over the file, for zip_open_from_source(); this object outlives it.
     zip_source_t *source(zip_error_t *error);
 
@@ -44,6 +52,16 @@ public:
 
     /// True when libzip wrote a new archive (it writes nothing when nothing changed).
     bool written() const { return committed_ && writeFd_ >= 0; }
+
+    /// Writing without libzip: begin (the preamble is copied first), append bytes or a range
+    /// of another file, then commitRaw() moves the result into place like finish().
+    bool beginRaw() { return beginWrite(); }
+    bool append(const char *data, size_t length) { return writeAt(data, length); }
+    bool appendRange(int fd, std::uint64_t offset, std::uint64_t length);
+    /// Appends pieces of memory in order, gathered into few writes.
+    bool appendPieces(const std::vector<std::pair<const char *, std::size_t>> &pieces);
+    std::uint64_t position() const { return writePos_; }
+    int commitRaw();
 
     /// After a successful zip_close(): moves the new archive into place. Returns a ZipCode.
     int finish();
@@ -70,10 +88,15 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::uint64_t preamble_ = 0;
+    std::optional<CentralDirectory> directory_;
 
     int readFd_ = -1;
     zip_uint64_t readSize_ = 0;
     zip_uint64_t readPos_ = 0;
+    QByteArray window_; // read ahead from windowStart_
+    zip_uint64_t windowStart_ = 0;
+    zip_stat_t stat_;
+    bool statDone_ = false;
 
     int writeFd_ = -1;
     QString tempPath_;

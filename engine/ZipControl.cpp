@@ -1,6 +1,7 @@
 #include "engine/ZipControl.h"
 
 #include "engine/ActionRunner.h"
+#include "engine/ListingText.h"
 #include "engine/ZipCodes.h"
 #include "engine/ZipWriter.h"
 
@@ -164,6 +165,7 @@ private:
 
 ZipControl::ZipControl(QObject *parent) : QObject(parent), d(std::make_unique<State>())
 {
+    pinLocalTimeZone(); // libzip converts every entry's time
     for (int number = 0; number < propertySlots; ++number)
         d->props[number] = coerce(number, QVariant());
     d->put(Level, 6);

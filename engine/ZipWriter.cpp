@@ -5,11 +5,13 @@
 #include "engine/ZipCodes.h"
 #include "engine/ZipControl.h"
 #include "engine/ZipDeflate.h"
+#include "engine/ZipRawDelete.h"
 #include "engine/ZipSelection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <zip.h>
 
@@ -311,22 +313,33 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
     const QStringList items = ZipSelection::parseItemList(job.itemList);
     if (items.isEmpty())
         return ZipCode::NothingToDo;
+    QSet<QString> plain;
+    QStringList patterns;
+    for (const QString &item : items) {
+        if (ZipSelection::hasWildcards(item))
+            patterns.append(item);
+        else
+            plain.insert(item);
+    }
+    const auto chosen = [&](const QString &name) {
+        return plain.contains(name) ||
+               std::any_of(patterns.cbegin(), patterns.cend(),
+                           [&](const QString &pattern) { return entryMatches(pattern, name); });
+    };
+    if (const int raw = deleteEntriesRaw(file, chosen, sink); raw != rawDeleteNotHandled)
+        return raw;
+
     int code = ZipCode::Success;
     ZipPtr archive = openArchive(file, 0, code);
     if (!archive)
         return code;
-
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     int deleted = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), 0);
         if (!raw)
             continue;
-        const QString name = QString::fromUtf8(raw);
-        const bool named = std::any_of(items.cbegin(), items.cend(), [&](const QString &item) {
-            return ZipSelection::hasWildcards(item) ? entryMatches(item, name) : item == name;
-        });
-        if (named && zip_delete(archive.get(), zip_uint64_t(i)) == 0)
+        if (chosen(QString::fromUtf8(raw)) && zip_delete(archive.get(), zip_uint64_t(i)) == 0)
             ++deleted;
     }
     if (deleted == 0)

@@ -366,6 +366,14 @@ void TestZipControl::deletesEntries()
     const QString archive = dir.path() + "/d.zip";
     QCOMPARE(AB::zipFiles(dir.path(), archive, names, {"-o"}).exitCode, 0);
 
+    // Entries are copied as they are: the result is what the peer's delete makes.
+    const QString peerCopy = dir.path() + "/peer.zip";
+    QVERIFY(QFile::copy(archive, peerCopy));
+    QCOMPARE(AB::zip({"-q", "-d", peerCopy, "f1.txt", "my file.txt", "sub/g5.log", "sub/g6.log",
+                      "sub/g7.log", "sub/g8.log", "sub/g9.log"})
+                 .exitCode,
+             0);
+
     ZipControl dz;
     dz.set(Zip::ArchivePath, archive);
     dz.set(Zip::ItemList, "\"f1.txt\" \"my file.txt\" sub/g?.lo*");
@@ -374,6 +382,7 @@ void TestZipControl::deletesEntries()
     QCOMPARE(entryNames(archive), (QStringList{"f0.txt", "f2.txt", "f3.txt", "f4.txt"}));
     QVERIFY(peerTests(archive));
     QCOMPARE(AB::unzip({"-p", archive, "f3.txt"}).output, files[3].second);
+    QCOMPARE(readAll(archive), readAll(peerCopy));
 
     const QByteArray before = readAll(archive);
     dz.set(Zip::ItemList, "\"nothing.txt\"");

@@ -1,0 +1,254 @@
+#include "engine/ZipRawDelete.h"
+
+#include "engine/CentralDirectory.h"
+#include "engine/ListingText.h"
+#include "engine/ZipArchiveFile.h"
+#include "engine/ZipCodes.h"
+#include "engine/ZipWriter.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t sigCentral = 0x02014b50;
+constexpr std::uint32_t max32 = 0xffffffffu;
+constexpr qsizetype centralFixed = 46;
+constexpr std::uint64_t maxDirectoryBytes = 1ull << 31;
+
+std::uint16_t get16(const char *p)
+{
+    return std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
+}
+
+std::uint32_t get32(const char *p)
+{
+    return std::uint32_t(get16(p)) | std::uint32_t(get16(p + 2)) << 16;
+}
+
+void put16(QByteArray &out, std::uint16_t v)
+{
+    out.append(char(v & 0xff));
+    out.append(char(v >> 8));
+}
+
+void put32(QByteArray &out, std::uint32_t v)
+{
+    put16(out, std::uint16_t(v & 0xffff));
+    put16(out, std::uint16_t(v >> 16));
+}
+
+void put64(QByteArray &out, std::uint64_t v)
+{
+    put32(out, std::uint32_t(v & max32));
+    put32(out, std::uint32_t(v >> 32));
+}
+
+void set32(char *p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (8 * i)) & 0xff);
+}
+
+void set64(char *p, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = char((v >> (8 * i)) & 0xff);
+}
+
+// Where a record keeps its local-header offset: the fixed field, or its zip64 extra field.
+// Null when the record is not what its fields say.
+char *offsetField(char *record, qsizetype length, bool &wide)
+{
+    wide = get32(record + 42) == max32;
+    if (!wide)
+        return record + 42;
+    const qsizetype nameLength = get16(record + 28);
+    const qsizetype extraLength = get16(record + 30);
+    qsizetype at = centralFixed + nameLength;
+    const qsizetype end = at + extraLength;
+    if (end > length)
+        return nullptr;
+    while (at + 4 <= end) {
+        const std::uint16_t id = get16(record + at);
+        const qsizetype size = get16(record + at + 2);
+        if (at + 4 + size > end)
+            return nullptr;
+        if (id == 0x0001) {
+            // The wide values come in a fixed order, each only when its narrow field is full.
+            qsizetype skip = 0;
+            if (get32(record + 24) == max32)
+                skip += 8;
+            if (get32(record + 20) == max32)
+                skip += 8;
+            return skip + 8 <= size ? record + at + 4 + skip : nullptr;
+        }
+        at += 4 + size;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QString &)> &named,
+                     ZipSink &sink)
+{
+    const int fd = ::open(QFile::encodeName(file.archivePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return rawDeleteNotHandled;
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return rawDeleteNotHandled;
+    // Read when the file was opened; a file changed since is left to libzip.
+    const auto &directory = file.directory();
+    if (!directory || directory->size > maxDirectoryBytes ||
+        directory->endOffset > std::uint64_t(st.st_size))
+        return rawDeleteNotHandled;
+    const std::vector<CdEntry> &entries = directory->entries;
+    const std::size_t count = entries.size();
+
+    QByteArray records(qsizetype(directory->size), Qt::Uninitialized);
+    if (::pread(fd, records.data(), size_t(records.size()), off_t(directory->offset)) !=
+        records.size())
+        return rawDeleteNotHandled;
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // each record: start, length
+    for (qsizetype at = 0; at < records.size();) {
+        const char *r = records.constData() + at;
+        if (at + centralFixed > records.size() || get32(r) != sigCentral)
+            return rawDeleteNotHandled;
+        const qsizetype length = centralFixed + get16(r + 28) + get16(r + 30) + get16(r + 32);
+        if (at + length > records.size() || get16(r + 34) != 0)
+            return rawDeleteNotHandled; // cut short, or on another disk
+        spans.emplace_back(at, length);
+        at += length;
+    }
+    if (spans.size() != count)
+        return rawDeleteNotHandled;
+
+    std::vector<char> kept(count);
+    std::size_t keptCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        kept[i] = !named(storedNameText(entries[i]));
+        keptCount += kept[i] ? 1 : 0;
+    }
+    if (keptCount == count)
+        return ZipCode::NothingToDo;
+
+    // Entries in file order; each runs up to the next one (or the directory).
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return entries[a].localHeaderOffset < entries[b].localHeaderOffset;
+    });
+    std::vector<std::uint64_t> start(count), end(count), moved(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::size_t i = order[j];
+        start[i] = entries[i].localHeaderOffset;
+        end[i] = j + 1 < count ? entries[order[j + 1]].localHeaderOffset : directory->offset;
+        if (end[i] <= start[i] || end[i] > directory->offset || start[i] < file.preamble())
+            return rawDeleteNotHandled; // overlapping or out of place
+    }
+    std::uint64_t at = file.preamble();
+    for (std::size_t i : order) {
+        if (kept[i]) {
+            moved[i] = at;
+            at += end[i] - start[i];
+        }
+    }
+    const std::uint64_t directoryStart = at;
+
+    QByteArray newDirectory;
+    newDirectory.reserve(records.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!kept[i])
+            continue;
+        const qsizetype base = newDirectory.size();
+        newDirectory.append(records.constData() + spans[i].first, spans[i].second);
+        bool wide = false;
+        char *field = offsetField(newDirectory.data() + base, spans[i].second, wide);
+        if (!field)
+            return rawDeleteNotHandled;
+        if (wide)
+            set64(field, moved[i]);
+        else
+            set32(field, std::uint32_t(moved[i])); // offsets only shrink: still fits
+    }
+
+    // Runs are copied from a mapping of the archive through the writer's buffer: fewer and
+    // larger writes than a copy call per run.
+    void *mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (mapped == MAP_FAILED)
+        return rawDeleteNotHandled;
+    const auto unmap = qScopeGuard([&] { ::munmap(mapped, size_t(st.st_size)); });
+    ::madvise(mapped, size_t(st.st_size), MADV_SEQUENTIAL);
+    const char *bytes = static_cast<const char *>(mapped);
+
+    if (!file.beginRaw())
+        return file.failureCode() ? file.failureCode() : ZipCode::TempFileFailure;
+    // Runs of kept entries, each one piece of the mapping, written gathered.
+    std::vector<std::pair<const char *, std::size_t>> pieces;
+    std::uint64_t runStart = 0, runEnd = 0;
+    for (std::size_t i : order) {
+        if (!kept[i])
+            continue;
+        if (runEnd != start[i]) {
+            if (runEnd != runStart)
+                pieces.emplace_back(bytes + runStart, std::size_t(runEnd - runStart));
+            runStart = start[i];
+        }
+        runEnd = end[i];
+    }
+    if (runEnd != runStart)
+        pieces.emplace_back(bytes + runStart, std::size_t(runEnd - runStart));
+    if (sink.cancelled())
+        return ZipCode::Cancelled;
+    sink.progress(10);
+    if (!file.appendPieces(pieces))
+        return file.failureCode();
+    sink.progress(90);
+    if (!file.append(newDirectory.constData(), size_t(newDirectory.size())))
+        return file.failureCode();
+
+    const std::uint64_t directorySize = std::uint64_t(newDirectory.size());
+    QByteArray tail;
+    const bool zip64 = keptCount >= 0xffff || directoryStart >= max32 || directorySize >= max32;
+    if (zip64) {
+        const std::uint64_t recordAt = directoryStart + directorySize;
+        put32(tail, 0x06064b50);
+        put64(tail, 44);
+        put16(tail, 45);
+        put16(tail, 45);
+        put32(tail, 0);
+        put32(tail, 0);
+        put64(tail, keptCount);
+        put64(tail, keptCount);
+        put64(tail, directorySize);
+        put64(tail, directoryStart);
+        put32(tail, 0x07064b50);
+        put32(tail, 0);
+        put64(tail, recordAt);
+        put32(tail, 1);
+    }
+    put32(tail, 0x06054b50);
+    put16(tail, 0);
+    put16(tail, 0);
+    put16(tail, std::uint16_t(std::min<std::size_t>(keptCount, 0xffff)));
+    put16(tail, std::uint16_t(std::min<std::size_t>(keptCount, 0xffff)));
+    put32(tail, std::uint32_t(std::min<std::uint64_t>(directorySize, max32)));
+    put32(tail, std::uint32_t(std::min<std::uint64_t>(directoryStart, max32)));
+    const QByteArray comment = directory->comment.left(0xffff);
+    put16(tail, std::uint16_t(comment.size()));
+    tail.append(comment);
+    if (!file.append(tail.constData(), size_t(tail.size())))
+        return file.failureCode();
+    return file.commitRaw();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class ZipArchiveFile;
+class ZipSink;
+
+/// Returned when the archive's layout is one the raw path leaves to libzip.
+constexpr int rawDeleteNotHandled = -1;
+
+/// Deletes the entries whose stored name `named` chooses by copying every other entry byte for
+/// byte (local header, data, descriptor) and writing the directory anew with moved offsets.
+/// libzip would re-read and re-write each kept entry's header; this copies runs of entries in
+/// one go. Returns a ZipCode, or rawDeleteNotHandled (nothing written) for archives on several
+/// disks, entries that overlap or a directory that does not match its records.
+int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QString &)> &named,
+                     ZipSink &sink);

@@ -2,6 +2,7 @@
 
 #include "engine/UnzipControl.h"
 #include "platform/Pointer.h"
+#include "tarnwick/add/AddFiles.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
@@ -15,6 +16,7 @@ MDIForm1 *startFrame(const QString &commandLine)
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
     frame->load();
+    registerAddCommands();
     if (!commandLine.isEmpty())
         listCommandLineArchive(commandLine);
     return frame;

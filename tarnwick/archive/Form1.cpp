@@ -214,8 +214,9 @@ void Form1::buildLists()
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->setItemDelegate(new ListingDelegate(columnStops(), List1));
     List1->viewport()->installEventFilter(this);
+    // A double-click views its row directly, without the single-selection guard.
     connect(List1, &QListWidget::itemDoubleClicked, this,
-            [this] { runCommand(*this, QStringLiteral("mnuViewItem"), 0); });
+            [this] { runCommand(*this, QStringLiteral("List1DblClick"), 0); });
 
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));

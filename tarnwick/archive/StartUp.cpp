@@ -2,21 +2,51 @@
 
 #include "engine/UnzipControl.h"
 #include "platform/Pointer.h"
-#include "tarnwick/add/AddFiles.h"
+#include "shared/Settings.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/OpenNew.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/forms/Startup.h"
+#include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RecentFiles.h"
+
+#include <QTimer>
+
+void startProgram(const QString &commandLine)
+{
+    registerStartUpCommands();
+    if (readSetting(QLatin1String(Section::Preferences), QLatin1String(Key::Splash)) ==
+        QLatin1String("1")) {
+        startFrame(commandLine);
+        return;
+    }
+    auto *splash = new Startup;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(splash->Timer1, &QTimer::timeout, splash, [splash, commandLine] {
+        splash->Timer1->stop();
+        startFrame(commandLine);
+        splash->close();
+    });
+    splash->show();
+    splash->repaint();
+}
+
+void registerStartUpCommands()
+{
+    registerOpenNewCommands();
+    registerRecentFileCommands();
+    registerHelpCommands();
+}
 
 MDIForm1 *startFrame(const QString &commandLine)
 {
     auto *frame = new MDIForm1;
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->show();
     frame->load();
-    registerAddCommands();
     if (!commandLine.isEmpty())
         listCommandLineArchive(commandLine);
     return frame;
@@ -33,6 +63,7 @@ void listCommandLineArchive(const QString &path)
     window->showWindow();
     listArchive();
     window->setWindowTitle(captionForPath(path));
+    addRecentFile(captionForPath(path));
     // The window was activated while still empty; its buttons follow the listed archive.
     window->ButtonEnable();
     setWindowPointer(frame, Pointer::Default);

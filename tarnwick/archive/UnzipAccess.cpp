@@ -1,12 +1,8 @@
 #include "tarnwick/archive/UnzipAccess.h"
 
-#include "engine/UnzipControl.h"
-
-#include <QCoreApplication>
+#include "tarnwick/forms/Form3.h"
 
 UnzipControl &unzipControl()
 {
-    // Owned by the application object so it goes before Qt does.
-    static UnzipControl *control = new UnzipControl(QCoreApplication::instance());
-    return *control;
+    return Form3::DUZ();
 }

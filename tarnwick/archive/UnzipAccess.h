@@ -3,5 +3,5 @@
 class UnzipControl;
 
 /// The program's one unzip control, created on first use and kept until the program ends.
-/// The extract dialog that carries it later takes over this accessor.
+/// It is the one the extract dialog carries (Form3::DUZ).
 UnzipControl &unzipControl();

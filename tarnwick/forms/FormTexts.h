@@ -8,4 +8,18 @@ inline const QString memoryAvailable = QStringLiteral("Physical Memory Available
 inline const QString kilobytes = QStringLiteral(" KB");
 inline const QString memoryInUse = QStringLiteral("Physical Memory Currently In Use:  ");
 inline const QString percent = QStringLiteral("%");
+
+/// Form3's question for a destination that does not exist.
+inline QString createQuestion(const QString &destination)
+{
+    return QLatin1Char('"') + destination +
+           QStringLiteral("\" does not exist. Do you wish to create it?");
+}
+/// The Always window's question, about the archive named `archiveName`.
+inline QString extractAllQuestion(const QString &archiveName)
+{
+    return QStringLiteral("There are no files selected for extraction. Would you like to extract "
+                          "the entire contents of \"") +
+           archiveName + QStringLiteral("\" ?");
+}
 } // namespace FormTexts

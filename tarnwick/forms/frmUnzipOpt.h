@@ -8,7 +8,9 @@ namespace Ui {
 class frmUnzipOpt;
 }
 
-/// The extraction options: decrypt code, update only, folder structure.
+/// The extraction options: decrypt code, update only, folder structure. It opens with the
+/// stored choices; OK puts its choices into effect for this run of the program, Save stores
+/// them (and leaves the dialog open).
 class frmUnzipOpt : public FormDialog
 {
     Q_OBJECT
@@ -18,4 +20,9 @@ public:
 
     /// The controls, by their names.
     const std::unique_ptr<Ui::frmUnzipOpt> ui;
+
+private:
+    void decryptClicked();
+    void okClicked();
+    void saveClicked();
 };

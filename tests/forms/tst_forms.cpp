@@ -1,6 +1,7 @@
 // Every form loads with its named controls in place, places itself, moves the pointer, and
 // answers Enter and Escape through its Default and Cancel buttons.
 #include "FormFactory.h"
+#include "tests/support/TempHome.h"
 
 #include "platform/Pointer.h"
 #include "platform/Twips.h"
@@ -84,6 +85,10 @@ private slots:
     void questionIconIsDrawn();
     void driveList();
     void folderAndFileLists();
+
+private:
+    // Some buttons store choices; they go to a home of the test's own.
+    TempHome home;
 };
 
 void TestForms::frames_data()

@@ -1,0 +1,122 @@
+#include "tarnwick/extract/ExtractCommand.h"
+
+#include "platform/Dialogs.h"
+#include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Commands.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/extract/ExtractRun.h"
+#include "tarnwick/extract/ExtractTexts.h"
+#include "tarnwick/extract/View.h"
+#include "tarnwick/forms/Always.h"
+#include "tarnwick/forms/Form3.h"
+#include "tarnwick/forms/FormsUi.h"
+#include "tarnwick/forms/frmUnzipOpt.h"
+#include "tarnwick/frame/MDIForm1.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+qint32 barHoldMs = 1000;
+
+namespace {
+
+// Keeps windows painting while the full bar is shown; the user's input waits.
+void holdBar()
+{
+    if (barHoldMs <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(barHoldMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void selectEveryRow(QListWidget *list)
+{
+    list->setUpdatesEnabled(false);
+    list->selectAll();
+    list->scrollToTop();
+    list->setUpdatesEnabled(true);
+    list->update();
+}
+
+void runUnderBar(const QString &destination)
+{
+    MDIForm1 *frame = mdiForm1();
+    if (frame) {
+        frame->pBar.setValue(0);
+        frame->pb->show();
+        frame->pb->repaint();
+    }
+    extractSelected(destination);
+    if (frame) {
+        frame->pBar.setValue(100);
+        frame->pb->repaint();
+    }
+    holdBar();
+    if (frame)
+        frame->pb->hide();
+}
+
+} // namespace
+
+void extractCommand(Form1 &)
+{
+    Form1 *window = activeArchiveWindow();
+    if (!window)
+        return;
+    if (window->showsNoArchive()) {
+        if (msgBox(ExtractText::noFileToUnzip, MsgBox::YesNo | MsgBox::Question) != MsgBox::Yes)
+            return;
+        currentArchivePath.clear();
+        runCommand(*window, QStringLiteral("mnuFileItem"), 2);
+        // The open may have listed the archive in another window.
+        window = activeArchiveWindow();
+    }
+    if (currentArchivePath.isEmpty() || !window)
+        return;
+
+    if (countSelected(window->List1) == 0) {
+        alwaysUnzip =
+            readFlag(QLatin1String(Section::Preferences), QLatin1String(Key::AlwaysUnZip));
+        if (alwaysUnzip != 1) {
+            Always question(mdiForm1());
+            question.setArchiveName(window->Label11->text());
+            question.exec();
+            if (alwaysUnzip != 1)
+                return;
+        }
+        if (window->List1->count() > 0)
+            selectEveryRow(window->List1);
+    }
+    showExtractDialog();
+}
+
+void showExtractDialog()
+{
+    Form3 dialog(mdiForm1());
+    dialog.startAt(currentArchivePath);
+    dialog.setRun([&dialog] { runUnderBar(dialog.ui->Text1->text()); });
+    dialog.exec();
+}
+
+void unzipOptionsCommand()
+{
+    frmUnzipOpt options(mdiForm1());
+    options.exec();
+}
+
+void registerExtractCommands()
+{
+    connectUnzipEvents();
+    setCommandHandler(QStringLiteral("mnuActionItem"), 1,
+                      [](Form1 &window, int) { extractCommand(window); });
+    setCommandHandler(QStringLiteral("mnuOptionsItem"), 1,
+                      [](Form1 &, int) { unzipOptionsCommand(); });
+    setCommandHandler(QStringLiteral("mnuViewItem"), 0,
+                      [](Form1 &window, int) { viewCommand(window); });
+    setCommandHandler(QStringLiteral("List1DblClick"), 0,
+                      [](Form1 &window, int) { viewRow(window, window.List1->currentRow()); });
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+class Form1;
+
+/// How long the full bar stays up after an extraction from the dialog, in milliseconds.
+extern qint32 barHoldMs;
+
+/// The Extract command (toolbar and "&Extract From Zip File"): makes sure an archive is shown
+/// and rows are selected (asking, or taking every row), then opens the destination dialog.
+void extractCommand(Form1 &window);
+
+/// Shows the destination dialog at the folder of currentArchivePath; its OK extracts the
+/// selected rows under the frame's progress bar.
+void showExtractDialog();
+
+/// "&UnZip Options": the extraction options dialog.
+void unzipOptionsCommand();
+
+/// Registers the extract workflow's menu commands and the unzip control's event handlers.
+void registerExtractCommands();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class Form1;
+
+/// Entries handled so far in the current run, entries to handle, and the rows of the active
+/// window when the run started. 64-bit: an archive may hold more rows than 16 bits count.
+extern qint64 itemsDone;
+extern qint64 itemsToDo;
+extern qint64 itemsListed;
+
+/// `text` with every "/" turned into the platform's separator (on Linux it stays as it is).
+QString toBackslashes(const QString &text);
+
+/// Whether two entry names are the same entry: letter case is ignored and "/" and "\" count
+/// as one separator.
+bool sameEntryName(const QString &a, const QString &b);
+
+/// Extracts (or, while testMode is 1, tests) the selected rows of the active archive window into
+/// `destination`, the extract dialog's path field; a trailing "*.*" is dropped. All rows
+/// selected: one whole-archive action. Otherwise each selected row's entry is looked up and
+/// extracted on its own; a failure is reported and the run goes on with the next row.
+void extractSelected(const QString &destination);
+
+/// Connects the handlers of the unzip control's events 8, 9 and 10 (once).
+void connectUnzipEvents();

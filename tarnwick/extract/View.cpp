@@ -1,0 +1,113 @@
+#include "tarnwick/extract/View.h"
+
+#include "engine/UnzipCodes.h"
+#include "engine/UnzipControl.h"
+#include "platform/Dialogs.h"
+#include "platform/Pointer.h"
+#include "shared/MessageTables.h"
+#include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/ExtractRun.h"
+#include "tarnwick/extract/ExtractTexts.h"
+#include "tarnwick/extract/PrivateTemp.h"
+#include "tarnwick/extract/ResetUnzip.h"
+#include "tarnwick/extract/ViewerLaunch.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+
+namespace {
+
+QString preference(const char *key)
+{
+    return readSetting(QLatin1String(Section::Preferences), QLatin1String(key));
+}
+
+void openCopy(const QString &file, const ViewerCommand &viewer)
+{
+    if (preference(Key::ViewerDefault) == QLatin1String("1") && !isProgramFile(file) &&
+        openWithAssociatedApplication(file))
+        return;
+    startViewer(viewer, file);
+}
+
+// Extracts the entry named `entry` into `folder`; its file name, or empty when the archive
+// has no such entry or the run was stopped.
+QString extractForViewing(const QString &archive, const QString &entry, const QString &folder,
+                          qint64 rows)
+{
+    using namespace Unzip;
+    UnzipControl &duz = unzipControl();
+    resetUnzipControl();
+    duz.set(CurrentOnly, false);
+    duz.set(ArchivePath, archive);
+    duz.set(Destination, folder);
+    itemsDone = 1;
+    for (qint64 j = 0; j <= rows; ++j) {
+        duz.set(ArchivePath, archive);
+        duz.set(EntryIndex, j);
+        duz.set(Action, LookUp);
+        if (duz.get(ResultCode).toInt() != 0)
+            continue;
+        duz.set(DropFolders, true);
+        duz.set(EntryIndex, duz.get(FoundIndex));
+        const QString stored = duz.get(StoredName).toString();
+        if (!sameEntryName(toBackslashes(stored), entry))
+            continue;
+        // Just this entry: with the current-entry choice off the control would take them all.
+        duz.set(CurrentOnly, true);
+        duz.set(Action, Extract);
+        const int raw = duz.get(ResultCode).toInt();
+        if (raw == UnzipCode::Cancelled || raw == UnzipCode::Skipped)
+            return {};
+        if (raw != 0)
+            msgBox(unzipMessage(raw), MsgBox::Exclamation);
+        return stored.mid(stored.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+void viewCommand(Form1 &window)
+{
+    setWindowPointer(&window, Pointer::Hourglass);
+    const int selected = countSelected(window.List1);
+    if (selected > 1) {
+        msgBox(ExtractText::oneFileToView, MsgBox::Exclamation);
+    } else if (selected == 0) {
+        msgBox(ExtractText::selectFileToView, MsgBox::Information);
+    } else {
+        int row = window.List1->currentRow();
+        if (row < 0 || !window.List1->item(row)->isSelected())
+            row = window.List1->row(window.List1->selectedItems().constFirst());
+        viewRow(window, row);
+    }
+    setWindowPointer(&window, Pointer::Default);
+}
+
+void viewRow(Form1 &window, int row)
+{
+    if (row < 0 || row >= window.List3->count())
+        return;
+    setWindowPointer(&window, Pointer::Hourglass);
+    const ViewerCommand viewer = viewerCommand(preference(Key::Viewer));
+    const QString entry = window.List3->item(row)->text();
+    const QString folder = privateTempFolder();
+    if (!folder.isEmpty()) {
+        const QString name =
+            extractForViewing(window.windowTitle(), entry, folder, window.List1->count());
+        if (!name.isEmpty()) {
+            const QString copy = folder + name;
+            window.List2->addItem(copy);
+            if (QFileInfo(copy).isFile())
+                openCopy(copy, viewer);
+        }
+    }
+    UnzipControl &duz = unzipControl();
+    duz.set(Unzip::CurrentOnly, true);
+    duz.set(Unzip::DropFolders, false);
+    setWindowPointer(&window, Pointer::Default);
+}

@@ -26,6 +26,8 @@ inline constexpr char Zip2exePath[] = "Zip2exe Path";
 inline constexpr char Zip2ExePath[] = "Zip2Exe Path";
 inline constexpr char Splash[] = "Splash";
 inline constexpr char AlwaysUnZip[] = "Always UnZip";
+/// Web address opened by "&On-Line Support"; the help contents when it holds none.
+inline constexpr char SupportAddress[] = "Support Address";
 
 // ZipOptions
 inline constexpr char Delete[] = "Delete";

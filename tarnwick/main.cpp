@@ -1,4 +1,5 @@
-// tarnwick ARCHIVE: the frame with archive window 1, listing ARCHIVE when one is given.
+// tarnwick ARCHIVE: the splash window, then the frame with archive window 1, listing ARCHIVE
+// when one is given.
 #include "tarnwick/archive/StartUp.h"
 
 #include <QApplication>
@@ -9,6 +10,6 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     // The command line is the arguments joined by single blanks; nothing is unquoted.
-    startFrame(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    startProgram(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
     return app.exec();
 }

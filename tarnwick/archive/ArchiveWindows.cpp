@@ -5,6 +5,7 @@
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RecentFiles.h"
 
 #include <QItemSelectionModel>
 #include <QListWidget>
@@ -69,8 +70,9 @@ Form1 *showArchiveWindow(int slot)
 
 Form1 *newArchiveWindow()
 {
-    // The recent-file entries of the new window are written by the recent-files list.
-    return showArchiveWindow(findFreeSlot());
+    Form1 *window = showArchiveWindow(findFreeSlot());
+    rebuildRecentMenus();
+    return window;
 }
 
 int openWindowCount()

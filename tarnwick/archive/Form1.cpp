@@ -10,6 +10,7 @@
 #include "tarnwick/archive/ToolbarTable.h"
 #include "tarnwick/frame/LineControl.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QAction>
@@ -412,6 +413,7 @@ void Form1::unload()
         slotClosed[slot] = true;
         archiveWindows[slot] = nullptr;
     }
+    rebuildRecentMenus();
     // The files extracted for viewing; the first one that cannot be removed ends the clean-up.
     for (int i = 0; i < List2->count(); ++i) {
         const QString path = List2->item(i)->text();

@@ -3,12 +3,14 @@
 #include "engine/UnzipControl.h"
 #include "platform/Pointer.h"
 #include "shared/Settings.h"
+#include "tarnwick/add/AddFiles.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/OpenNew.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/ExtractCommand.h"
 #include "tarnwick/forms/Startup.h"
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
@@ -40,6 +42,8 @@ void registerStartUpCommands()
     registerOpenNewCommands();
     registerRecentFileCommands();
     registerHelpCommands();
+    registerAddCommands();
+    registerExtractCommands();
 }
 
 MDIForm1 *startFrame(const QString &commandLine)

@@ -7,10 +7,10 @@
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/MenuBuilder.h"
 #include "tarnwick/frame/LineControl.h"
+#include "tarnwick/frame/StartUpFrame.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -126,7 +126,7 @@ void MDIForm1::buildMenu()
     b.add(fileMenu_, "mnuNew", 1, QStringLiteral("-"));
     // Ends the program at once, without the frame's unload.
     connect(b.add(fileMenu_, "mnuExit", -1, QStringLiteral("E&xit")), &QAction::triggered, this,
-            [] { QCoreApplication::exit(0); });
+            [] { endProgram(); });
     b.addHidden(fileMenu_, "mnuRecentFile", 0, QStringLiteral("-"));
     for (int i = 1; i <= 4; ++i)
         b.addHidden(fileMenu_, "mnuRecentFile", i, QStringLiteral("RecentFile%1").arg(i));
@@ -135,15 +135,7 @@ void MDIForm1::buildMenu()
 
 void MDIForm1::load()
 {
-    pBar.setCanvas(pb);
-    const QRect outer = frameGeometry();
-    childWidth = qint32(roundHalfEven(Twips::fromPixels(outer.width()) * 0.88));
-    childHeight = qint32(roundHalfEven(Twips::fromPixels(outer.height()) * 0.75));
-    resetArchiveWindows();
-    Form1 *first = archiveWindow(1);
-    first->setWindowTitle(QStringLiteral("New Zip File: 1"));
-    first->setChildSize(childWidth, childHeight);
-    first->showWindow();
+    loadFrame(*this);
 }
 
 QAction *MDIForm1::menuItem(const QString &name, int index) const
@@ -197,6 +189,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
 {
     closing_ = true;
     event->accept();
+    unloadFrame(*this);
 }
 
 void MDIForm1::resizeEvent(QResizeEvent *event)

@@ -27,7 +27,8 @@ public:
     explicit MDIForm1(QWidget *parent = nullptr);
     ~MDIForm1() override;
 
-    /// Frame load: child size, archive window 1.
+    /// Frame load: message tables, saved placement, child size, archive window 1, options in
+    /// effect, recent-file menus.
     void load();
 
     /// Puts an archive window into the frame (not shown yet).

@@ -1,0 +1,143 @@
+#include "tarnwick/archive/OpenNew.h"
+
+#include "engine/UnzipControl.h"
+#include "shared/Settings.h"
+#include "tarnwick/add/AddFiles.h"
+#include "tarnwick/archive/ArchiveTexts.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Commands.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/OpenNewTexts.h"
+#include "tarnwick/archive/PathCase.h"
+#include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RecentFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+
+namespace {
+using namespace OpenNewText;
+
+const QString pathSection = QLatin1String(Section::Path);
+const QLatin1String couldNotReplace(" could not be replaced.");
+
+QChar separator()
+{
+    return QDir::separator();
+}
+} // namespace
+
+QString folderOfPath(const QString &path)
+{
+    const qsizetype cut = path.lastIndexOf(separator());
+    if (cut < 0)
+        return {};
+    // The root has no name without its separator.
+    return cut == 0 ? QString(separator()) : path.left(cut);
+}
+
+FileDialogRequest openRequest()
+{
+    FileDialogRequest request;
+    request.title = OpenTitle;
+    request.filters = {ZipFiles, ZipPattern, Programs, ProgramPattern, AllFiles, AllPattern};
+    request.filterIndex = 1;
+    request.flags = FileDialogFlag::HideReadOnly | FileDialogFlag::FileMustExist;
+    const QString remembered = readSetting(pathSection, QLatin1String(Key::FileOpen));
+    if (!remembered.isEmpty())
+        request.initialDir =
+            QFileInfo(remembered).isDir() ? remembered : QCoreApplication::applicationDirPath();
+    return request;
+}
+
+FileDialogRequest newRequest()
+{
+    FileDialogRequest request;
+    request.title = NewTitle;
+    request.filters = {ZipFiles, ZipPattern};
+    request.filterIndex = 1;
+    request.fileName = NewFileName;
+    request.flags = FileDialogFlag::HideReadOnly | FileDialogFlag::PathMustExist;
+    request.initialDir = readSetting(pathSection, QLatin1String(Key::FileNew));
+    if (request.initialDir.isEmpty())
+        request.initialDir = readSetting(pathSection, QLatin1String(Key::FileOpen));
+    return request;
+}
+
+void openArchive()
+{
+    const std::optional<QString> chosen = openFileDialog(mdiForm1(), openRequest());
+    if (!chosen || chosen->isEmpty())
+        return;
+    writeSetting(pathSection, QLatin1String(Key::FileOpen), folderOfPath(*chosen));
+    currentArchivePath = *chosen;
+
+    const ReuseChoice choice = chooseWindowFor(currentArchivePath);
+    if (choice.alreadyShown)
+        return;
+    const int slot = choice.slot;
+    const bool existed = archiveWindows[slot] != nullptr;
+    Form1 *window = archiveWindow(slot);
+    const QString before =
+        existed ? window->windowTitle() : ArchiveText::NewZipCaption + QString::number(slot);
+    window->setTag(QString::number(slot));
+    window->setChildSize(childWidth, childHeight);
+    window->showWindow();
+    window->setWindowTitle(captionForPath(currentArchivePath));
+    addRecentFile(captionForPath(currentArchivePath));
+    unzipControl().set(Unzip::ArchivePath, currentArchivePath);
+    listArchive();
+    // Nothing could be listed: the window stays empty.
+    if (window->List1->count() == 0)
+        window->setWindowTitle(before);
+    window->ButtonEnable();
+}
+
+void newZipFile(Form1 &window)
+{
+    ActiveZipOptions.zipAction = 4;
+    const FileDialogRequest request = newRequest();
+    QString name;
+    for (;;) {
+        const std::optional<QString> chosen = openFileDialog(mdiForm1(), request);
+        if (!chosen)
+            return;
+        name = *chosen;
+        addTargetPath = name;
+        writeSetting(pathSection, QLatin1String(Key::FileNew), folderOfPath(name));
+        if (name.isEmpty() || !QFileInfo::exists(name))
+            break;
+        if (msgBox(name + AlreadyExists, MsgBox::YesNo | MsgBox::Question) == MsgBox::No) {
+            window.ButtonEnable();
+            continue;
+        }
+        // Adding to an old file that is still there would mix its entries into the new one.
+        if (!QFile::remove(name)) {
+            msgBox(name + couldNotReplace, MsgBox::Exclamation);
+            window.ButtonEnable();
+            return;
+        }
+        break;
+    }
+    if (!name.isEmpty())
+        showAddFiles(window, name);
+    // A cancelled or failed add leaves no archive; it must not push a real one off the list.
+    if (!name.isEmpty() && QFileInfo(name).isFile())
+        addRecentFile(name);
+    window.ButtonEnable();
+}
+
+void registerOpenNewCommands()
+{
+    const QString fileItem = QStringLiteral("mnuFileItem");
+    setCommandHandler(fileItem, 1, [](Form1 &window, int) { newZipFile(window); });
+    setCommandHandler(fileItem, 2, [](Form1 &window, int) {
+        openArchive();
+        window.ButtonEnable();
+    });
+}

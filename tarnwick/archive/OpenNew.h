@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QString>
+
+class Form1;
+
+/// Asks for an existing archive and lists it in the window the window-reuse rule picks; an
+/// archive already shown only brings its window to the front. Remembers the archive's folder.
+void openArchive();
+
+/// New Zip File: asks for the name of the archive to create (offering to replace an existing
+/// file), then hands it to the Add Files dialog. `window` is the archive window it came from.
+void newZipFile(Form1 &window);
+
+/// The folder of `path`: everything before its last separator; the root for a file in the root.
+QString folderOfPath(const QString &path);
+
+/// The file-dialog requests of Open and New, with the first folder each starts in.
+FileDialogRequest openRequest();
+FileDialogRequest newRequest();
+
+/// Registers "&New Zip File" and "&Open Zip File" of the archive windows (the toolbar's New and
+/// Open buttons run them too).
+void registerOpenNewCommands();

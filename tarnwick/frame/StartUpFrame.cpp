@@ -1,0 +1,120 @@
+#include "tarnwick/frame/StartUpFrame.h"
+
+#include "platform/Twips.h"
+#include "shared/MessageTables.h"
+#include "shared/ProgressBar.h"
+#include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveTexts.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/frame/Help.h"
+#include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RecentFiles.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+
+namespace {
+std::function<void()> programEnd;
+
+const QString position = QLatin1String(Section::Position);
+
+std::optional<int> readCoordinate(const char *key)
+{
+    const QString text = readSetting(position, QLatin1String(key));
+    bool isNumber = false;
+    text.trimmed().toDouble(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    const std::optional<qint16> value = numericValue(text);
+    return value ? std::optional<int>(*value) : std::nullopt;
+}
+
+// Stored as the frame's position and its size without the window manager's decorations, so
+// that restoring (before the window is decorated) gives back the same window.
+QRect frameTwips(const QWidget &frame)
+{
+    return Twips::rectFromPixels(QRect(frame.pos(), frame.size()));
+}
+} // namespace
+
+SavedPlacement readSavedPlacement()
+{
+    SavedPlacement saved;
+    if (readSetting(position, QLatin1String(Key::Height)).isEmpty())
+        return saved;
+    saved.height = readCoordinate(Key::Height);
+    saved.width = readCoordinate(Key::Width);
+    saved.left = readCoordinate(Key::Left);
+    saved.top = readCoordinate(Key::Top);
+    return saved;
+}
+
+QRect placedGeometry(const QRect &current, const SavedPlacement &saved)
+{
+    return {saved.left.value_or(current.left()), saved.top.value_or(current.top()),
+            saved.width.value_or(current.width()), saved.height.value_or(current.height())};
+}
+
+QSize childSizeFor(const QSize &frameTwips)
+{
+    return {int(roundHalfEven(frameTwips.width() * 0.88)),
+            int(roundHalfEven(frameTwips.height() * 0.75))};
+}
+
+void loadFrame(MDIForm1 &frame)
+{
+    frame.pBar.setCanvas(frame.pb);
+    loadErrorMessages();
+
+    const QRect placed = placedGeometry(frameTwips(frame), readSavedPlacement());
+    frame.move(Twips::pointToPixels(placed.left(), placed.top()));
+    frame.resize(Twips::sizeToPixels(placed.width(), placed.height()));
+
+    const QSize child = childSizeFor(frameTwips(frame).size());
+    childWidth = child.width();
+    childHeight = child.height();
+    frame.show();
+
+    resetArchiveWindows();
+    Form1 *first = archiveWindow(1);
+    first->setTag(QStringLiteral("1"));
+    first->setWindowTitle(ArchiveText::NewZipCaption + QStringLiteral("1"));
+    first->setChildSize(childWidth, childHeight);
+    first->showWindow();
+    if (readSetting(QLatin1String(Section::Preferences), QLatin1String(Key::FullScreen)) ==
+        QLatin1String("1")) {
+        if (QMdiSubWindow *sub = first->subWindow())
+            sub->showMaximized();
+    }
+
+    loadActiveOptions();
+    connectFrameRecentFiles(frame);
+    rebuildRecentMenus();
+}
+
+void unloadFrame(MDIForm1 &frame)
+{
+    if (!frame.isMinimized()) {
+        const QRect place = frameTwips(frame);
+        writeSetting(position, QLatin1String(Key::Height), QString::number(place.height()));
+        writeSetting(position, QLatin1String(Key::Width), QString::number(place.width()));
+        writeSetting(position, QLatin1String(Key::Left), QString::number(place.left()));
+        writeSetting(position, QLatin1String(Key::Top), QString::number(place.top()));
+    }
+    closeHelp();
+    endProgram();
+}
+
+void endProgram()
+{
+    if (programEnd)
+        programEnd();
+    else
+        QCoreApplication::exit(0);
+}
+
+void setProgramEnd(std::function<void()> end)
+{
+    programEnd = std::move(end);
+}

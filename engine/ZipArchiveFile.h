@@ -35,6 +35,12 @@ public:
     /// They are copied in front of the new archive, whose offsets count them, as the old did.
     std::uint64_t preamble() const { return preamble_; }
 
+    /// Writes the new file without the old one's preamble.
+    void dropPreamble() { preamble_ = 0; }
+
+    /// The temporary file libzip wrote, while written() holds.
+    QString writtenPath() const { return tempPath_; }
+
     /// The archive's directory as read when this object was made; empty when it has none.
     const std::optional<CentralDirectory> &directory() const { return directory_; }
 

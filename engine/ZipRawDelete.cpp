@@ -4,6 +4,7 @@
 #include "engine/ListingText.h"
 #include "engine/ZipArchiveFile.h"
 #include "engine/ZipCodes.h"
+#include "engine/ZipRecords.h"
 #include "engine/ZipWriter.h"
 
 #include <QFile>
@@ -17,86 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-constexpr std::uint32_t sigCentral = 0x02014b50;
-constexpr std::uint32_t max32 = 0xffffffffu;
-constexpr qsizetype centralFixed = 46;
-constexpr std::uint64_t maxDirectoryBytes = 1ull << 31;
-
-std::uint16_t get16(const char *p)
-{
-    return std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
-}
-
-std::uint32_t get32(const char *p)
-{
-    return std::uint32_t(get16(p)) | std::uint32_t(get16(p + 2)) << 16;
-}
-
-void put16(QByteArray &out, std::uint16_t v)
-{
-    out.append(char(v & 0xff));
-    out.append(char(v >> 8));
-}
-
-void put32(QByteArray &out, std::uint32_t v)
-{
-    put16(out, std::uint16_t(v & 0xffff));
-    put16(out, std::uint16_t(v >> 16));
-}
-
-void put64(QByteArray &out, std::uint64_t v)
-{
-    put32(out, std::uint32_t(v & max32));
-    put32(out, std::uint32_t(v >> 32));
-}
-
-void set32(char *p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * i)) & 0xff);
-}
-
-void set64(char *p, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = char((v >> (8 * i)) & 0xff);
-}
-
-// Where a record keeps its local-header offset: the fixed field, or its zip64 extra field.
-// Null when the record is not what its fields say.
-char *offsetField(char *record, qsizetype length, bool &wide)
-{
-    wide = get32(record + 42) == max32;
-    if (!wide)
-        return record + 42;
-    const qsizetype nameLength = get16(record + 28);
-    const qsizetype extraLength = get16(record + 30);
-    qsizetype at = centralFixed + nameLength;
-    const qsizetype end = at + extraLength;
-    if (end > length)
-        return nullptr;
-    while (at + 4 <= end) {
-        const std::uint16_t id = get16(record + at);
-        const qsizetype size = get16(record + at + 2);
-        if (at + 4 + size > end)
-            return nullptr;
-        if (id == 0x0001) {
-            // The wide values come in a fixed order, each only when its narrow field is full.
-            qsizetype skip = 0;
-            if (get32(record + 24) == max32)
-                skip += 8;
-            if (get32(record + 20) == max32)
-                skip += 8;
-            return skip + 8 <= size ? record + at + 4 + skip : nullptr;
-        }
-        at += 4 + size;
-    }
-    return nullptr;
-}
-
-} // namespace
+using namespace ZipRecords;
 
 int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QString &)> &named,
                      ZipSink &sink)
@@ -110,29 +32,16 @@ int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QStrin
         return rawDeleteNotHandled;
     // Read when the file was opened; a file changed since is left to libzip.
     const auto &directory = file.directory();
-    if (!directory || directory->size > maxDirectoryBytes ||
-        directory->endOffset > std::uint64_t(st.st_size))
+    if (!directory || directory->endOffset > std::uint64_t(st.st_size))
         return rawDeleteNotHandled;
     const std::vector<CdEntry> &entries = directory->entries;
     const std::size_t count = entries.size();
 
-    QByteArray records(qsizetype(directory->size), Qt::Uninitialized);
-    if (::pread(fd, records.data(), size_t(records.size()), off_t(directory->offset)) !=
-        records.size())
+    const auto central = readCentral(fd, *directory);
+    if (!central)
         return rawDeleteNotHandled;
-    std::vector<std::pair<qsizetype, qsizetype>> spans; // each record: start, length
-    for (qsizetype at = 0; at < records.size();) {
-        const char *r = records.constData() + at;
-        if (at + centralFixed > records.size() || get32(r) != sigCentral)
-            return rawDeleteNotHandled;
-        const qsizetype length = centralFixed + get16(r + 28) + get16(r + 30) + get16(r + 32);
-        if (at + length > records.size() || get16(r + 34) != 0)
-            return rawDeleteNotHandled; // cut short, or on another disk
-        spans.emplace_back(at, length);
-        at += length;
-    }
-    if (spans.size() != count)
-        return rawDeleteNotHandled;
+    const QByteArray &records = central->bytes;
+    const auto &spans = central->spans;
 
     std::vector<char> kept(count);
     std::size_t keptCount = 0;

@@ -7,6 +7,7 @@
 #include "engine/ZipDeflate.h"
 #include "engine/ZipRawDelete.h"
 #include "engine/ZipSelection.h"
+#include "engine/ZipSplitSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,8 +133,10 @@ void watch(zip_t *archive, ZipSink &sink)
         nullptr, &sink);
 }
 
-// zip_close() and, when it wrote a new archive, moving it into place. Consumes `archive`.
-int closeArchive(ZipPtr &archive, ZipArchiveFile &file, const QByteArray &commentIfEmpty)
+// zip_close() and, when it wrote a new archive, moving it into place (or cutting it into a
+// set of diskette volumes). Consumes `archive`.
+int closeArchive(ZipPtr &archive, ZipArchiveFile &file, const QByteArray &commentIfEmpty,
+                 bool split, ZipSink &sink)
 {
     if (zip_close(archive.get()) != 0) {
         const int code = file.failureCode()
@@ -147,7 +150,14 @@ int closeArchive(ZipPtr &archive, ZipArchiveFile &file, const QByteArray &commen
         return file.writeEmpty(commentIfEmpty);
     if (!file.written())
         return ZipCode::Success;
+    if (split)
+        return writeSplitSet(file.writtenPath(), file.archivePath(), diskVolumeSize, sink);
     return file.finish();
+}
+
+bool splitRequested(const ZipJob &job)
+{
+    return job.multiVolume & 0x8000;
 }
 
 struct Candidate
@@ -180,6 +190,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
         return ZipCode::MissingArchive;
     if (const int code = confirmPreamble(file, sink))
         return code;
+    if (splitRequested(job) && file.preamble() > 0)
+        return ZipCode::InvalidMultiVolume; // a set of volumes has no room for a program
 
     ZipSelection::Options options;
     options.folderContent = job.folderContent && !job.selectFiles;
@@ -288,7 +300,7 @@ int addFiles(const ZipJob &job, ZipSink &sink)
 
     watch(archive.get(), sink);
     deflate.start();
-    code = closeArchive(archive, file, comment.value_or(QByteArray()));
+    code = closeArchive(archive, file, comment.value_or(QByteArray()), splitRequested(job), sink);
     if (code != ZipCode::Success || !job.deleteSources)
         return code;
 
@@ -349,7 +361,7 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
     const char *comment = zip_get_archive_comment(archive.get(), &length, ZIP_FL_ENC_RAW);
     const QByteArray keptComment(comment ? comment : "", comment ? length : 0);
     watch(archive.get(), sink);
-    return closeArchive(archive, file, keptComment);
+    return closeArchive(archive, file, keptComment, false, sink);
 }
 
 // Reads an entry to its end, which makes libzip check its CRC.
@@ -413,7 +425,7 @@ int repairArchive(const ZipJob &job, ZipSink &sink)
     const char *comment = zip_get_archive_comment(archive.get(), &length, ZIP_FL_ENC_RAW);
     const QByteArray keptComment(comment ? comment : "", comment ? length : 0);
     watch(archive.get(), sink);
-    return closeArchive(archive, file, keptComment);
+    return closeArchive(archive, file, keptComment, splitRequested(job), sink);
 }
 
 } // namespace
@@ -428,8 +440,6 @@ int dispatch(const ZipJob &job, ZipSink &sink)
         return ZipCode::InvalidParameters;
     if (job.encrypt && job.password.isEmpty())
         return ZipCode::InvalidParameters;
-    if (job.multiVolume & 0x8000)
-        return ZipCode::InvalidMultiVolume; // sets of diskette volumes are not written
     if (job.useTempFolder && !QFileInfo(job.tempFolder).isDir())
         return ZipCode::TempFileFailure;
     switch (job.action) {

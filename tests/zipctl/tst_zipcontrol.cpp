@@ -125,10 +125,12 @@ private slots:
     void deletesOnlyAddedSources();
     void fullDiskLeavesOriginal();
     void killedRunLeavesNoStrayFile();
+    void cancelLeavesOriginal();
     void writesThroughTempFolder();
     void asksBeforeChangingPreamble_data();
     void asksBeforeChangingPreamble();
     void repairsDamagedEntry();
+    void writesSplitSet();
     void rejectsBadParameters_data();
     void rejectsBadParameters();
 
@@ -523,6 +525,33 @@ void TestZipControl::killedRunLeavesNoStrayFile()
     QCOMPARE(tempFilesIn(dir.path()), QStringList{});
 }
 
+void TestZipControl::cancelLeavesOriginal()
+{
+    QTemporaryDir dir;
+    QList<QPair<QString, QByteArray>> files;
+    for (int i = 0; i < 24; ++i)
+        files.append(qMakePair(QString("in/f%1.txt").arg(i), textLike(1 << 20, quint32(20 + i))));
+    QVERIFY(AB::writeFiles(dir.path(), files));
+    QVERIFY(AB::writeFile(dir.path(), "first.txt", "first"));
+    const QString archive = dir.path() + "/c.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, QString("\"%1/first.txt\"").arg(dir.path()));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    const QByteArray original = readAll(archive);
+
+    connect(&dz, &ZipControl::itemProgress, &dz, [&dz] { dz.requestCancel(); });
+    dz.set(Zip::ItemList, QString("\"%1/in\"").arg(dir.path()));
+    dz.set(Zip::Level, 10);
+    dz.set(Zip::DeleteSources, true);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::Cancelled));
+    QCOMPARE(readAll(archive), original);
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+    QCOMPARE(QDir(dir.path() + "/in").entryList(QDir::Files).size(), 24);
+}
+
 void TestZipControl::writesThroughTempFolder()
 {
     QTemporaryDir dir, temp;
@@ -622,6 +651,43 @@ void TestZipControl::repairsDamagedEntry()
     QCOMPARE(AB::unzip({"-p", archive, "good.txt"}).output, good);
 }
 
+void TestZipControl::writesSplitSet()
+{
+    QTemporaryDir dir;
+    const QByteArray noise = randomBytes(3 << 20, 15);
+    QVERIFY(AB::writeFiles(
+        dir.path(),
+        {{"in/noise.bin", noise}, {"in/a.txt", textLike(200000, 16)}, {"in/b.txt", "b"}}));
+    const QString archive = dir.path() + "/set.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, QString("\"%1/in/*.*\"").arg(dir.path()));
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::SetComment, true);
+    dz.set(Zip::CommentText, "split");
+    // What the host stores: the property's value with its top bit set.
+    dz.set(Zip::MultiVolume, qint16(dz.get(Zip::MultiVolume).toInt() + -32768));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+
+    const QStringList volumes = QDir(dir.path()).entryList({"set.z*"}, QDir::Files, QDir::Name);
+    QCOMPARE(volumes, (QStringList{"set.z01", "set.z02", "set.zip"}));
+    for (const QString &v : volumes)
+        QVERIFY(QFileInfo(dir.path() + "/" + v).size() <= 1457664);
+    QCOMPARE(QFileInfo(dir.path() + "/set.z01").size(), 1457664);
+    QCOMPARE(readAll(dir.path() + "/set.z01").left(4), QByteArray("PK\x07\x08", 4));
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+
+    if (AB::toolAvailable("7zz"))
+        QCOMPARE(AB::sevenZip({"t", "-bd", archive}).exitCode, 0);
+    // The peer joins the set back into one archive, which must be whole.
+    const QString joined = dir.path() + "/joined.zip";
+    QCOMPARE(AB::zip({"-q", "-s", "0", archive, "--out", joined}).exitCode, 0);
+    QVERIFY(peerTests(joined));
+    QCOMPARE(AB::unzip({"-p", joined, "noise.bin"}).output, noise);
+    QVERIFY(AB::unzip({"-z", joined}).output.contains("split"));
+}
+
 void TestZipControl::rejectsBadParameters_data()
 {
     QTest::addColumn<int>("property");
@@ -634,8 +700,6 @@ void TestZipControl::rejectsBadParameters_data()
                               << int(ZipCode::InvalidParameters);
     QTest::newRow("encrypt without password")
         << int(Zip::Encrypt) << QVariant(true) << int(Zip::Add) << int(ZipCode::InvalidParameters);
-    QTest::newRow("multiple disks") << int(Zip::MultiVolume) << QVariant(-32768) << int(Zip::Add)
-                                    << int(ZipCode::InvalidMultiVolume);
     QTest::newRow("missing file") << int(Zip::ItemList) << QVariant("\"/no/such/file.txt\"")
                                   << int(Zip::Add) << int(ZipCode::FileNotFound);
     QTest::newRow("not an archive") << int(Zip::ArchivePath) << QVariant("NOTZIP") << int(Zip::Add)

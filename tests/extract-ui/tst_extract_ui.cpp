@@ -1,0 +1,756 @@
+// The extract workflow driven through the archive window: the Extract command, the destination
+// dialog, the Always question, the options dialog, the extraction run and viewing an entry.
+#include "ArchiveBuilder.h"
+#include "ScriptedResponder.h"
+#include "TempHome.h"
+
+#include "engine/UnzipControl.h"
+#include "shared/MessageTables.h"
+#include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Commands.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/ExtractCommand.h"
+#include "tarnwick/extract/ExtractRun.h"
+#include "tarnwick/extract/PrivateTemp.h"
+#include "tarnwick/extract/ResetUnzip.h"
+#include "tarnwick/forms/Always.h"
+#include "tarnwick/forms/Form3.h"
+#include "tarnwick/forms/FormsUi.h"
+#include "tarnwick/forms/frmUnzipOpt.h"
+#include "tarnwick/frame/MDIForm1.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+using Files = QList<QPair<QString, QByteArray>>;
+
+const Files fiveFiles{{"one.txt", "first"},
+                      {"two.txt", "second"},
+                      {"docs/three.txt", "third"},
+                      {"four.txt", QByteArray(70000, 'f')},
+                      {"five.txt", "fifth"}};
+
+// Every file under `root`, relative, sorted.
+QStringList treeOf(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(root).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A stand-in program that writes its arguments, one a line, to `record`.
+QString writeRecorder(const QString &folder, const QString &name, const QString &record)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(record) + "'\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+    return path;
+}
+
+QStringList recordedArguments(const QString &record)
+{
+    QString text = QString::fromLocal8Bit(contents(record));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+// Restores an environment variable when it goes.
+class EnvGuard
+{
+public:
+    EnvGuard(const char *name, const QByteArray &value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvGuard() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+} // namespace
+
+class TestExtractUi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void wholeArchive();
+    void selectedRowsAndBar();
+    void folderStructure_data();
+    void folderStructure();
+    void decryptCode_data();
+    void decryptCode();
+    void destinationText_data();
+    void destinationText();
+    void missingDestination_data();
+    void missingDestination();
+    void dialogLists();
+    void nothingSelected();
+    void emptyWindow();
+    void testModeMessages();
+    void optionsDialog();
+
+    void viewGuard_data();
+    void viewGuard();
+    void viewEntry();
+    void viewShortenedAndMissingRows();
+    void viewDefaultApplication_data();
+    void viewDefaultApplication();
+
+private:
+    QString makeArchive(const Files &files, const QStringList &zipArguments = {});
+    Form1 *listed(const QString &archive);
+    void selectEntries(Form1 *window, const QStringList &names);
+    // Runs the Extract command; the destination dialog gets `destination` typed and OK pressed
+    // (and Cancel too, should it stay open).
+    void extractTo(Form1 *window, const QString &destination);
+    void answerDialog(const QString &destination);
+    // Runs `act` on the next modal window; one at a time, and gone at the end of the test.
+    void onModal(std::function<void(QWidget *)> act);
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedResponder> responder;
+    MDIForm1 *frame = nullptr;
+    bool dialogShown = false;
+    bool dialogStayedOpen = false;
+    std::unique_ptr<QTimer> modalPoll;
+    // System data and config folders that hold the MIME types and no associations.
+    QTemporaryDir systemDirs;
+};
+
+void TestExtractUi::initTestCase()
+{
+    QVERIFY(systemDirs.isValid());
+    const QString types = QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime",
+                                                 QStandardPaths::LocateDirectory);
+    QVERIFY2(!types.isEmpty(), "the MIME database is needed");
+    QVERIFY(QDir().mkpath(systemDirs.filePath("data")) &&
+            QDir().mkpath(systemDirs.filePath("config")));
+    QVERIFY(QFile::link(types, systemDirs.filePath("data/mime")));
+}
+
+void TestExtractUi::init()
+{
+    home = std::make_unique<TempHome>();
+    dir = std::make_unique<QTemporaryDir>();
+    responder = std::make_unique<ScriptedResponder>();
+    ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
+    testMode = 0;
+    barHoldMs = 0;
+    frame = new MDIForm1;
+    frame->resize(1000, 700);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    frame->load();
+    registerExtractCommands();
+}
+
+void TestExtractUi::cleanup()
+{
+    modalPoll.reset();
+    delete frame;
+    frame = nullptr;
+    responder.reset();
+    dir.reset();
+    home.reset();
+}
+
+QString TestExtractUi::makeArchive(const Files &files, const QStringList &zipArguments)
+{
+    const QString source = dir->filePath("source");
+    const QString archive = dir->filePath("archive.zip");
+    QStringList names;
+    for (const auto &f : files)
+        names.append(f.first);
+    if (!ArchiveBuilder::writeFiles(source, files))
+        return {};
+    const auto made = ArchiveBuilder::zipFiles(source, archive, names, zipArguments);
+    return made.exitCode == 0 ? archive : QString();
+}
+
+Form1 *TestExtractUi::listed(const QString &archive)
+{
+    listCommandLineArchive(archive);
+    return archiveWindows[1];
+}
+
+void TestExtractUi::selectEntries(Form1 *window, const QStringList &names)
+{
+    window->List1->clearSelection();
+    for (int i = 0; i < window->List3->count(); ++i) {
+        if (names.contains(window->List3->item(i)->text()))
+            window->List1->item(i)->setSelected(true);
+    }
+}
+
+void TestExtractUi::onModal(std::function<void(QWidget *)> act)
+{
+    modalPoll = std::make_unique<QTimer>();
+    modalPoll->setInterval(10);
+    QTimer *poll = modalPoll.get();
+    connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll->stop();
+        act(modal);
+    });
+    poll->start();
+}
+
+void TestExtractUi::answerDialog(const QString &destination)
+{
+    dialogShown = false;
+    dialogStayedOpen = false;
+    onModal([this, destination](QWidget *modal) {
+        auto *dialog = qobject_cast<Form3 *>(modal);
+        if (!dialog) {
+            QTest::qFail("the destination dialog was expected", __FILE__, __LINE__);
+            qobject_cast<QDialog *>(modal)->reject();
+            return;
+        }
+        dialogShown = true;
+        dialog->ui->Text1->setText(destination);
+        dialog->ui->Command1->click();
+        if (dialog->isVisible()) {
+            dialogStayedOpen = true;
+            dialog->ui->Command2->click();
+        }
+    });
+}
+
+void TestExtractUi::extractTo(Form1 *window, const QString &destination)
+{
+    answerDialog(destination);
+    QVERIFY(runCommand(*window, "mnuActionItem", 1));
+}
+
+void TestExtractUi::wholeArchive()
+{
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    w->List1->selectAll();
+    QList<int> shown;
+    QObject scope; // the recording ends with the test
+    connect(&unzipControl(), &UnzipControl::itemProgress, &scope,
+            [&] { shown.append(frame->pBar.value()); });
+    const QString dest = dir->filePath("all");
+    QVERIFY(QDir().mkpath(dest));
+    extractTo(w, dest + "/*.*");
+
+    QVERIFY(dialogShown);
+    QCOMPARE(treeOf(dest),
+             (QStringList{"docs/three.txt", "five.txt", "four.txt", "one.txt", "two.txt"}));
+    UnzipControl &duz = unzipControl();
+    QCOMPARE(duz.get(Unzip::EntrySpec).toString(), "*.*");
+    QVERIFY(duz.get(Unzip::AllSelected).toBool());
+    QCOMPARE(itemsToDo, qint64(5));
+    // No entry is counted in this path, so the entries' own events show nothing done.
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(std::all_of(shown.begin(), shown.end(), [](int v) { return v == 0; }));
+    QCOMPARE(frame->pBar.value(), 100);
+    QVERIFY(!frame->pb->isVisible());
+    QVERIFY(responder->messages().isEmpty());
+}
+
+void TestExtractUi::selectedRowsAndBar()
+{
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, {"two.txt", "four.txt"});
+    QList<int> shown;
+    QObject scope; // the recording ends with the test
+    connect(&unzipControl(), &UnzipControl::itemProgress, &scope,
+            [&] { shown.append(frame->pBar.value()); });
+    const QString first = dir->filePath("first");
+    QVERIFY(QDir().mkpath(first));
+    extractTo(w, first + "/*.*");
+    QCOMPARE(treeOf(first), (QStringList{"four.txt", "two.txt"}));
+    QCOMPARE(contents(first + "/four.txt"), QByteArray(70000, 'f'));
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    QCOMPARE(shown, (QList<int>{50, 100}));
+
+    // A second run handles the rows selected then, and only those.
+    selectEntries(w, {"one.txt"});
+    const QString second = dir->filePath("second");
+    QVERIFY(QDir().mkpath(second));
+    extractTo(w, second + "/*.*");
+    QCOMPARE(treeOf(second), QStringList{"one.txt"});
+    QVERIFY(responder->messages().isEmpty());
+}
+
+void TestExtractUi::folderStructure_data()
+{
+    QTest::addColumn<int>("restore");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("restored") << 1 << "docs/three.txt";
+    QTest::newRow("dropped") << 0 << "three.txt";
+}
+
+void TestExtractUi::folderStructure()
+{
+    QFETCH(int, restore);
+    QFETCH(QString, expected);
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    ActiveUnzipOptions.restore = qint16(restore);
+    selectEntries(w, {"docs/three.txt"});
+    const QString dest = dir->filePath("out");
+    QVERIFY(QDir().mkpath(dest));
+    extractTo(w, dest + "/*.*");
+    QCOMPARE(treeOf(dest), QStringList{expected});
+    QCOMPARE(unzipControl().get(Unzip::DropFolders).toBool(), restore != 1);
+}
+
+void TestExtractUi::decryptCode_data()
+{
+    QTest::addColumn<int>("decrypt");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("extracted");
+    QTest::newRow("code on") << 1 << "secret" << true;
+    QTest::newRow("code off") << 0 << "secret" << false;
+    QTest::newRow("wrong code") << 1 << "guess" << false;
+}
+
+void TestExtractUi::decryptCode()
+{
+    QFETCH(int, decrypt);
+    QFETCH(QString, password);
+    QFETCH(bool, extracted);
+    const QString archive =
+        makeArchive({{"plain.txt", "open"}, {"hidden.txt", "locked away"}}, {"-P", "secret"});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    ActiveUnzipOptions.decrypt = qint16(decrypt);
+    ActiveUnzipOptions.password = password;
+    selectEntries(w, {"hidden.txt"});
+    const QString dest = dir->filePath("out");
+    QVERIFY(QDir().mkpath(dest));
+    responder->failOnUnexpected = extracted;
+    extractTo(w, dest + "/*.*");
+
+    QCOMPARE(unzipControl().get(Unzip::DecryptCode).toString(),
+             decrypt == 1 ? password : QString());
+    if (extracted) {
+        QCOMPARE(contents(dest + "/hidden.txt"), "locked away");
+        QVERIFY(responder->messages().isEmpty());
+    } else {
+        QVERIFY(!QFile::exists(dest + "/hidden.txt"));
+        QCOMPARE(responder->messages().size(), 1);
+        const int code = unzipControl().get(Unzip::ResultCode).toInt();
+        QVERIFY(code != 0);
+        QCOMPARE(responder->messages()[0].text, "UNZIP error: " + unzipErrorLookup(code));
+        QVERIFY(!unzipErrorLookup(code).isEmpty());
+        QCOMPARE(responder->messages()[0].flags, 48);
+    }
+}
+
+void TestExtractUi::destinationText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("passed");
+    QTest::newRow("folder and *.*") << "NEW/*.*"
+                                    << "NEW/";
+    QTest::newRow("folder alone") << "NEW"
+                                  << "NEW";
+}
+
+void TestExtractUi::destinationText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, passed);
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    QVERIFY(QDir().mkpath(dir->filePath("NEW")));
+    selectEntries(w, {"one.txt", "five.txt"});
+    extractTo(w, dir->filePath(typed));
+    QCOMPARE(unzipControl().get(Unzip::Destination).toString(), dir->filePath(passed));
+    QCOMPARE(treeOf(dir->filePath("NEW")), (QStringList{"five.txt", "one.txt"}));
+    QVERIFY(responder->messages().isEmpty());
+}
+
+void TestExtractUi::missingDestination_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::newRow("Yes") << int(MsgBox::Yes);
+    QTest::newRow("No") << int(MsgBox::No);
+    QTest::newRow("Cancel") << int(MsgBox::Cancel);
+}
+
+void TestExtractUi::missingDestination()
+{
+    QFETCH(int, reply);
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, {"two.txt"});
+    const QString fresh = dir->filePath("fresh/deeper");
+    responder->queueMessageReply(reply);
+    extractTo(w, fresh);
+
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             "\"" + fresh + "\" does not exist. Do you wish to create it?");
+    QCOMPARE(responder->messages()[0].flags, 35);
+    const bool yes = reply == MsgBox::Yes;
+    QCOMPARE(dialogStayedOpen, !yes);
+    QCOMPARE(treeOf(fresh), yes ? QStringList{"two.txt"} : QStringList{});
+}
+
+void TestExtractUi::dialogLists()
+{
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form3 dialog;
+    dialog.startAt(archive);
+    const QString folder = QFileInfo(archive).absolutePath();
+    QCOMPARE(dialog.ui->Text1->text(), folder + "/*.*");
+    QCOMPARE(dialog.ui->Dir1->path(), folder);
+    QVERIFY(dialog.ui->File1->findItems("archive.zip", Qt::MatchExactly).size() == 1);
+
+    // A folder change lists that folder and offers it; a file click offers the file.
+    dialog.ui->Dir1->setPath(dir->filePath("source/docs"));
+    QCOMPARE(dialog.ui->Text1->text(), dir->filePath("source/docs") + "/*.*");
+    QCOMPARE(dialog.ui->File1->count(), 1);
+    QListWidgetItem *file = dialog.ui->File1->item(0);
+    emit dialog.ui->File1->itemClicked(file);
+    QCOMPARE(dialog.ui->Text1->text(), dir->filePath("source/docs/three.txt"));
+
+    // Choosing the root volume moves the folder list there.
+    dialog.ui->Drive1->setCurrentIndex(1);
+    dialog.ui->Drive1->setCurrentIndex(0);
+    QCOMPARE(dialog.ui->Dir1->path(), QDir::rootPath());
+    QCOMPARE(dialog.ui->Text1->text(), "/*.*");
+}
+
+void TestExtractUi::nothingSelected()
+{
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    const QString dest = dir->filePath("out");
+    QVERIFY(QDir().mkpath(dest));
+
+    // Asked, and each answer is taken: No, Yes with the box clear (twice), Yes with it checked.
+    struct Answer
+    {
+        bool yes;
+        bool always;
+    };
+    QString question;
+    for (const Answer answer :
+         {Answer{false, false}, Answer{true, false}, Answer{true, false}, Answer{true, true}}) {
+        w->List1->clearSelection();
+        dialogShown = false;
+        bool asked = false;
+        onModal([&](QWidget *modal) {
+            auto *always = qobject_cast<Always *>(modal);
+            if (!always) {
+                qobject_cast<QDialog *>(modal)->reject();
+                return;
+            }
+            asked = true;
+            question = always->ui->Label1->text();
+            always->ui->Check1->setChecked(answer.always);
+            if (answer.yes)
+                answerDialog(dest + "/*.*");
+            (answer.yes ? always->ui->Command1 : always->ui->Command2)->click();
+        });
+        QVERIFY(runCommand(*w, "mnuActionItem", 1));
+        QVERIFY(asked);
+        QCOMPARE(dialogShown, answer.yes);
+        QCOMPARE(treeOf(dest).size(), answer.yes ? 5 : 0);
+        if (answer.yes) {
+            QCOMPARE(readSetting("Preferences", "Always UnZip"), answer.always ? "1" : "0");
+            QCOMPARE(countSelected(w->List1), 5);
+        }
+        QDir(dest).removeRecursively();
+        QVERIFY(QDir().mkpath(dest));
+    }
+    QCOMPARE(question, "There are no files selected for extraction. Would you like to extract the "
+                       "entire contents of \"archive.zip\" ?");
+
+    // Stored "1": every row is taken without asking.
+    w->List1->clearSelection();
+    extractTo(w, dest + "/*.*");
+    QVERIFY(dialogShown);
+    QCOMPARE(treeOf(dest).size(), 5);
+}
+
+void TestExtractUi::emptyWindow()
+{
+    Form1 *w = archiveWindows[1];
+    QVERIFY(w->showsNoArchive());
+    int opens = 0;
+    setCommandHandler("mnuFileItem", 2, [&opens](Form1 &, int) { ++opens; });
+    for (int reply : {int(MsgBox::No), int(MsgBox::Yes)}) {
+        responder->queueMessageReply(reply);
+        answerDialog(dir->filePath("x"));
+        QVERIFY(runCommand(*w, "mnuActionItem", 1));
+        QCOMPARE(responder->messages().constLast().text,
+                 "There is no file to UnZip.\nWould you like to select one now?");
+        QCOMPARE(responder->messages().constLast().flags, 36);
+        // The open was cancelled: nothing more happens.
+        QVERIFY(!dialogShown);
+    }
+    QCOMPARE(opens, 1);
+    QVERIFY(currentArchivePath.isEmpty());
+    setCommandHandler("mnuFileItem", 2, {});
+}
+
+void TestExtractUi::testModeMessages()
+{
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    testMode = 1;
+    selectEntries(w, {"one.txt", "four.txt"});
+    responder->queueMessageReply(MsgBox::Ok);
+    extractSelected(dir->filePath("unused/*.*"));
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             "There is no problem with the integrity of this archive.");
+    QCOMPARE(responder->messages()[0].flags, 64);
+    QVERIFY(!QFile::exists(dir->filePath("unused")));
+
+    // A damaged entry: the per-entry report, then the test's own.
+    QFile f(archive);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf("fifth");
+    QVERIFY(at > 0);
+    f.seek(at);
+    f.write("FIFTH");
+    f.close();
+    selectEntries(w, {"five.txt"});
+    responder->clear();
+    responder->queueMessageReply(MsgBox::Ok);
+    responder->queueMessageReply(MsgBox::Ok);
+    extractSelected(QString());
+    QCOMPARE(responder->messages().size(), 2);
+    QCOMPARE(responder->messages()[1].text, unzipMessage(39));
+    QCOMPARE(responder->messages()[1].flags, 48);
+}
+
+void TestExtractUi::optionsDialog()
+{
+    writeSetting("UnZipOptions", "Restore", " 0");
+    writeSetting("UnZipOptions", "Decrypt", "1");
+    writeSetting("UnZipOptions", "Update", " 1");
+    QVERIFY(writeProtected("UnZipOptions", "DecryptCode", "hush"));
+    ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
+
+    frmUnzipOpt options;
+    QVERIFY(!options.ui->Check3->isChecked());
+    QVERIFY(options.ui->Check1->isChecked());
+    QVERIFY(options.ui->Check4->isChecked());
+    QCOMPARE(options.ui->Text1->text(), "hush");
+    QVERIFY(options.ui->Text1->isEnabled());
+    QCOMPARE(options.ui->Text1->echoMode(), QLineEdit::Password);
+    options.ui->Check1->setChecked(false);
+    QVERIFY(!options.ui->Text1->isEnabled());
+    options.ui->Check1->setChecked(true);
+
+    // Save stores the choices (the code protected) and changes nothing in effect.
+    options.ui->Check3->setChecked(true);
+    options.ui->Check4->setChecked(false);
+    options.ui->Text1->setText("new code");
+    options.show();
+    options.ui->Command3->click();
+    QVERIFY(options.isVisible());
+    QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
+    QCOMPARE(readSetting("UnZipOptions", "Decrypt"), " 1");
+    QCOMPARE(readSetting("UnZipOptions", "Update"), " 0");
+    QVERIFY(readSetting("UnZipOptions", "DecryptCode") != "new code");
+    QCOMPARE(readProtected("UnZipOptions", "DecryptCode"), "new code");
+    QCOMPARE(ActiveUnzipOptions.decrypt, 0);
+    QCOMPARE(ActiveUnzipOptions.restore, 1);
+
+    // OK puts them into effect and stores nothing.
+    options.ui->Check3->setChecked(false);
+    options.ui->Check4->setChecked(true);
+    options.ui->Command1->click();
+    QVERIFY(!options.isVisible());
+    QCOMPARE(ActiveUnzipOptions.decrypt, 1);
+    QCOMPARE(ActiveUnzipOptions.update, 1);
+    QCOMPARE(ActiveUnzipOptions.restore, 0);
+    QCOMPARE(ActiveUnzipOptions.password, "new code");
+    QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
+}
+
+void TestExtractUi::viewGuard_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("two") << QStringList{"one.txt", "two.txt"}
+                         << "You must have only one file selected to view." << 48;
+    QTest::newRow("none") << QStringList{} << "You must first select a file to view." << 64;
+}
+
+void TestExtractUi::viewGuard()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, selected);
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, text);
+    QCOMPARE(responder->messages()[0].flags, flags);
+    QCOMPARE(w->List2->count(), 0);
+}
+
+void TestExtractUi::viewEntry()
+{
+    const QString archive = makeArchive({{"top.txt", "top"}, {"docs/readme.txt", "read me"}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    const QString record = dir->filePath("viewer.args");
+    const QString viewer = writeRecorder(dir->path(), "my viewer", record);
+    QVERIFY(!viewer.isEmpty());
+    writeSetting("Preferences", "Viewer", "\"" + viewer + "\" --title \"a b\"");
+
+    selectEntries(w, {"docs/readme.txt"});
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    const QString folder = privateTempFolder();
+    QVERIFY(folder.startsWith(home->runtimeDir() + "/"));
+    QCOMPARE(QFileInfo(folder).permissions() & 0x0077, 0);
+    const QString copy = folder + "readme.txt";
+    QCOMPARE(contents(copy), "read me");
+    QTRY_COMPARE(recordedArguments(record), (QStringList{"--title", "a b", copy}));
+    QCOMPARE(treeOf(folder), QStringList{"readme.txt"});
+
+    // Twice by double-click: remembered twice, deleted once when the window closes.
+    QFile::remove(record);
+    w->List1->setCurrentRow(w->List1->row(w->List1->selectedItems().constFirst()));
+    emit w->List1->itemDoubleClicked(w->List1->currentItem());
+    QTRY_VERIFY(QFile::exists(record));
+    QCOMPARE(w->List2->count(), 2);
+    QCOMPARE(w->List2->item(1)->text(), copy);
+    newArchiveWindow();
+    w->subWindow()->close();
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(responder->messages().isEmpty());
+}
+
+void TestExtractUi::viewShortenedAndMissingRows()
+{
+    const QString longName = "folder/" + QString(70, 'n') + ".txt";
+    const QString archive = makeArchive({{"short.txt", "short"}, {longName, "long one"}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    const QString record = dir->filePath("viewer.args");
+    writeSetting("Preferences", "Viewer", writeRecorder(dir->path(), "viewer", record));
+    int row = 0;
+    while (row < w->List3->count() && w->List3->item(row)->text() != longName)
+        ++row;
+    QVERIFY(row < w->List3->count());
+    QVERIFY(w->List1->item(row)->text().contains("..."));
+
+    // The shortened row opens its own entry, not the one the control reported last.
+    selectEntries(w, {longName});
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    const QString copy = privateTempFolder() + QString(70, 'n') + ".txt";
+    QTRY_COMPARE(recordedArguments(record), QStringList{copy});
+    QCOMPARE(contents(copy), "long one");
+
+    // A row whose entry has gone from the archive opens nothing.
+    QFile::remove(record);
+    w->List3->item(row)->setText("folder/gone.txt");
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    QCOMPARE(w->List2->count(), 1);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(record));
+}
+
+void TestExtractUi::viewDefaultApplication_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("byOpener");
+    QTest::newRow("text file") << "notes.txt" << QByteArray("plain words") << true;
+    QTest::newRow("ends in EXE") << "setup.EXE" << QByteArray("plain words") << false;
+    QTest::newRow("shell script") << "run.sh" << QByteArray("echo hi") << false;
+    QTest::newRow("script header") << "tool.txt" << QByteArray("#!/bin/sh\necho hi\n") << false;
+    QTest::newRow("ELF header") << "blob.txt"
+                                << QByteArray("\x7f"
+                                              "ELF\x02\x01")
+                                << false;
+    QTest::newRow("desktop entry") << "app.desktop" << QByteArray("[Desktop Entry]\n") << false;
+    QTest::newRow("no association") << "data.qqzz" << QByteArray("\x01\x02\x03\x04") << false;
+}
+
+void TestExtractUi::viewDefaultApplication()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, byOpener);
+    // Only the temporary home's associations count: text files have an application.
+    EnvGuard dataDirs("XDG_DATA_DIRS", QFile::encodeName(systemDirs.filePath("data")));
+    EnvGuard configDirs("XDG_CONFIG_DIRS", QFile::encodeName(systemDirs.filePath("config")));
+    QVERIFY(ArchiveBuilder::writeFile(home->configDir(), "mimeapps.list",
+                                      "[Default Applications]\ntext/plain=editor.desktop\n"));
+    // The desktop opener and the viewer are both stand-ins that record what they were given.
+    const QString bin = dir->filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString opened = dir->filePath("opener.args");
+    const QString viewed = dir->filePath("viewer.args");
+    QVERIFY(!writeRecorder(bin, "xdg-open", opened).isEmpty());
+    EnvGuard path("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
+    writeSetting("Preferences", "Viewer", writeRecorder(dir->path(), "viewer", viewed));
+    writeSetting("Preferences", "Viewer Default", "1");
+
+    const QString archive = makeArchive({{entry, data}, {"other.txt", "x"}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, {entry});
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    const QString copy = privateTempFolder() + entry;
+    const QString used = byOpener ? opened : viewed;
+    QTRY_COMPARE(recordedArguments(used), QStringList{copy});
+    QVERIFY(!QFile::exists(byOpener ? viewed : opened));
+}
+
+QTEST_MAIN(TestExtractUi)
+#include "tst_extract_ui.moc"

@@ -101,6 +101,18 @@ int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QStrin
     ::madvise(mapped, size_t(st.st_size), MADV_SEQUENTIAL);
     const char *bytes = static_cast<const char *>(mapped);
 
+    // Each entry's local header must be where the directory says, under the same name;
+    // otherwise the offsets count from somewhere else and libzip decides what to do.
+    for (std::size_t i = 0; i < count; ++i) {
+        const char *header = bytes + start[i];
+        const QByteArray &name = entries[i].rawName;
+        if (start[i] + 30 > std::uint64_t(st.st_size) || get32(header) != 0x04034b50 ||
+            get16(header + 26) != name.size() ||
+            start[i] + 30 + std::uint64_t(name.size()) > end[i] ||
+            std::memcmp(header + 30, name.constData(), size_t(name.size())) != 0)
+            return rawDeleteNotHandled;
+    }
+
     if (!file.beginRaw())
         return file.failureCode() ? file.failureCode() : ZipCode::TempFileFailure;
     // Runs of kept entries, each one piece of the mapping, written gathered.

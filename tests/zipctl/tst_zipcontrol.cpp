@@ -398,6 +398,16 @@ void TestZipControl::deletesEntries()
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
     QCOMPARE(readAll(archive).size(), 22); // the end record alone
 
+    // Bytes put in front without moving the offsets: nothing is where the directory says, so
+    // nothing may be copied by those offsets; the archive is refused and left as it is.
+    const QByteArray shifted = QByteArray(500, 'J') + readAll(peerCopy);
+    QVERIFY(AB::writeFile(dir.path(), "shifted.zip", shifted));
+    dz.set(Zip::ArchivePath, dir.path() + "/shifted.zip");
+    dz.set(Zip::ItemList, "\"f2.txt\"");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::StructureInvalid));
+    QCOMPARE(readAll(dir.path() + "/shifted.zip"), shifted);
+
     dz.set(Zip::ArchivePath, dir.path() + "/none.zip");
     dz.set(Zip::Action, Zip::Delete);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::MissingArchive));
@@ -409,7 +419,7 @@ void TestZipControl::deletesOnlyAddedSources()
     QVERIFY(AB::writeFiles(dir.path(), {{"in/a.txt", "a"},
                                         {"in/b.txt", "b"},
                                         {"in/keep.log", "not selected"},
-                                        {"in/unread.txt", "no permission"}}));
+                                        {"in/d.txt", "d"}}));
     const QString in = dir.path() + "/in";
     const QString archive = in + "/own.zip"; // the archive lies among the files it takes
     ZipControl dz;
@@ -426,7 +436,7 @@ void TestZipControl::deletesOnlyAddedSources()
     dz.set(Zip::NoFolderNames, true);
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "unread.txt"}));
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "d.txt"}));
     QVERIFY(!QFileInfo::exists(in + "/a.txt"));
     QVERIFY(!QFileInfo::exists(in + "/b.txt"));
     QVERIFY(QFileInfo::exists(in + "/keep.log"));
@@ -436,25 +446,28 @@ void TestZipControl::deletesOnlyAddedSources()
     dz.set(Zip::ItemList, QString("\"%1/*.*\"").arg(in));
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "keep.log", "unread.txt"}));
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "d.txt", "keep.log"}));
     QVERIFY(QFileInfo::exists(archive));
 
-    if (::geteuid() == 0)
-        return; // root reads everything: the unreadable case needs an ordinary user
-    QVERIFY(AB::writeFile(in, "locked.txt", "x"));
-    QFile::setPermissions(in + "/locked.txt", QFile::WriteOwner);
+    // A file that cannot be opened (here a link to nothing) is a question; No stops the run,
+    // Yes leaves it out. Only what went in is deleted.
     QVERIFY(AB::writeFile(in, "c.txt", "c"));
+    QVERIFY(QFile::link(in + "/gone", in + "/dangling.txt"));
     reply = -1;
-    dz.set(Zip::ItemList, QString("\"%1/c.txt\" \"%1/locked.txt\"").arg(in));
+    dz.set(Zip::ItemList, QString("\"%1/*.txt\"").arg(in));
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::FileNotFound));
     QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].contains(in + "/dangling.txt"));
     QVERIFY(QFileInfo::exists(in + "/c.txt"));
     reply = 1;
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(asked.size(), 2);
     QVERIFY(!QFileInfo::exists(in + "/c.txt"));
-    QVERIFY(QFileInfo::exists(in + "/locked.txt")); // left out, so kept
+    QVERIFY(QFileInfo(in + "/dangling.txt").isSymLink()); // left out, so kept
+    QVERIFY(entryNames(archive).contains("c.txt"));
+    QVERIFY(!entryNames(archive).contains("dangling.txt"));
 }
 
 void TestZipControl::fullDiskLeavesOriginal()

@@ -2,11 +2,10 @@
 
 #include "tarnwick/forms/FormDialog.h"
 
+#include <QListWidget>
 #include <QPointer>
 
 #include <memory>
-
-class QListWidget;
 
 namespace Ui {
 class frmRecurse;

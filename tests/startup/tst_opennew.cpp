@@ -1,0 +1,287 @@
+// Opening an archive from the file dialog and naming a new one: the dialog requests, the
+// remembered folders, the window each archive goes into, and the replace question.
+#include "ModalDriver.h"
+#include "ScriptedResponder.h"
+#include "TempHome.h"
+#include "ZipFixture.h"
+
+#include "shared/Settings.h"
+#include "tarnwick/add/AddFiles.h"
+#include "tarnwick/add/ShortenPath.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/OpenNew.h"
+#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/archive/ToolButton.h"
+#include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/StartUpFrame.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString pathSection = QStringLiteral("Path");
+
+void trigger(Form1 *window, int fileItem)
+{
+    window->menuItem("mnuFileItem", fileItem)->trigger();
+}
+} // namespace
+
+class TestOpenNew : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dialogRequests();
+    void folderOfPath_data();
+    void folderOfPath();
+    void openRemembersFolder();
+    void openChoosesWindow();
+    void openUnreadableLeavesWindowEmpty();
+    void newFirstFolder_data();
+    void newFirstFolder();
+    void newExistingNameNo();
+    void newExistingNameYes();
+    void newCannotReplace();
+
+private:
+    QString makeArchive(const QString &name);
+    Form1 *first() { return archiveWindows[1]; }
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedResponder> responder;
+};
+
+void TestOpenNew::init()
+{
+    home = std::make_unique<TempHome>();
+    dir = std::make_unique<QTemporaryDir>();
+    responder = std::make_unique<ScriptedResponder>();
+    setProgramEnd([] {});
+    registerStartUpCommands();
+    startFrame(QString());
+}
+
+void TestOpenNew::cleanup()
+{
+    delete mdiForm1();
+    setProgramEnd(nullptr);
+    responder.reset();
+    dir.reset();
+    home.reset();
+}
+
+QString TestOpenNew::makeArchive(const QString &name)
+{
+    const QString path = dir->filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    if (!ZipFixture::write(path, {{"a.txt", "alpha"}, {"b/c.txt", "gamma"}}))
+        return {};
+    return path;
+}
+
+void TestOpenNew::dialogRequests()
+{
+    responder->queueFileReply(std::nullopt);
+    trigger(first(), 2);
+    responder->queueFileReply(std::nullopt);
+    trigger(first(), 1);
+    QCOMPARE(responder->fileRequests().size(), 2);
+
+    const FileDialogRequest open = responder->fileRequests()[0];
+    QCOMPARE(open.title, QStringLiteral("Tarnwick: Open Zip File"));
+    QCOMPARE(open.filters, QStringList({"Zip Files (*.zip)", "*.zip", "Programs (*.exe)", "*.exe",
+                                        "All Files (*.*)", "*.*"}));
+    QCOMPARE(open.filterIndex, 1);
+    QCOMPARE(open.fileName, QString());
+    QCOMPARE(open.initialDir, QString()); // nothing remembered yet
+    QCOMPARE(open.flags, 4 + 4096);
+
+    const FileDialogRequest created = responder->fileRequests()[1];
+    QCOMPARE(created.title, QStringLiteral("Tarnwick: New Zip File Name"));
+    QCOMPARE(created.filters, QStringList({"Zip Files (*.zip)", "*.zip"}));
+    QCOMPARE(created.filterIndex, 1);
+    QCOMPARE(created.fileName, QStringLiteral("NewZIP.zip"));
+    QCOMPARE(created.flags, 4 + 2048);
+
+    // Cancelled: nothing changed.
+    QCOMPARE(first()->windowTitle(), QStringLiteral("New Zip File: 1"));
+    QVERIFY(readSection(pathSection).isEmpty());
+    QVERIFY(readSection("RecentFiles").isEmpty());
+}
+
+void TestOpenNew::folderOfPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("in a folder") << "/data/a.zip"
+                                 << "/data";
+    QTest::newRow("deeper") << "/data/x y/a.zip"
+                            << "/data/x y";
+    QTest::newRow("in the root") << "/a.zip"
+                                 << "/";
+    QTest::newRow("no folder") << "a.zip"
+                               << "";
+}
+
+void TestOpenNew::folderOfPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QCOMPARE(::folderOfPath(path), folder);
+}
+
+void TestOpenNew::openRemembersFolder()
+{
+    const QString path = makeArchive("sub/a.zip");
+    responder->queueFileReply(path);
+    trigger(first(), 2);
+    QCOMPARE(readSetting(pathSection, "FileOpen"), dir->filePath("sub"));
+
+    QCOMPARE(openRequest().initialDir, dir->filePath("sub"));
+    QVERIFY(QDir(dir->filePath("sub")).removeRecursively());
+    QCOMPARE(openRequest().initialDir, QCoreApplication::applicationDirPath());
+}
+
+void TestOpenNew::openChoosesWindow()
+{
+    const QString a = makeArchive("a.zip");
+    const QString b = makeArchive("b.zip");
+    responder->queueFileReply(a);
+    trigger(first(), 2);
+    // Into the empty active window.
+    QCOMPARE(upperSlot(), 1);
+    QCOMPARE(first()->windowTitle(), a);
+    QCOMPARE(first()->List1->count(), 2);
+    QVERIFY(first()->toolButton(5)->isEnabled());
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), a);
+
+    // The active window shows an archive: a new one.
+    responder->queueFileReply(b);
+    trigger(first(), 2);
+    QCOMPARE(upperSlot(), 2);
+    QCOMPARE(archiveWindows[2]->windowTitle(), b);
+    QCOMPARE(mdiForm1()->activeForm(), archiveWindows[2].data());
+
+    // Already shown: brought to the front, not listed again.
+    first()->List1->addItem("not listed again");
+    responder->queueFileReply(a);
+    trigger(archiveWindows[2], 2);
+    QCOMPARE(upperSlot(), 2);
+    QCOMPARE(mdiForm1()->activeForm(), first());
+    QCOMPARE(first()->List1->count(), 3);
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), b);
+}
+
+void TestOpenNew::openUnreadableLeavesWindowEmpty()
+{
+    const QString bad = dir->filePath("bad.zip");
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is not an archive");
+    file.close();
+    responder->failOnUnexpected = false;
+    responder->queueFileReply(bad);
+    trigger(first(), 2);
+    QVERIFY(!responder->messages().isEmpty()); // the listing says what went wrong
+    QCOMPARE(first()->windowTitle(), QStringLiteral("New Zip File: 1"));
+    QCOMPARE(first()->List1->count(), 0);
+    QVERIFY(!first()->toolButton(5)->isEnabled());
+}
+
+void TestOpenNew::newFirstFolder_data()
+{
+    QTest::addColumn<QString>("fileNew");
+    QTest::addColumn<QString>("fileOpen");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("New's own folder") << "/made"
+                                      << "/opened"
+                                      << "/made";
+    QTest::newRow("else Open's, not checked") << ""
+                                              << "/no/such/folder"
+                                              << "/no/such/folder";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
+}
+
+void TestOpenNew::newFirstFolder()
+{
+    QFETCH(QString, fileNew);
+    QFETCH(QString, fileOpen);
+    QFETCH(QString, first);
+    writeSetting(pathSection, "FileNew", fileNew);
+    writeSetting(pathSection, "FileOpen", fileOpen);
+    QCOMPARE(newRequest().initialDir, first);
+}
+
+void TestOpenNew::newExistingNameNo()
+{
+    const QString old = makeArchive("old.zip");
+    responder->queueFileReply(old);
+    responder->queueMessageReply(MsgBox::No);
+    responder->queueFileReply(std::nullopt);
+    trigger(first(), 1);
+
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             old + " already exists. Do you want to replace the existing file?");
+    QCOMPARE(responder->messages()[0].flags, MsgBox::YesNo | MsgBox::Question);
+    QCOMPARE(responder->fileRequests().size(), 2);
+    QCOMPARE(responder->fileRequests()[1].fileName, QStringLiteral("NewZIP.zip"));
+    QVERIFY(QFileInfo::exists(old));
+    QCOMPARE(readSetting(pathSection, "FileNew"), dir->path());
+    QCOMPARE(ActiveZipOptions.zipAction, qint16(4));
+}
+
+void TestOpenNew::newExistingNameYes()
+{
+    const QString old = makeArchive("a folder with a long name for the field/old.zip");
+    writeSetting("RecentFiles", "RecentFile1", "/kept/one.zip");
+    responder->queueFileReply(old);
+    responder->queueMessageReply(MsgBox::Yes);
+    QString shownName;
+    bool oldGoneWhenShown = false;
+    onNextModal([&](QWidget *modal) {
+        if (auto *field = modal->findChild<QLineEdit *>("Text1"))
+            shownName = field->text();
+        oldGoneWhenShown = !QFileInfo::exists(old);
+        static_cast<QDialog *>(modal)->reject();
+    });
+    trigger(first(), 1);
+
+    QVERIFY(oldGoneWhenShown);
+    QCOMPARE(shownName, shortenPath(old, 37));
+    QCOMPARE(addTargetPath, old);
+    // Cancelled: no archive, and the list keeps its real entries.
+    QVERIFY(!QFileInfo::exists(old));
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), QStringLiteral("/kept/one.zip"));
+}
+
+void TestOpenNew::newCannotReplace()
+{
+    const QString name = dir->filePath("busy.zip");
+    QVERIFY(QDir().mkpath(name + "/inside"));
+    responder->queueFileReply(name);
+    responder->queueMessageReply(MsgBox::Yes);
+    responder->queueMessageReply(MsgBox::Ok);
+    trigger(first(), 1);
+    QCOMPARE(responder->messages().size(), 2);
+    QCOMPARE(responder->messages()[1].text, name + " could not be replaced.");
+    QCOMPARE(responder->messages()[1].flags, MsgBox::Exclamation);
+    QVERIFY(QFileInfo(name).isDir());
+}
+
+QTEST_MAIN(TestOpenNew)
+#include "tst_opennew.moc"

@@ -99,6 +99,7 @@ private slots:
 
     void noFilesSelected();
     void newArchiveThroughDialog();
+    void newArchiveWhileWindowShowsOne();
     void addToListedArchive();
     void addToEmptyWindowOpensNothing();
     void failedRunKeepsDialogAndList();
@@ -368,6 +369,53 @@ void TestAddFiles::newArchiveThroughDialog()
     QCOMPARE(readSetting("Path", "Add"), folder);
     QVERIFY(!frame->pb->isVisible());
     QCOMPARE(ActiveZipOptions.zipAction, qint16(4));
+}
+
+void TestAddFiles::newArchiveWhileWindowShowsOne()
+{
+    const QString folder = writeFolder();
+    const QString shown = dir->filePath("shown.zip");
+    QCOMPARE(ArchiveBuilder::zipFiles(folder, shown, {"a.txt", "b.txt"}).exitCode, 0);
+    listCommandLineArchive(shown);
+    const QString target = dir->filePath("second.zip");
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<frmZip *>(modal);
+        QVERIFY(form);
+        form->ui->Dir1->setPath(folder);
+        form->ui->cmdAdd->click();
+        form->ui->cmdOK->click();
+    });
+    showAddFiles(*archiveWindows[1], target);
+
+    // Window 1 keeps its archive; a fresh window shows the new one and is the active window.
+    QCOMPARE(archiveWindows[1]->windowTitle(), shown);
+    QCOMPARE(archiveWindows[1]->List1->count(), 2);
+    QCOMPARE(upperSlot(), 2);
+    Form1 *second = archiveWindows[2];
+    QVERIFY(second);
+    QCOMPARE(second->windowTitle(), target);
+    QCOMPARE(second->List1->count(), 2);
+    QCOMPARE(activeArchiveWindow(), second);
+    QCOMPARE(entryNames(target), (QStringList{"a.txt", "b.txt"}));
+
+    // An empty last window receives the archive even while another window is the active one.
+    Form1 *empty = newArchiveWindow();
+    QCOMPARE(empty, archiveWindows[3].data());
+    archiveWindows[1]->bringToFront();
+    QCOMPARE(activeArchiveWindow(), archiveWindows[1].data());
+    const QString third = dir->filePath("third.zip");
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<frmZip *>(modal);
+        QVERIFY(form);
+        addFiles(form, folder, {"a.txt"});
+        form->ui->cmdOK->click();
+    });
+    showAddFiles(*archiveWindows[1], third);
+    QCOMPARE(upperSlot(), 3);
+    QCOMPARE(empty->windowTitle(), third);
+    QCOMPARE(empty->List1->count(), 1);
+    QCOMPARE(archiveWindows[1]->windowTitle(), shown);
+    QCOMPARE(archiveWindows[1]->List1->count(), 2);
 }
 
 void TestAddFiles::addToListedArchive()

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,7 +38,8 @@ std::uint64_t le64(const unsigned char *p)
 }
 
 // Picks the zip64, timestamp and Unicode-path values out of a central extra field.
-void applyExtra(CdEntry &e, const unsigned char *p, std::size_t len)
+void applyExtra(CdEntry &e, const unsigned char *name, std::size_t nameLen, const unsigned char *p,
+                std::size_t len)
 {
     std::size_t pos = 0;
     while (pos + 4 <= len) {
@@ -77,8 +79,7 @@ void applyExtra(CdEntry &e, const unsigned char *p, std::size_t len)
         } else if (tag == 0x9901 && size >= 7) {
             e.aesStrength = d[4];
         } else if (tag == 0x7075 && size >= 5 && d[0] == 1) {
-            const uLong nameCrc = crc32(0, reinterpret_cast<const Bytef *>(e.rawName.constData()),
-                                        uInt(e.rawName.size()));
+            const uLong nameCrc = crc32(0, name, uInt(nameLen));
             if (nameCrc == le32(d + 1))
                 e.unicodeName = QString::fromUtf8(reinterpret_cast<const char *>(d + 5), size - 5);
         }
@@ -280,6 +281,9 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
     const std::size_t n = std::size_t(cd.size);
 
     cd.entries.reserve(std::size_t(count));
+    // Names go into one buffer; entries point into it once it is complete and will not move.
+    std::vector<std::uint32_t> nameStart;
+    nameStart.reserve(std::size_t(count));
     std::size_t pos = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (pos + centralSize > n || le32(p + pos) != sigCentral)
@@ -290,7 +294,7 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
         const std::size_t commentLen = le16(h + 32);
         if (pos + centralSize + nameLen + extraLen + commentLen > n)
             return fail(CentralDirectoryError::Damaged);
-        CdEntry e;
+        CdEntry &e = cd.entries.emplace_back();
         e.versionMadeBy = le16(h + 4);
         e.flags = le16(h + 8);
         e.method = le16(h + 10);
@@ -301,17 +305,33 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
         e.uncompressedSize = le32(h + 24);
         e.externalAttributes = le32(h + 38);
         e.localHeaderOffset = le32(h + 42);
-        e.rawName = QByteArray(reinterpret_cast<const char *>(h + centralSize), qsizetype(nameLen));
-        applyExtra(e, h + centralSize + nameLen, extraLen);
-        cd.entries.push_back(std::move(e));
+        nameStart.push_back(std::uint32_t(cd.names.size()));
+        cd.names.append(reinterpret_cast<const char *>(h + centralSize), qsizetype(nameLen));
+        applyExtra(e, h + centralSize, nameLen, h + centralSize + nameLen, extraLen);
         pos += centralSize + nameLen + extraLen + commentLen;
     }
+    dir = QByteArray();
+    cd.names.squeeze();
+    for (std::size_t i = 0; i < cd.entries.size(); ++i) {
+        const std::uint32_t end =
+            i + 1 < nameStart.size() ? nameStart[i + 1] : std::uint32_t(cd.names.size());
+        cd.entries[i].rawName = QByteArray::fromRawData(cd.names.constData() + nameStart[i],
+                                                        qsizetype(end - nameStart[i]));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        cd.device = std::uint64_t(st.st_dev);
+        cd.inode = std::uint64_t(st.st_ino);
+        cd.mtimeSec = std::int64_t(st.st_mtim.tv_sec);
+        cd.mtimeNsec = std::int64_t(st.st_mtim.tv_nsec);
+    }
+    cd.fileSize = fileSize;
     return cd;
 }
 
-std::optional<LocalHeader> parseLocalHeader(const unsigned char *h, std::size_t available,
-                                            std::uint64_t offset, std::uint64_t fileSize,
-                                            bool *incomplete)
+std::optional<LocalHeaderView> parseLocalHeaderView(const unsigned char *h, std::size_t available,
+                                                    std::uint64_t offset, std::uint64_t fileSize,
+                                                    bool *incomplete)
 {
     *incomplete = false;
     if (available < localSize) {
@@ -320,19 +340,35 @@ std::optional<LocalHeader> parseLocalHeader(const unsigned char *h, std::size_t 
     }
     if (le32(h) != sigLocal)
         return std::nullopt;
-    const std::size_t nameLen = le16(h + 26);
-    const std::size_t extraLen = le16(h + 28);
-    LocalHeader lh;
+    LocalHeaderView lh;
     lh.flags = le16(h + 6);
     lh.method = le16(h + 8);
-    lh.dataOffset = offset + localSize + nameLen + extraLen;
+    lh.nameLength = le16(h + 26);
+    const std::size_t extraLen = le16(h + 28);
+    lh.dataOffset = offset + localSize + lh.nameLength + extraLen;
     if (offset > fileSize || lh.dataOffset > fileSize)
         return std::nullopt;
-    if (available < localSize + nameLen) {
+    if (available < localSize + lh.nameLength) {
         *incomplete = true;
         return std::nullopt;
     }
-    lh.rawName = QByteArray(reinterpret_cast<const char *>(h + localSize), qsizetype(nameLen));
+    lh.name = h + localSize;
+    return lh;
+}
+
+std::optional<LocalHeader> parseLocalHeader(const unsigned char *h, std::size_t available,
+                                            std::uint64_t offset, std::uint64_t fileSize,
+                                            bool *incomplete)
+{
+    const auto view = parseLocalHeaderView(h, available, offset, fileSize, incomplete);
+    if (!view)
+        return std::nullopt;
+    LocalHeader lh;
+    lh.flags = view->flags;
+    lh.method = view->method;
+    lh.rawName =
+        QByteArray(reinterpret_cast<const char *>(view->name), qsizetype(view->nameLength));
+    lh.dataOffset = view->dataOffset;
     return lh;
 }
 

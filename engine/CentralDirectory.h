@@ -11,7 +11,9 @@
 /// One record of an archive's central directory, as stored (zip64 values already applied).
 struct CdEntry
 {
-    QByteArray rawName;  ///< name bytes as stored in the central header
+    /// Name bytes as stored in the central header. They point into the directory's `names`
+    /// (no allocation per entry), so they stay valid while that directory, or a copy, lives.
+    QByteArray rawName;
     QString unicodeName; ///< name from a valid Unicode-path extra field, else empty
     std::uint16_t versionMadeBy = 0;
     std::uint16_t flags = 0;  ///< general-purpose bit flags
@@ -45,10 +47,15 @@ struct CdEntry
 struct CentralDirectory
 {
     std::vector<CdEntry> entries;
-    std::uint64_t offset = 0;    ///< first byte of the central directory
-    std::uint64_t size = 0;      ///< bytes up to (not including) the end records
+    QByteArray names;         ///< every entry's name bytes, back to back; never changed once read
+    std::uint64_t offset = 0; ///< first byte of the central directory
+    std::uint64_t size = 0;   ///< bytes up to (not including) the end records
     std::uint64_t endOffset = 0; ///< first byte of the end records (zip64 ones included)
     QByteArray comment;
+    // The file as it was when read, so that a later user can tell whether it still matches.
+    std::uint64_t fileSize = 0;
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t mtimeSec = 0, mtimeNsec = 0;
 };
 
 /// The part of a local header the extractor needs.
@@ -58,6 +65,16 @@ struct LocalHeader
     std::uint16_t method = 0;
     QByteArray rawName;
     std::uint64_t dataOffset = 0; ///< first byte of the entry's (compressed) data
+};
+
+/// A local header parsed in place: `name` points into the bytes it was parsed from.
+struct LocalHeaderView
+{
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    const unsigned char *name = nullptr;
+    std::size_t nameLength = 0;
+    std::uint64_t dataOffset = 0;
 };
 
 namespace CentralDirectoryError {
@@ -77,6 +94,11 @@ std::optional<LocalHeader> readLocalHeader(int fd, std::uint64_t fileSize, std::
 std::optional<LocalHeader> parseLocalHeader(const unsigned char *bytes, std::size_t available,
                                             std::uint64_t offset, std::uint64_t fileSize,
                                             bool *incomplete);
+
+/// The same parse without copying the name.
+std::optional<LocalHeaderView> parseLocalHeaderView(const unsigned char *bytes,
+                                                    std::size_t available, std::uint64_t offset,
+                                                    std::uint64_t fileSize, bool *incomplete);
 
 /// Decodes code page 437 bytes.
 QString fromCodePage437(const QByteArray &bytes);

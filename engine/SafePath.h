@@ -15,6 +15,10 @@ enum class NameCheck {
 /// components; "." and empty components are dropped, ".." removes the previous component.
 NameCheck splitEntryName(const QString &name, QStringList *parts);
 
+/// The same split on a name's on-disk bytes (UTF-8 here; "/", "\\", "." and drive letters are
+/// ASCII, so the result matches splitEntryName's): `path` gets the components joined by "/".
+NameCheck splitEntryPath(const QByteArray &name, QByteArray *path);
+
 /// Whether a link stored `depth` folders below the destination, pointing at `target`, resolves
 /// inside the destination. Only a leading run of ".." is accepted (never climbing higher than
 /// `depth`): a ".." after another component could back out through a link and is refused.
@@ -24,6 +28,9 @@ bool linkTargetInside(const QByteArray &target, int depth);
 /// any link. Returns a new descriptor, or -1 with errno set (ENOTDIR or ELOOP for a link or file
 /// in the way).
 int openFolderChain(int rootFd, const QStringList &parts, bool create);
+
+/// openFolderChain over components joined by "/" (as splitEntryPath gives them).
+int openFolderPath(int rootFd, const QByteArray &path, bool create);
 
 /// The on-disk bytes of one path component.
 QByteArray componentBytes(const QString &component);

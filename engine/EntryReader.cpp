@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-ReaderScratch::ReaderScratch() : in(blockSize), out(blockSize)
+ReaderScratch::ReaderScratch()
 {
     inflateInit2(&zs, -MAX_WBITS);
     whole = libdeflate_alloc_decompressor();
@@ -20,6 +20,20 @@ ReaderScratch::~ReaderScratch()
         libdeflate_free_decompressor(whole);
 }
 
+unsigned char *ReaderScratch::input(std::size_t size)
+{
+    if (m_in.size() < size)
+        m_in.resize(size);
+    return m_in.data();
+}
+
+unsigned char *ReaderScratch::output(std::size_t size)
+{
+    if (m_out.size() < size)
+        m_out.resize(size);
+    return m_out.data();
+}
+
 StoredReader::StoredReader(int fd, std::uint64_t offset, std::uint64_t size, ReaderScratch &scratch)
     : m_fd(fd), m_offset(offset), m_left(size), m_s(scratch)
 {
@@ -27,12 +41,13 @@ StoredReader::StoredReader(int fd, std::uint64_t offset, std::uint64_t size, Rea
 
 int StoredReader::next(const unsigned char **data, std::size_t *length)
 {
-    const std::size_t n = std::size_t(std::min<std::uint64_t>(m_left, m_s.in.size()));
-    if (n && !readFully(m_fd, m_s.in.data(), n, m_offset))
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(m_left, ReaderScratch::blockSize));
+    unsigned char *in = m_s.input();
+    if (n && !readFully(m_fd, in, n, m_offset))
         return UnzipCode::UnexpectedEnd;
     m_offset += n;
     m_left -= n;
-    *data = m_s.in.data();
+    *data = in;
     *length = n;
     return UnzipCode::Success;
 }
@@ -48,22 +63,25 @@ InflateReader::InflateReader(int fd, std::uint64_t offset, std::uint64_t compres
 int InflateReader::next(const unsigned char **data, std::size_t *length)
 {
     z_stream &z = m_s.zs;
-    *data = m_s.out.data();
+    unsigned char *out = m_s.output();
+    *data = out;
     *length = 0;
     if (m_ended)
         return UnzipCode::Success;
-    z.next_out = m_s.out.data();
-    z.avail_out = uInt(m_s.out.size());
+    z.next_out = out;
+    z.avail_out = uInt(ReaderScratch::blockSize);
     while (z.avail_out > 0 && !m_ended) {
         if (z.avail_in == 0) {
             if (m_left == 0)
                 return UnzipCode::BadCrc; // data ends inside the deflate stream
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(m_left, m_s.in.size()));
-            if (!readFully(m_fd, m_s.in.data(), n, m_offset))
+            const std::size_t n =
+                std::size_t(std::min<std::uint64_t>(m_left, ReaderScratch::blockSize));
+            unsigned char *in = m_s.input();
+            if (!readFully(m_fd, in, n, m_offset))
                 return UnzipCode::UnexpectedEnd;
             m_offset += n;
             m_left -= n;
-            z.next_in = m_s.in.data();
+            z.next_in = in;
             z.avail_in = uInt(n);
         }
         const int rc = inflate(&z, Z_NO_FLUSH);
@@ -74,34 +92,41 @@ int InflateReader::next(const unsigned char **data, std::size_t *length)
         else if (rc != Z_OK && rc != Z_BUF_ERROR)
             return UnzipCode::BadCrc;
     }
-    *length = m_s.out.size() - z.avail_out;
+    *length = ReaderScratch::blockSize - z.avail_out;
     return UnzipCode::Success;
 }
 
-WholeInflateReader::WholeInflateReader(int fd, std::uint64_t offset, std::uint64_t compressedSize,
-                                       std::uint64_t uncompressedSize, ReaderScratch &scratch)
-    : m_fd(fd), m_offset(offset), m_compressed(compressedSize), m_uncompressed(uncompressedSize),
-      m_s(scratch)
+// Blocks of at most blockSize, so that progress moves within an entry as with streaming.
+int BufferReader::next(const unsigned char **data, std::size_t *length)
+{
+    const std::size_t n = std::min(m_left, ReaderScratch::blockSize);
+    *data = m_data;
+    *length = n;
+    m_data += n;
+    m_left -= n;
+    return UnzipCode::Success;
+}
+
+BufferInflateReader::BufferInflateReader(const unsigned char *data, std::size_t compressedSize,
+                                         std::size_t uncompressedSize, ReaderScratch &scratch)
+    : m_data(data), m_compressed(compressedSize), m_uncompressed(uncompressedSize), m_s(scratch)
 {
 }
 
-int WholeInflateReader::next(const unsigned char **data, std::size_t *length)
+int BufferInflateReader::next(const unsigned char **data, std::size_t *length)
 {
-    *data = m_s.out.data();
-    *length = 0;
-    if (m_done)
-        return UnzipCode::Success;
-    m_done = true;
-    if (!readFully(m_fd, m_s.in.data(), std::size_t(m_compressed), m_offset))
-        return UnzipCode::UnexpectedEnd;
-    std::size_t produced = 0;
-    const libdeflate_result rc =
-        libdeflate_deflate_decompress(m_s.whole, m_s.in.data(), std::size_t(m_compressed),
-                                      m_s.out.data(), std::size_t(m_uncompressed), &produced);
-    if (rc != LIBDEFLATE_SUCCESS || produced != m_uncompressed)
-        return UnzipCode::BadCrc;
-    *length = produced;
-    return UnzipCode::Success;
+    if (!m_inflated) {
+        m_inflated = true;
+        // At least one byte, so that an empty entry still has an address.
+        unsigned char *out = m_s.output(std::max<std::size_t>(m_uncompressed, 1));
+        std::size_t produced = 0;
+        const libdeflate_result rc = libdeflate_deflate_decompress(m_s.whole, m_data, m_compressed,
+                                                                   out, m_uncompressed, &produced);
+        if (rc != LIBDEFLATE_SUCCESS || produced != m_uncompressed)
+            return UnzipCode::BadCrc;
+        m_out = BufferReader(out, produced);
+    }
+    return m_out.next(data, length);
 }
 
 LibzipReader::LibzipReader(zip_file_t *file, bool encrypted, bool aes, ReaderScratch &scratch)
@@ -116,9 +141,10 @@ LibzipReader::~LibzipReader()
 
 int LibzipReader::next(const unsigned char **data, std::size_t *length)
 {
-    *data = m_s.out.data();
+    unsigned char *out = m_s.output();
+    *data = out;
     *length = 0;
-    const zip_int64_t got = zip_fread(m_file, m_s.out.data(), m_s.out.size());
+    const zip_int64_t got = zip_fread(m_file, out, ReaderScratch::blockSize);
     if (got < 0 && m_aes && zip_file_get_error(m_file)->zip_err == ZIP_ER_CRC)
         return UnzipCode::Success; // AE-2 stores no CRC; libzip checks a zero one regardless
     if (got < 0)
@@ -149,5 +175,21 @@ int codeForLibzipError(int zipError, bool encrypted)
         return UnzipCode::UnexpectedEnd;
     default:
         return UnzipCode::StructureInvalid;
+    }
+}
+
+int codeForZipOpenError(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_NOENT:
+        return UnzipCode::FileNotFound;
+    case ZIP_ER_MEMORY:
+        return UnzipCode::OutOfMemory;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_NOZIP:
+        return UnzipCode::StructureInvalid;
+    default:
+        return UnzipCode::OpenArchiveFailed;
     }
 }

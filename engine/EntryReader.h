@@ -9,7 +9,8 @@
 
 struct libdeflate_decompressor;
 
-/// Buffers and decoder state one worker reuses for every entry it reads.
+/// Buffers and decoder state one worker reuses for every entry it reads. The buffers grow on
+/// first use, so a worker that only sees small entries never holds the streaming ones.
 class ReaderScratch
 {
 public:
@@ -19,10 +20,17 @@ public:
     ReaderScratch(const ReaderScratch &) = delete;
     ReaderScratch &operator=(const ReaderScratch &) = delete;
 
-    std::vector<unsigned char> in;
-    std::vector<unsigned char> out;
+    /// The input buffer, at least `size` bytes.
+    unsigned char *input(std::size_t size = blockSize);
+    /// The output buffer, at least `size` bytes.
+    unsigned char *output(std::size_t size = blockSize);
+
     z_stream zs{};
     libdeflate_decompressor *whole = nullptr;
+
+private:
+    std::vector<unsigned char> m_in;
+    std::vector<unsigned char> m_out;
 };
 
 /// Hands out an entry's uncompressed bytes block by block.
@@ -65,19 +73,31 @@ private:
     ReaderScratch &m_s;
 };
 
-/// Inflates a small entry in one call into the scratch output buffer.
-class WholeInflateReader : public EntryReader
+/// Hands out stored data already in memory.
+class BufferReader : public EntryReader
 {
 public:
-    /// Both sizes must fit ReaderScratch::blockSize.
-    WholeInflateReader(int fd, std::uint64_t offset, std::uint64_t compressedSize,
-                       std::uint64_t uncompressedSize, ReaderScratch &scratch);
+    BufferReader(const unsigned char *data, std::size_t size) : m_data(data), m_left(size) {}
     int next(const unsigned char **data, std::size_t *length) override;
 
 private:
-    int m_fd;
-    std::uint64_t m_offset, m_compressed, m_uncompressed;
-    bool m_done = false;
+    const unsigned char *m_data;
+    std::size_t m_left;
+};
+
+/// Inflates deflate data already in memory in one call into the scratch output buffer.
+class BufferInflateReader : public EntryReader
+{
+public:
+    BufferInflateReader(const unsigned char *data, std::size_t compressedSize,
+                        std::size_t uncompressedSize, ReaderScratch &scratch);
+    int next(const unsigned char **data, std::size_t *length) override;
+
+private:
+    const unsigned char *m_data;
+    std::size_t m_compressed, m_uncompressed;
+    bool m_inflated = false;
+    BufferReader m_out{nullptr, 0};
     ReaderScratch &m_s;
 };
 
@@ -100,3 +120,6 @@ private:
 
 /// Result code for a libzip error code; data errors of an encrypted entry mean a wrong password.
 int codeForLibzipError(int zipError, bool encrypted);
+
+/// Result code for a failed zip_open of an archive whose directory this engine already read.
+int codeForZipOpenError(int zipError);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -30,92 +31,71 @@ namespace {
 constexpr std::size_t localHeaderSize = 30;
 constexpr std::size_t maxLinkTarget = 4096;
 constexpr std::size_t folderCacheLimit = 256;
-
-// A parsed directory plus, per entry, the first byte its local header and data must stay below.
-struct ArchiveIndex
-{
-    CentralDirectory cd;
-    std::vector<std::uint64_t> limit;
-    bool overlapping = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-};
+// Entries and bytes a worker takes at once: enough to read runs of small entries as one block,
+// few enough that the workers stay evenly loaded.
+constexpr std::size_t batchEntries = 256;
+constexpr std::uint64_t batchBytes = std::uint64_t(4) << 20;
+// Small entries are read with their neighbours in one block and inflated in one call.
+constexpr std::size_t blockBytes = std::size_t(1) << 20;
+constexpr std::size_t wholeLimit = std::size_t(4) << 20;
+// Bytes of other entries' headers a block may skip over; more is cheaper as a fresh read.
+constexpr std::uint64_t blockGap = std::uint64_t(64) << 10;
+// Test runs write nothing: their workers are bound by inflating only.
+constexpr unsigned testWorkerLimit = 8;
 
 // Entries whose minimal extent (a bare local header plus the data) reaches the next local
-// header or the central directory share bytes: the overlapping-entry bomb.
-void computeLimits(ArchiveIndex &ix)
+// header or the central directory share bytes: the overlapping-entry bomb. `limit` gets, per
+// entry, the first byte its local header and data must stay below.
+bool computeLimits(const CentralDirectory &cd, std::vector<std::uint64_t> &limit)
 {
-    const auto &entries = ix.cd.entries;
-    std::vector<std::size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto &entries = cd.entries;
+    const auto offsetLess = [&](std::size_t a, std::size_t b) {
         return entries[a].localHeaderOffset < entries[b].localHeaderOffset;
-    });
-    ix.limit.assign(entries.size(), 0);
+    };
+    std::vector<std::uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::uint32_t(0));
+    // Writers store entries in file order; sorting is only needed for the others.
+    if (!std::is_sorted(order.begin(), order.end(), offsetLess))
+        std::sort(order.begin(), order.end(), offsetLess);
+    limit.assign(entries.size(), 0);
+    bool overlapping = false;
     for (std::size_t k = 0; k < order.size(); ++k) {
         const CdEntry &e = entries[order[k]];
-        const std::uint64_t limit =
-            k + 1 < order.size() ? entries[order[k + 1]].localHeaderOffset : ix.cd.offset;
-        ix.limit[order[k]] = limit;
-        if (e.localHeaderOffset > limit || limit - e.localHeaderOffset < localHeaderSize ||
-            limit - e.localHeaderOffset - localHeaderSize < e.compressedSize)
-            ix.overlapping = true;
+        const std::uint64_t end =
+            k + 1 < order.size() ? entries[order[k + 1]].localHeaderOffset : cd.offset;
+        limit[order[k]] = end;
+        if (e.localHeaderOffset > end || end - e.localHeaderOffset < localHeaderSize ||
+            end - e.localHeaderOffset - localHeaderSize < e.compressedSize)
+            overlapping = true;
+    }
+    return overlapping;
+}
+
+bool sameFile(const CentralDirectory &cd, const struct stat &st)
+{
+    return cd.fileSize == std::uint64_t(st.st_size) && cd.device == std::uint64_t(st.st_dev) &&
+           cd.inode == std::uint64_t(st.st_ino) && cd.mtimeSec == std::int64_t(st.st_mtim.tv_sec) &&
+           cd.mtimeNsec == std::int64_t(st.st_mtim.tv_nsec);
+}
+
+int codeForDirectoryError(int error)
+{
+    switch (error) {
+    case CentralDirectoryError::Truncated:
+        return UnzipCode::UnexpectedEnd;
+    case CentralDirectoryError::Damaged:
+        return UnzipCode::StructureInvalid;
+    default:
+        return UnzipCode::OpenArchiveFailed;
     }
 }
 
-// The last archive read stays parsed: the workflows extract selected entries one run each.
-std::shared_ptr<const ArchiveIndex> loadIndex(int fd, const struct stat &st, int *code)
-{
-    static std::mutex cacheMutex;
-    static std::shared_ptr<const ArchiveIndex> cached;
-    {
-        std::lock_guard lock(cacheMutex);
-        if (cached && cached->dev == st.st_dev && cached->ino == st.st_ino &&
-            cached->size == st.st_size && cached->mtime.tv_sec == st.st_mtim.tv_sec &&
-            cached->mtime.tv_nsec == st.st_mtim.tv_nsec)
-            return cached;
-    }
-    int error = 0;
-    auto cd = readCentralDirectory(fd, std::uint64_t(st.st_size), &error);
-    if (!cd) {
-        switch (error) {
-        case CentralDirectoryError::Truncated:
-            *code = UnzipCode::UnexpectedEnd;
-            break;
-        case CentralDirectoryError::Damaged:
-            *code = UnzipCode::StructureInvalid;
-            break;
-        default:
-            *code = UnzipCode::OpenArchiveFailed;
-        }
-        return nullptr;
-    }
-    auto ix = std::make_shared<ArchiveIndex>();
-    ix->cd = std::move(*cd);
-    ix->dev = st.st_dev;
-    ix->ino = st.st_ino;
-    ix->size = st.st_size;
-    ix->mtime = st.st_mtim;
-    computeLimits(*ix);
-    std::lock_guard lock(cacheMutex);
-    cached = ix;
-    return ix;
-}
-
-struct Plan
-{
-    std::size_t index = 0;
-    LocalHeader local;
-    QStringList parts;
-    int code = UnzipCode::Success; // set when the entry cannot be handled at all
-    int warning = UnzipCode::Success;
-};
+// What the check of an entry's local header found.
+enum LocalState : std::uint8_t { LocalGood, LocalNameDiffers, LocalBad };
 
 struct FolderStamp
 {
-    QStringList parts;
+    QByteArray path;
     int permissions = -1;
     std::int64_t mtime = 0;
 };
@@ -147,38 +127,39 @@ QByteArray temporaryName()
     return ".tw" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
 }
 
-// Reads local headers through a 64 KiB window: headers of small entries sit close together, so
-// one read serves many of them.
+// Reads local headers through a window: headers of small entries sit close together, so one
+// read serves many of them.
 class HeaderWindow
 {
 public:
     HeaderWindow(int fd, std::uint64_t fileSize) : m_fd(fd), m_fileSize(fileSize) {}
-    std::optional<LocalHeader> read(std::uint64_t offset)
+    std::optional<LocalHeaderView> read(std::uint64_t offset)
     {
         bool incomplete = false;
         if (offset >= m_start && offset < m_start + m_buffer.size()) {
             const std::size_t at = std::size_t(offset - m_start);
-            auto lh = parseLocalHeader(m_buffer.data() + at, m_buffer.size() - at, offset,
-                                       m_fileSize, &incomplete);
+            auto lh = parseLocalHeaderView(m_buffer.data() + at, m_buffer.size() - at, offset,
+                                           m_fileSize, &incomplete);
             if (!incomplete)
                 return lh;
         }
         if (offset >= m_fileSize)
             return std::nullopt;
         m_start = offset;
-        m_buffer.resize(std::size_t(std::min<std::uint64_t>(m_fileSize - offset, windowSize)));
+        // Big enough for the longest header, whatever the window size.
+        const std::size_t want = std::max(windowSize, localHeaderSize + 0xFFFF);
+        m_buffer.resize(std::size_t(std::min<std::uint64_t>(m_fileSize - offset, want)));
         if (!readFully(m_fd, m_buffer.data(), m_buffer.size(), offset)) {
             m_buffer.clear();
             return std::nullopt;
         }
-        auto lh =
-            parseLocalHeader(m_buffer.data(), m_buffer.size(), offset, m_fileSize, &incomplete);
-        return incomplete ? readLocalHeader(m_fd, m_fileSize, offset) : lh;
+        return parseLocalHeaderView(m_buffer.data(), m_buffer.size(), offset, m_fileSize,
+                                    &incomplete);
     }
 
 private:
     // Large entries leave big gaps between headers; a small window keeps those reads cheap.
-    static constexpr std::size_t windowSize = std::size_t(1) << 16;
+    static constexpr std::size_t windowSize = std::size_t(1) << 17;
     int m_fd;
     std::uint64_t m_fileSize;
     std::uint64_t m_start = 0;
@@ -198,6 +179,36 @@ mode_t processUmask()
     return mask;
 }
 
+bool isAscii(const QByteArray &bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The name's on-disk bytes: ASCII names are their own, others go through the decoding rules.
+QByteArray fileNameBytes(const CdEntry &e)
+{
+    if (isAscii(e.rawName) && (e.utf8Flag() || e.unicodeName.isEmpty()))
+        return e.rawName;
+    return componentBytes(e.name());
+}
+
+// The folder an entry goes into, as stored: a folder entry is its own.
+QByteArrayView storedFolder(const QByteArray &name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && (name.at(end - 1) == '/' || name.at(end - 1) == '\\'))
+        --end;
+    const bool folder = end < name.size();
+    if (!folder) {
+        while (end > 0 && name.at(end - 1) != '/' && name.at(end - 1) != '\\')
+            --end;
+    }
+    return QByteArrayView(name.constData(), end);
+}
+
 class Run
 {
 public:
@@ -209,7 +220,12 @@ private:
     struct Worker
     {
         ReaderScratch scratch;
-        std::map<QString, int> folders; // open folder descriptors by relative path
+        std::map<QByteArray, int> folders; // open folder descriptors by relative path
+        QByteArray lastFolder;
+        int lastFolderFd = -1;
+        std::vector<unsigned char> block; // compressed data of neighbouring small entries
+        std::uint64_t blockStart = 0;
+        std::uint64_t pendingProgress = 0;
         ~Worker()
         {
             for (auto &f : folders)
@@ -218,41 +234,54 @@ private:
     };
 
     int prepare();
+    int checkLocalHeaders();
+    void makeBatches();
     void work();
-    int handle(Worker &w, const Plan &p);
-    int openFolder(Worker &w, const QStringList &folders, int *err);
-    int decode(Worker &w, const Plan &p,
+    int handle(Worker &w, std::size_t pos, std::size_t batchEnd);
+    int openFolder(Worker &w, const QByteArray &folders, int *err);
+    const unsigned char *blockData(Worker &w, std::size_t pos, std::size_t batchEnd);
+    int openLibzip();
+    int decode(Worker &w, std::size_t pos, std::size_t batchEnd,
                const std::function<int(const unsigned char *, std::size_t)> &consume);
-    int place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const QString &shownPath);
-    int placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QString &shownPath);
-    int writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf,
-                  const QString &shownPath, std::int64_t mtime, int permissions,
-                  const QByteArray *content);
-    int writeLink(int dirFd, const QByteArray &leaf, const QString &shownPath,
+    int place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const QByteArray &shown);
+    int placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QByteArray &shown);
+    int writeFile(Worker &w, std::size_t pos, std::size_t batchEnd, int dirFd,
+                  const QByteArray &leaf, const QByteArray &shown, std::int64_t mtime,
+                  int permissions, const QByteArray *content);
+    int writeLink(int dirFd, const QByteArray &leaf, const QByteArray &shown,
                   const QByteArray &target, std::int64_t mtime);
+    bool confirmOverwrite(const QByteArray &shown);
     void stampFolders();
     void addProgress(std::uint64_t bytes);
+    void addProgress(Worker &w, std::uint64_t bytes);
+    void flushProgress(Worker &w);
     void itemProgress(int percent);
     bool cancelled();
+    const CdEntry &entry(std::size_t pos) const { return m_cd->entries[m_job.entries[pos]]; }
 
     const ExtractJob &m_job;
     ExtractSink &m_sink;
     int m_fd = -1;
     int m_rootFd = -1;
     std::uint64_t m_fileSize = 0;
-    zip_t *m_zip = nullptr;
-    bool m_ownZip = false;
-    std::shared_ptr<const ArchiveIndex> m_index;
-    std::vector<Plan> m_plans;
+    std::shared_ptr<const CentralDirectory> m_cd;
+    std::vector<std::uint64_t> m_limit; // per directory entry
+    std::vector<std::uint64_t> m_data;  // per job entry: first byte of its data
+    std::vector<std::uint8_t> m_local;  // per job entry: a LocalState
+    std::vector<std::pair<std::size_t, std::size_t>> m_batches; // job positions [first, end)
     std::vector<int> m_codes;
     std::vector<FolderStamp> m_stamps;
     std::mutex m_stampMutex;
-    std::atomic<std::size_t> m_next{0};
-    std::size_t m_batch = 1;
+    std::atomic<std::size_t> m_nextBatch{0};
     std::atomic<bool> m_stop{false};
     std::mutex m_zipMutex;
+    zip_t *m_zip = nullptr;
+    bool m_ownZip = false;
+    bool m_zipTried = false;
+    int m_zipCode = UnzipCode::Success;
     std::mutex m_sinkMutex;
     std::uint64_t m_total = 1;
+    std::uint64_t m_progressStep = 1;
     std::atomic<std::uint64_t> m_done{0};
     int m_lastPercent = -1;
     int m_lastItem = -1;
@@ -290,6 +319,22 @@ void Run::addProgress(std::uint64_t bytes)
     }
 }
 
+// Small entries report in bunches: a lock per entry would cost more than the entry.
+void Run::addProgress(Worker &w, std::uint64_t bytes)
+{
+    w.pendingProgress += bytes;
+    if (w.pendingProgress >= m_progressStep)
+        flushProgress(w);
+}
+
+void Run::flushProgress(Worker &w)
+{
+    if (w.pendingProgress == 0)
+        return;
+    addProgress(w.pendingProgress);
+    w.pendingProgress = 0;
+}
+
 void Run::itemProgress(int percent)
 {
     std::lock_guard lock(m_sinkMutex);
@@ -309,59 +354,30 @@ int Run::prepare()
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
         return UnzipCode::OpenArchiveFailed;
     m_fileSize = std::uint64_t(st.st_size);
-    int code = UnzipCode::Success;
-    m_index = loadIndex(m_fd, st, &code);
-    if (!m_index)
-        return code;
-    const auto &entries = m_index->cd.entries;
-
+    // The caller's directory serves while the file is the one it was read from.
+    if (m_job.directory && sameFile(*m_job.directory, st)) {
+        m_cd = m_job.directory;
+    } else {
+        int error = 0;
+        auto cd = readCentralDirectory(m_fd, m_fileSize, &error);
+        if (!cd)
+            return codeForDirectoryError(error);
+        m_cd = std::make_shared<const CentralDirectory>(std::move(*cd));
+    }
+    if (computeLimits(*m_cd, m_limit))
+        return UnzipCode::StructureInvalid;
     m_zip = m_job.archive;
-    if (!m_zip) {
-        int err = 0;
-        m_zip = zip_open(path.constData(), ZIP_RDONLY, &err);
-        m_ownZip = true;
-    }
-    if (m_zip && zip_get_num_entries(m_zip, 0) != zip_int64_t(entries.size()))
-        return UnzipCode::StructureInvalid;
-    if (m_index->overlapping)
-        return UnzipCode::StructureInvalid;
 
-    m_plans.reserve(m_job.entries.size());
     m_total = 1;
-    HeaderWindow headers(m_fd, m_fileSize);
     for (zip_uint64_t index : m_job.entries) {
-        if (index >= entries.size())
+        if (index >= m_cd->entries.size())
             return UnzipCode::IndexOutOfBounds;
-        const CdEntry &e = entries[index];
-        Plan p;
-        p.index = std::size_t(index);
-        m_total += e.uncompressedSize + 1;
-        auto local = headers.read(e.localHeaderOffset);
-        if (!local) {
-            p.code = UnzipCode::StructureInvalid;
-        } else {
-            p.local = std::move(*local);
-            // The exact extent must still stay clear of the next entry and the directory.
-            if (p.local.dataOffset > m_index->limit[index] ||
-                m_index->limit[index] - p.local.dataOffset < e.compressedSize)
-                return UnzipCode::StructureInvalid;
-            if (p.local.rawName != e.rawName)
-                p.warning = UnzipCode::NameMismatch;
-        }
-        switch (splitEntryName(e.name(), &p.parts)) {
-        case NameCheck::Outside:
-            p.code = UnzipCode::NameOutside;
-            break;
-        case NameCheck::Invalid:
-            p.code = UnzipCode::NameInvalid;
-            break;
-        case NameCheck::Inside:
-            if (p.parts.isEmpty() && !e.isDirectory())
-                p.code = UnzipCode::NameInvalid;
-            break;
-        }
-        m_plans.push_back(std::move(p));
+        m_total += m_cd->entries[index].uncompressedSize + 1;
     }
+    m_progressStep = std::max<std::uint64_t>(1, m_total / 256);
+    if (const int code = checkLocalHeaders())
+        return code;
+    makeBatches();
 
     if (!m_job.testMode) {
         const QString dest = m_job.destination.isEmpty() ? QStringLiteral(".") : m_job.destination;
@@ -374,55 +390,161 @@ int Run::prepare()
     return UnzipCode::Success;
 }
 
-int Run::openFolder(Worker &w, const QStringList &folders, int *err)
+// Every chosen entry's local header, before anything is written: a header whose name or extra
+// field reaches into the next entry is the overlapping bomb too, and refuses the whole run.
+int Run::checkLocalHeaders()
 {
-    const QString key = folders.join(u'/');
-    auto it = w.folders.find(key);
-    if (it != w.folders.end())
-        return it->second;
-    const int fd = openFolderChain(m_rootFd, folders, true);
-    if (fd < 0) {
-        *err = errno;
-        return -1;
+    const std::size_t count = m_job.entries.size();
+    m_data.assign(count, 0);
+    m_local.assign(count, LocalGood);
+    HeaderWindow headers(m_fd, m_fileSize);
+    for (std::size_t pos = 0; pos < count; ++pos) {
+        const std::size_t index = std::size_t(m_job.entries[pos]);
+        const CdEntry &e = m_cd->entries[index];
+        const auto local = headers.read(e.localHeaderOffset);
+        if (!local) {
+            m_local[pos] = LocalBad;
+            continue;
+        }
+        if (local->dataOffset > m_limit[index] ||
+            m_limit[index] - local->dataOffset < e.compressedSize)
+            return UnzipCode::StructureInvalid;
+        m_data[pos] = local->dataOffset;
+        if (local->nameLength != std::size_t(e.rawName.size()) ||
+            std::memcmp(local->name, e.rawName.constData(), local->nameLength) != 0)
+            m_local[pos] = LocalNameDiffers;
     }
-    if (w.folders.size() >= folderCacheLimit) {
-        for (auto &f : w.folders)
-            ::close(f.second);
-        w.folders.clear();
-    }
-    w.folders.emplace(key, fd);
-    return fd;
+    return UnzipCode::Success;
 }
 
-int Run::decode(Worker &w, const Plan &p,
+// Consecutive entries of one folder go to one worker, so that workers seldom write into the
+// same folder at once (the kernel serialises creations in a folder).
+void Run::makeBatches()
+{
+    const std::size_t count = m_job.entries.size();
+    const bool byFolder = !m_job.testMode && !m_job.dropFolders;
+    std::size_t first = 0;
+    std::uint64_t bytes = 0;
+    QByteArrayView folder;
+    for (std::size_t pos = 0; pos < count; ++pos) {
+        const CdEntry &e = entry(pos);
+        const QByteArrayView here = byFolder ? storedFolder(e.rawName) : QByteArrayView();
+        const bool full = pos - first >= batchEntries || bytes >= batchBytes;
+        if (pos > first && (full || (byFolder && here != folder))) {
+            m_batches.emplace_back(first, pos);
+            first = pos;
+            bytes = 0;
+        }
+        folder = here;
+        bytes += e.compressedSize;
+    }
+    if (first < count)
+        m_batches.emplace_back(first, count);
+}
+
+int Run::openFolder(Worker &w, const QByteArray &folders, int *err)
+{
+    if (w.lastFolderFd >= 0 && folders == w.lastFolder)
+        return w.lastFolderFd;
+    auto it = w.folders.find(folders);
+    if (it == w.folders.end()) {
+        const int fd = openFolderPath(m_rootFd, folders, true);
+        if (fd < 0) {
+            *err = errno;
+            return -1;
+        }
+        if (w.folders.size() >= folderCacheLimit) {
+            for (auto &f : w.folders)
+                ::close(f.second);
+            w.folders.clear();
+        }
+        it = w.folders.emplace(folders, fd).first;
+    }
+    w.lastFolder = folders;
+    w.lastFolderFd = it->second;
+    return it->second;
+}
+
+// The entry's compressed bytes, from one read that also takes in the small entries after it.
+const unsigned char *Run::blockData(Worker &w, std::size_t pos, std::size_t batchEnd)
+{
+    const std::uint64_t start = m_data[pos];
+    const std::uint64_t size = entry(pos).compressedSize;
+    if (start >= w.blockStart && start - w.blockStart <= w.block.size() &&
+        w.block.size() - (start - w.blockStart) >= size)
+        return w.block.data() + (start - w.blockStart);
+    std::uint64_t end = start + size;
+    for (std::size_t k = pos + 1; k < batchEnd; ++k) {
+        const CdEntry &next = entry(k);
+        if (m_local[k] == LocalBad || m_data[k] < end || m_data[k] - end > blockGap ||
+            m_data[k] + next.compressedSize - start > std::max<std::uint64_t>(blockBytes, size))
+            break;
+        end = m_data[k] + next.compressedSize;
+    }
+    w.block.resize(std::size_t(end - start));
+    if (!w.block.empty() && !readFully(m_fd, w.block.data(), w.block.size(), start)) {
+        w.block.clear();
+        return nullptr;
+    }
+    w.blockStart = start;
+    return w.block.data();
+}
+
+// libzip is opened only for the entries that need it (encryption, other methods): its open of
+// a large directory costs more than all of our own reading.
+int Run::openLibzip()
+{
+    if (m_zipTried)
+        return m_zipCode;
+    m_zipTried = true;
+    if (!m_zip) {
+        int error = 0;
+        m_zip = zip_open(QFile::encodeName(m_job.archivePath).constData(), ZIP_RDONLY, &error);
+        if (!m_zip)
+            return m_zipCode = codeForZipOpenError(error);
+        m_ownZip = true;
+    }
+    // Both readers must agree on the entries, or indices would name different entries.
+    if (zip_get_num_entries(m_zip, 0) != zip_int64_t(m_cd->entries.size()))
+        m_zipCode = UnzipCode::StructureInvalid;
+    return m_zipCode;
+}
+
+int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
                 const std::function<int(const unsigned char *, std::size_t)> &consume)
 {
-    const CdEntry &e = m_index->cd.entries[p.index];
+    const std::size_t index = std::size_t(m_job.entries[pos]);
+    const CdEntry &e = m_cd->entries[index];
+    const std::uint64_t dataOffset = m_data[pos];
     std::unique_ptr<EntryReader> reader;
     std::unique_lock<std::mutex> zipLock;
     const bool ownPath = !e.encrypted() && (e.method == 0 || e.method == 8);
     const bool aes = e.encrypted() && e.method == 99 && e.aesStrength > 0;
-    if (ownPath) {
+    const bool small = e.compressedSize <= wholeLimit && e.uncompressedSize <= wholeLimit;
+    if (ownPath && small && (e.method == 0 || w.scratch.whole)) {
+        const unsigned char *data = blockData(w, pos, batchEnd);
+        if (!data)
+            return UnzipCode::UnexpectedEnd;
         if (e.method == 0)
-            reader = std::make_unique<StoredReader>(m_fd, p.local.dataOffset, e.compressedSize,
-                                                    w.scratch);
-        else if (e.compressedSize <= ReaderScratch::blockSize &&
-                 e.uncompressedSize <= ReaderScratch::blockSize && w.scratch.whole)
-            reader = std::make_unique<WholeInflateReader>(
-                m_fd, p.local.dataOffset, e.compressedSize, e.uncompressedSize, w.scratch);
+            reader = std::make_unique<BufferReader>(data, std::size_t(e.compressedSize));
         else
-            reader = std::make_unique<InflateReader>(m_fd, p.local.dataOffset, e.compressedSize,
-                                                     w.scratch);
+            reader = std::make_unique<BufferInflateReader>(
+                data, std::size_t(e.compressedSize), std::size_t(e.uncompressedSize), w.scratch);
+    } else if (ownPath) {
+        if (e.method == 0)
+            reader = std::make_unique<StoredReader>(m_fd, dataOffset, e.compressedSize, w.scratch);
+        else
+            reader = std::make_unique<InflateReader>(m_fd, dataOffset, e.compressedSize, w.scratch);
     } else {
         if (e.flags & 0x0040)
             return UnzipCode::SkippedEncrypted; // strong encryption
-        if (!m_zip)
-            return UnzipCode::OpenArchiveFailed;
         // One zip_t serves every worker, so libzip entries take turns.
         zipLock = std::unique_lock(m_zipMutex);
+        if (const int code = openLibzip())
+            return code;
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(m_zip, p.index, 0, &st) != 0)
+        if (zip_stat_index(m_zip, index, 0, &st) != 0)
             return UnzipCode::StructureInvalid;
         if ((st.valid & ZIP_STAT_COMP_METHOD) &&
             !zip_compression_method_supported(zip_int32_t(st.comp_method), 0))
@@ -435,7 +557,7 @@ int Run::decode(Worker &w, const Plan &p,
                 return UnzipCode::BadPassword;
         }
         zip_file_t *zf = zip_fopen_index_encrypted(
-            m_zip, p.index, 0, e.encrypted() ? m_job.password->constData() : nullptr);
+            m_zip, index, 0, e.encrypted() ? m_job.password->constData() : nullptr);
         if (!zf)
             return codeForLibzipError(zip_error_code_zip(zip_get_error(m_zip)), e.encrypted());
         reader = std::make_unique<LibzipReader>(zf, e.encrypted(), aes, w.scratch);
@@ -459,22 +581,29 @@ int Run::decode(Worker &w, const Plan &p,
         produced += n;
         if (const int rc = consume(data, n))
             return rc;
-        addProgress(n);
+        addProgress(w, n);
         if (e.uncompressedSize > ReaderScratch::blockSize)
             itemProgress(int(produced * 100 / e.uncompressedSize));
     }
     if (!reader->checksItself() && (produced != e.uncompressedSize || crc != e.crc))
         return UnzipCode::BadCrc;
     if (aes && (produced != e.uncompressedSize ||
-                !aesEntryAuthenticates(m_fd, p.local.dataOffset, e.compressedSize, e.aesStrength,
+                !aesEntryAuthenticates(m_fd, dataOffset, e.compressedSize, e.aesStrength,
                                        *m_job.password)))
         return UnzipCode::BadPassword;
     if (produced < e.uncompressedSize)
-        addProgress(e.uncompressedSize - produced);
+        addProgress(w, e.uncompressedSize - produced);
     return UnzipCode::Success;
 }
 
-int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const QString &shownPath)
+bool Run::confirmOverwrite(const QByteArray &shown)
+{
+    const QString path = QDir(m_job.destination).filePath(QFile::decodeName(shown));
+    std::lock_guard lock(m_sinkMutex);
+    return m_sink.confirmOverwrite(path);
+}
+
+int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const QByteArray &shown)
 {
     if (::renameat2(dirFd, tmp.constData(), dirFd, leaf.constData(), RENAME_NOREPLACE) == 0)
         return UnzipCode::Success;
@@ -484,8 +613,7 @@ int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const Q
     if (::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode))
             return UnzipCode::CreateOutputFailed;
-        std::lock_guard lock(m_sinkMutex);
-        if (!m_sink.confirmOverwrite(shownPath))
+        if (!confirmOverwrite(shown))
             return UnzipCode::Skipped;
     }
     // Replaces a file or a link itself; a link is never followed.
@@ -496,7 +624,7 @@ int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const Q
 
 // Links an unnamed file (O_TMPFILE) under `leaf`; an existing file is replaced only when the
 // user agrees, through a private temporary name renamed over it.
-int Run::placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QString &shownPath)
+int Run::placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QByteArray &shown)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     if (::linkat(AT_FDCWD, self.constData(), dirFd, leaf.constData(), AT_SYMLINK_FOLLOW) == 0)
@@ -513,15 +641,15 @@ int Run::placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QString &
     }
     if (rc != 0)
         return UnzipCode::CreateOutputFailed;
-    const int code = place(dirFd, tmp, leaf, shownPath);
+    const int code = place(dirFd, tmp, leaf, shown);
     if (code != UnzipCode::Success)
         ::unlinkat(dirFd, tmp.constData(), 0);
     return code;
 }
 
-int Run::writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf,
-                   const QString &shownPath, std::int64_t mtime, int permissions,
-                   const QByteArray *content)
+int Run::writeFile(Worker &w, std::size_t pos, std::size_t batchEnd, int dirFd,
+                   const QByteArray &leaf, const QByteArray &shown, std::int64_t mtime,
+                   int permissions, const QByteArray *content)
 {
     const mode_t createMode = permissions >= 0 ? mode_t(permissions) : mode_t(0666);
     // An unnamed file needs no clean-up on failure and one folder update less.
@@ -543,7 +671,7 @@ int Run::writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf,
                       std::size_t(content->size())))
             code = codeForWriteErrno(errno);
     } else {
-        code = decode(w, p, [fd](const unsigned char *data, std::size_t n) {
+        code = decode(w, pos, batchEnd, [fd](const unsigned char *data, std::size_t n) {
             return writeAll(fd, data, n) ? int(UnzipCode::Success) : codeForWriteErrno(errno);
         });
     }
@@ -555,19 +683,19 @@ int Run::writeFile(Worker &w, const Plan &p, int dirFd, const QByteArray &leaf,
         ::futimens(fd, times);
     }
     if (code == UnzipCode::Success && tmp.isEmpty())
-        code = placeUnnamed(fd, dirFd, leaf, shownPath);
+        code = placeUnnamed(fd, dirFd, leaf, shown);
     if (::close(fd) != 0 && code == UnzipCode::Success)
         code = codeForWriteErrno(errno);
     if (!tmp.isEmpty()) {
         if (code == UnzipCode::Success)
-            code = place(dirFd, tmp, leaf, shownPath);
+            code = place(dirFd, tmp, leaf, shown);
         if (code != UnzipCode::Success)
             ::unlinkat(dirFd, tmp.constData(), 0);
     }
     return code;
 }
 
-int Run::writeLink(int dirFd, const QByteArray &leaf, const QString &shownPath,
+int Run::writeLink(int dirFd, const QByteArray &leaf, const QByteArray &shown,
                    const QByteArray &target, std::int64_t mtime)
 {
     QByteArray tmp;
@@ -582,98 +710,112 @@ int Run::writeLink(int dirFd, const QByteArray &leaf, const QString &shownPath,
         return UnzipCode::CreateOutputFailed;
     const timespec times[2] = {{time_t(mtime), 0}, {time_t(mtime), 0}};
     ::utimensat(dirFd, tmp.constData(), times, AT_SYMLINK_NOFOLLOW);
-    const int code = place(dirFd, tmp, leaf, shownPath);
+    const int code = place(dirFd, tmp, leaf, shown);
     if (code != UnzipCode::Success)
         ::unlinkat(dirFd, tmp.constData(), 0);
     return code;
 }
 
-int Run::handle(Worker &w, const Plan &p)
+int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
 {
-    const CdEntry &e = m_index->cd.entries[p.index];
-    if (p.code != UnzipCode::Success)
-        return p.code;
+    const CdEntry &e = entry(pos);
+    if (m_local[pos] == LocalBad)
+        return UnzipCode::StructureInvalid;
+    const int warning =
+        m_local[pos] == LocalNameDiffers ? int(UnzipCode::NameMismatch) : int(UnzipCode::Success);
+    QByteArray path;
+    switch (splitEntryPath(fileNameBytes(e), &path)) {
+    case NameCheck::Outside:
+        return UnzipCode::NameOutside;
+    case NameCheck::Invalid:
+        return UnzipCode::NameInvalid;
+    case NameCheck::Inside:
+        break;
+    }
+    const bool folderEntry = e.isDirectory();
+    if (path.isEmpty() && !folderEntry)
+        return UnzipCode::NameInvalid;
     if (cancelled())
         return UnzipCode::Cancelled;
-    const std::int64_t mtime = e.modificationTime();
 
-    if (e.isDirectory()) {
-        if (m_job.testMode || m_job.dropFolders || p.parts.isEmpty())
-            return p.warning;
+    if (folderEntry) {
+        if (m_job.testMode || m_job.dropFolders || path.isEmpty())
+            return warning;
         int err = 0;
-        if (openFolder(w, p.parts, &err) < 0)
+        if (openFolder(w, path, &err) < 0)
             return codeForWriteErrno(err);
         std::lock_guard lock(m_stampMutex);
-        m_stamps.push_back({p.parts, e.unixPermissions(), mtime});
-        return p.warning;
+        m_stamps.push_back({path, e.unixPermissions(), e.modificationTime()});
+        return warning;
     }
-
-    const QStringList folders =
-        m_job.dropFolders ? QStringList() : p.parts.mid(0, p.parts.size() - 1);
-    const QByteArray leaf = componentBytes(p.parts.last());
 
     if (m_job.testMode) {
-        const int code = decode(w, p, [](const unsigned char *, std::size_t) { return 0; });
-        return code ? code : p.warning;
+        const int code =
+            decode(w, pos, batchEnd, [](const unsigned char *, std::size_t) { return 0; });
+        return code ? code : warning;
     }
 
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray leaf = slash < 0 ? path : path.mid(slash + 1);
+    const QByteArray folders = m_job.dropFolders || slash < 0 ? QByteArray() : path.left(slash);
+    const QByteArray &shown = m_job.dropFolders ? leaf : path;
     int err = 0;
     const int dirFd = openFolder(w, folders, &err);
     if (dirFd < 0)
         return codeForWriteErrno(err);
+    const std::int64_t mtime = e.modificationTime();
 
     // Without update-only, an existing file shows up when the finished file is put in place.
     struct stat st;
     if (m_job.updateOnly && ::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISDIR(st.st_mode) && std::int64_t(st.st_mtime) >= mtime) {
-        addProgress(e.uncompressedSize);
-        return p.warning;
+        addProgress(w, e.uncompressedSize);
+        return warning;
     }
-    const QString shownPath =
-        QDir(m_job.destination).filePath((folders + QStringList(p.parts.last())).join(u'/'));
 
     int code = UnzipCode::Success;
     if (e.isSymlink()) {
         QByteArray target;
-        code = decode(w, p, [&target](const unsigned char *data, std::size_t n) {
+        code = decode(w, pos, batchEnd, [&target](const unsigned char *data, std::size_t n) {
             if (std::size_t(target.size()) + n > maxLinkTarget)
                 return int(UnzipCode::BadCrc);
             target.append(reinterpret_cast<const char *>(data), qsizetype(n));
             return int(UnzipCode::Success);
         });
         if (code == UnzipCode::Success) {
-            if (linkTargetInside(target, int(folders.size()))) {
-                code = writeLink(dirFd, leaf, shownPath, target, mtime);
+            const int depth = folders.isEmpty() ? 0 : int(folders.count('/')) + 1;
+            if (linkTargetInside(target, depth)) {
+                code = writeLink(dirFd, leaf, shown, target, mtime);
             } else {
-                code = writeFile(w, p, dirFd, leaf, shownPath, mtime, -1, &target);
+                code = writeFile(w, pos, batchEnd, dirFd, leaf, shown, mtime, -1, &target);
                 if (code == UnzipCode::Success)
                     code = UnzipCode::LinkOutside;
             }
         }
     } else {
-        code = writeFile(w, p, dirFd, leaf, shownPath, mtime, e.unixPermissions(), nullptr);
+        code = writeFile(w, pos, batchEnd, dirFd, leaf, shown, mtime, e.unixPermissions(), nullptr);
     }
-    return code ? code : p.warning;
+    return code ? code : warning;
 }
 
 void Run::work()
 {
     Worker w;
-    // Runs of neighbouring entries (usually one folder each) keep workers out of each other's
-    // folders.
     while (!m_stop.load()) {
-        const std::size_t first = m_next.fetch_add(m_batch);
-        if (first >= m_plans.size())
+        const std::size_t b = m_nextBatch.fetch_add(1);
+        if (b >= m_batches.size())
             break;
-        for (std::size_t i = first; i < std::min(first + m_batch, m_plans.size()); ++i) {
-            const int code = handle(w, m_plans[i]);
-            m_codes[i] = code;
-            addProgress(1);
+        const auto [first, end] = m_batches[b];
+        for (std::size_t pos = first; pos < end; ++pos) {
+            const int code = handle(w, pos, end);
+            m_codes[pos] = code;
+            addProgress(w, 1);
             if (code == UnzipCode::Cancelled)
                 m_stop = true;
             if (m_stop.load())
                 break;
         }
+        flushProgress(w);
     }
     if (!m_stop.load())
         itemProgress(100);
@@ -684,10 +826,10 @@ void Run::work()
 void Run::stampFolders()
 {
     std::sort(m_stamps.begin(), m_stamps.end(), [](const FolderStamp &a, const FolderStamp &b) {
-        return a.parts.size() > b.parts.size();
+        return a.path.count('/') > b.path.count('/');
     });
     for (const FolderStamp &s : m_stamps) {
-        const int fd = openFolderChain(m_rootFd, s.parts, false);
+        const int fd = openFolderPath(m_rootFd, s.path, false);
         if (fd < 0)
             continue;
         const timespec times[2] = {{time_t(s.mtime), 0}, {time_t(s.mtime), 0}};
@@ -703,10 +845,12 @@ int Run::exec()
     if (const int code = prepare())
         return code;
     addProgress(0);
-    m_codes.assign(m_plans.size(), UnzipCode::Success);
-    const std::size_t workers = std::clamp<std::size_t>(std::size_t(std::max(1, m_job.workers)), 1,
-                                                        std::max<std::size_t>(1, m_plans.size()));
-    m_batch = std::clamp<std::size_t>(m_plans.size() / (workers * 8), 1, 64);
+    m_codes.assign(m_job.entries.size(), UnzipCode::Success);
+    unsigned wanted = unsigned(std::max(1, m_job.workers));
+    if (m_job.testMode)
+        wanted = std::max(wanted, std::min(std::thread::hardware_concurrency(), testWorkerLimit));
+    const std::size_t workers =
+        std::clamp<std::size_t>(wanted, 1, std::max<std::size_t>(1, m_batches.size()));
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < workers; ++i)
         threads.emplace_back([this] { work(); });

@@ -6,21 +6,31 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
-/// One extraction or test run over entries of an archive already opened by the control.
+struct CentralDirectory;
+
+/// One extraction or test run over entries of an archive.
 struct ExtractJob
 {
-    zip_t *archive = nullptr; ///< opened read-only by the control; used from one thread only
-    QString archivePath;      ///< the same archive, for workers' own file handles
-    QString destination;      ///< folder to write into; created with its parents if missing
+    /// The archive's directory as the caller read it; used while the file is unchanged since,
+    /// read anew otherwise (or when null).
+    std::shared_ptr<const CentralDirectory> directory;
+    /// Opened read-only by the caller, or null: the run opens libzip itself when an entry needs
+    /// it (encrypted, or a method of libzip's). Used by one thread at a time.
+    zip_t *archive = nullptr;
+    QString archivePath; ///< the same archive, for workers' own file handles
+    QString destination; ///< folder to write into; created with its parents if missing
     std::vector<zip_uint64_t> entries;  ///< indices to handle, in central-directory order
     bool dropFolders = false;           ///< write every file directly into destination
     bool updateOnly = false;            ///< skip entries whose file exists and is not older
     bool testMode = false;              ///< read and check every entry, write nothing
     std::optional<QByteArray> password; ///< decrypt code, when one is to be used
-    int workers = 2;                    ///< threads that inflate and write in parallel
+    /// Threads that inflate and write in parallel; a test run (which writes nothing) uses at
+    /// least as many as the machine has cores, up to 8.
+    int workers = 2;
 };
 
 /// What a run reports back. Called from worker threads; the implementation marshals to the

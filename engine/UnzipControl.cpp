@@ -119,7 +119,7 @@ int zipOpenFailureCode(int zipError, const QString &path)
 
 // Reads the directory without libzip: a listing needs no more, and libzip's open of a large
 // directory costs several times as much (a time conversion and a hash insert per entry).
-int readDirectory(const QString &path, std::optional<CentralDirectory> &directory)
+int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &directory)
 {
     directory.reset();
     if (path.isEmpty())
@@ -130,8 +130,10 @@ int readDirectory(const QString &path, std::optional<CentralDirectory> &director
                                                    : UnzipCode::OpenArchiveFailed;
     struct stat info;
     int error = CentralDirectoryError::ReadFailed;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        directory = readCentralDirectory(fd, std::uint64_t(info.st_size), &error);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (auto read = readCentralDirectory(fd, std::uint64_t(info.st_size), &error))
+            directory = std::make_shared<const CentralDirectory>(std::move(*read));
+    }
     ::close(fd);
     if (directory)
         return UnzipCode::Success;
@@ -156,8 +158,9 @@ struct UnzipControl::State
     std::atomic<bool> cancel{false};
     int workers = 2;
 
-    std::optional<CentralDirectory> directory;
-    ZipHandle zip;            // opened when an action needs entry data
+    // Shared with extraction runs, which would otherwise read it again.
+    std::shared_ptr<const CentralDirectory> directory;
+    ZipHandle zip;            // opened when listing needs what only libzip reads
     bool archiveStale = true; // property 1 stored since the archive was opened
     qint64 cursor = -1;
     QString comment;
@@ -365,6 +368,8 @@ int UnzipControl::State::extract(UnzipControl *q)
     if (flag(UseDecryptCode))
         job.password = text(DecryptCode).toUtf8();
     job.workers = workers;
+    job.directory = directory;
+    job.archive = zip.get(); // when listing opened it; otherwise the run opens it if needed
 
     if (flag(CurrentOnly) && !flag(AllSelected)) {
         const qint64 index = number(EntryIndex);
@@ -396,13 +401,7 @@ int UnzipControl::State::extract(UnzipControl *q)
             return event.reply;
         });
     int result = UnzipCode::Success;
-    runner.run([&] {
-        result = openZip(job.archivePath);
-        if (result != UnzipCode::Success)
-            return;
-        job.archive = zip.get();
-        result = runExtraction(job, sink);
-    });
+    runner.run([&] { result = runExtraction(job, sink); });
     return result;
 }
 

@@ -218,6 +218,11 @@ void ZipControl::set(Property property, const QVariant &value)
         const ZipJob job = d->job(code);
         ControlSink sink(this, d->runner, d->cancel);
         d->runner.run([&] { result = runZipJob(job, sink); });
+        // The repair flags serve one repair: left set, the next add would repair instead.
+        if (code == Add) {
+            d->put(RepairFirst, false);
+            d->put(RepairSecond, false);
+        }
         break;
     }
     default:

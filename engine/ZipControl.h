@@ -18,8 +18,8 @@ enum Property : int {
     Level = 8,          ///< I: 0 store, 1 to 9 deflate levels, 10 the strongest deflate
     UseTempFolder = 10, ///< B: write the new archive in TempFolder, then move it into place
     TempFolder = 11,    ///< T
-    RepairFirst = 12,   ///< B: action 4 checks and rewrites the archive instead of adding
-    RepairSecond = 13,  ///< B: the lenient second repair attempt
+    RepairFirst = 12,   ///< B: the next action 4 checks the archive and drops damaged entries
+    RepairSecond = 13,  ///< B: the next action 4 accepts a damaged directory and rewrites it
     DeleteSources = 15, ///< B: delete the files that went in, once the archive is in place
     NoFolderNames = 17, ///< B: store file names without their folders
     SetComment = 19,    ///< B: actions 1, 3 and 4 replace the archive comment with CommentText

@@ -657,11 +657,20 @@ void TestZipControl::repairsDamagedEntry()
     bytes[at] = char(bytes[at] ^ 0x55);
     QVERIFY(AB::writeFile(dir.path(), "r.zip", bytes));
     QVERIFY(!peerTests(archive));
+    dz.set(Zip::RepairFirst, true);
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
     QVERIFY(peerTests(archive));
     QCOMPARE(entryNames(archive), QStringList{"good.txt"});
     QCOMPARE(AB::unzip({"-p", archive, "good.txt"}).output, good);
+
+    // The flags served that repair; the next action 4 adds again.
+    QCOMPARE(dz.get(Zip::RepairFirst).toBool(), false);
+    dz.set(Zip::ItemList, QString("\"%1/bad.txt\"").arg(dir.path()));
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"bad.txt", "good.txt"}));
 }
 
 void TestZipControl::writesSplitSet()

@@ -130,6 +130,7 @@ private slots:
     void asksBeforeChangingPreamble_data();
     void asksBeforeChangingPreamble();
     void repairsDamagedEntry();
+    void repairsInTwoAttempts();
     void writesSplitSet();
     void rejectsBadParameters_data();
     void rejectsBadParameters();
@@ -671,6 +672,33 @@ void TestZipControl::repairsDamagedEntry()
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
     QCOMPARE(entryNames(archive), (QStringList{"bad.txt", "good.txt"}));
+}
+
+void TestZipControl::repairsInTwoAttempts()
+{
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"a.txt", textLike(5000, 17)}, {"b.txt", "b"}}));
+    const QString archive = dir.path() + "/two.zip";
+    QCOMPARE(AB::zipFiles(dir.path(), archive, {"a.txt", "b.txt"}).exitCode, 0);
+    // The first local header's name no longer matches the directory.
+    QByteArray bytes = readAll(archive);
+    QCOMPARE(bytes.mid(30, 5), QByteArray("a.txt"));
+    bytes[30] = 'A';
+    QVERIFY(AB::writeFile(dir.path(), "two.zip", bytes));
+    QVERIFY(!peerTests(archive));
+
+    // As the host runs it: a strict first attempt, then the lenient one.
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::RepairFirst, true);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::StructureInvalid));
+    QCOMPARE(readAll(archive), bytes);
+    dz.set(Zip::RepairSecond, true);
+    dz.set(Zip::Action, 4);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(peerTests(archive));
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt"}));
 }
 
 void TestZipControl::writesSplitSet()

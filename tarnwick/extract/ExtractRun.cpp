@@ -14,7 +14,10 @@
 
 #include <QDir>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QListWidget>
+
+#include <algorithm>
 
 qint64 itemsDone = 0;
 qint64 itemsToDo = 0;
@@ -66,17 +69,44 @@ private:
     QHash<QString, qint64> found_;
 };
 
+// Gives `companions` the selection of `rows`, range by range (row by row would take quadratic
+// time on a large archive), and returns the selected rows in order.
+QList<int> mirrorSelection(QListWidget *rows, QListWidget *companions)
+{
+    const QItemSelection chosen = rows->selectionModel()->selection();
+    QItemSelection mirrored;
+    QList<int> selected;
+    const int last = companions->count() - 1;
+    for (const QItemSelectionRange &range : chosen) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected.append(row);
+        if (range.top() <= last) {
+            const QAbstractItemModel *model = companions->model();
+            mirrored.select(model->index(range.top(), 0),
+                            model->index(std::min(range.bottom(), last), 0));
+        }
+    }
+    companions->selectionModel()->select(mirrored, QItemSelectionModel::ClearAndSelect);
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    return selected;
+}
+
 int readCode(UnzipControl &duz)
 {
     const int code = duz.get(Unzip::ResultCode).toInt();
     return code == UnzipCode::Skipped ? 0 : code;
 }
 
+// The bar is drawn when the run's event loop next paints: an immediate repaint for each of
+// thousands of entries would cost more than extracting them.
 void showBar(qint32 value)
 {
     if (MDIForm1 *frame = mdiForm1()) {
+        if (frame->pBar.value() == value)
+            return;
         frame->pBar.setValue(value);
-        frame->pb->repaint();
+        frame->pb->update();
     }
 }
 
@@ -112,13 +142,12 @@ void extractSelected(const QString &destinationText)
     QListWidget *rows = window->List1;
     QListWidget *entries = window->List3;
     itemsListed = rows->count();
-    const qint64 companions = entries->count();
-    for (int i = 0; i < rows->count() && i < companions; ++i)
-        entries->item(i)->setSelected(rows->item(i)->isSelected());
+    const QList<int> selected = mirrorSelection(rows, entries);
 
     duz.set(ArchivePath, window->windowTitle());
     duz.set(Destination, destination);
-    itemsToDo = entries->selectedItems().size();
+    itemsToDo =
+        std::lower_bound(selected.begin(), selected.end(), entries->count()) - selected.begin();
     if (itemsToDo == 0 || itemsListed == 0)
         return;
 
@@ -135,11 +164,9 @@ void extractSelected(const QString &destinationText)
         duz.set(AllSelected, false);
         duz.set(CurrentOnly, true);
         EntryFinder finder(duz, itemsListed);
-        for (int i = 0; i < rows->count(); ++i) {
-            if (!rows->item(i)->isSelected())
-                continue;
+        for (const int i : selected) {
             ++itemsDone;
-            if (i >= companions)
+            if (i >= entries->count())
                 continue;
             const qint64 index = finder.find(entries->item(i)->text());
             if (index < 0)

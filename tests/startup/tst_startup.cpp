@@ -308,15 +308,22 @@ void TestStartup::recentOrder()
         order << recentEntry(i);
     QCOMPARE(order, QStringList({"/data/C.zip", "/data/E.zip", "/data/D.zip", "/data/B.zip"}));
 
+    // An entry from the middle moves up; the last one is not lost.
+    addRecentFile("/data/E.zip");
+    order.clear();
+    for (int i = 1; i <= 4; ++i)
+        order << recentEntry(i);
+    QCOMPARE(order, QStringList({"/data/E.zip", "/data/C.zip", "/data/D.zip", "/data/B.zip"}));
+
     QStringList captions;
     for (int i = 1; i <= 4; ++i)
         captions << frame->menuItem("mnuRecentFile", i)->text();
     QCOMPARE(captions,
-             QStringList({"&1 /data/C.zip", "&2 /data/E.zip", "&3 /data/D.zip", "&4 /data/B.zip"}));
+             QStringList({"&1 /data/E.zip", "&2 /data/C.zip", "&3 /data/D.zip", "&4 /data/B.zip"}));
     QVERIFY(frame->menuItem("mnuRecentFile", 0)->isVisible());
     // A window opened later gets the same entries.
     Form1 *second = newArchiveWindow();
-    QCOMPARE(second->menuItem("mnuRecentFile", 2)->text(), QStringLiteral("&2 /data/E.zip"));
+    QCOMPARE(second->menuItem("mnuRecentFile", 2)->text(), QStringLiteral("&2 /data/C.zip"));
     QVERIFY(second->menuItem("mnuRecentFile", 4)->isVisible());
 }
 

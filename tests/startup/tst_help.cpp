@@ -1,0 +1,252 @@
+// The Help menu and context help: every topic the forms and the toolbar use has its place in the
+// help pages, What's This opens the clicked control's topic, the support address stays a web page.
+#include "../forms/FormFactory.h"
+#include "ModalDriver.h"
+#include "ScriptedResponder.h"
+#include "TempHome.h"
+
+#include "platform/Pointer.h"
+#include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/archive/ToolButton.h"
+#include "tarnwick/forms/Form6.h"
+#include "tarnwick/frame/Help.h"
+#include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/StartUpFrame.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QWhatsThis>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QString pageText(const QUrl &url)
+{
+    QFile file(QLatin1Char(':') + url.path());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool hasPlace(const QUrl &url)
+{
+    const QString text = pageText(url);
+    return !text.isEmpty() &&
+           (!url.hasFragment() || text.contains(QStringLiteral("name=\"%1\"").arg(url.fragment())));
+}
+
+QUrl shownPage()
+{
+    HelpWindow *help = helpWindow();
+    return help && help->isVisible() ? help->browser->source() : QUrl();
+}
+} // namespace
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void everyTopicHasItsPlace();
+    void linksLeadSomewhere();
+    void whatsThisOpensTopic_data();
+    void whatsThisOpensTopic();
+    void helpMenu_data();
+    void helpMenu();
+    void aboutBox();
+
+private:
+    Form1 *first() { return archiveWindows[1]; }
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<ScriptedResponder> responder;
+};
+
+void TestHelp::init()
+{
+    home = std::make_unique<TempHome>();
+    responder = std::make_unique<ScriptedResponder>();
+    setProgramEnd([] {});
+    registerStartUpCommands();
+    startFrame(QString());
+}
+
+void TestHelp::cleanup()
+{
+    closeHelp();
+    delete mdiForm1();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramEnd(nullptr);
+    responder.reset();
+    home.reset();
+}
+
+void TestHelp::everyTopicHasItsPlace()
+{
+    int topics = 0;
+    for (const QString &name : formNames()) {
+        std::unique_ptr<QWidget> form = makeForm(name, mdiForm1());
+        const QList<QWidget *> controls = form->findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            const int topic = control->property("whatsThisTopic").toInt();
+            if (topic <= 0)
+                continue;
+            ++topics;
+            const QUrl url = helpTopicUrl(topic);
+            QVERIFY2(url != helpContentsUrl() && hasPlace(url),
+                     qPrintable(name + "." + control->objectName()));
+            QCOMPARE(helpUrlFor(control), url);
+        }
+        // Controls without a number of their own get their dialog's page.
+        QVERIFY2(hasPlace(helpUrlFor(form.get())), qPrintable(name));
+    }
+    QVERIFY(topics > 40);
+
+    const QStringList toolbarTopics = {"t49", "t38", "t37", "t41", "t39", "t40", "t42", ""};
+    for (int i = 1; i <= 8; ++i) {
+        const QUrl url = helpUrlFor(first()->toolButton(i));
+        QCOMPARE(url.fragment(), toolbarTopics[i - 1]);
+        QVERIFY(hasPlace(url));
+    }
+    QCOMPARE(helpUrlFor(first()->List1->viewport()).fragment(), QStringLiteral("t54"));
+}
+
+void TestHelp::linksLeadSomewhere()
+{
+    const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+    const QStringList pages = QDir(":/help").entryList({"*.html"});
+    QVERIFY(pages.contains("index.html") && pages.contains("usinghelp.html"));
+    for (const QString &page : pages) {
+        const QUrl base(QStringLiteral("qrc:/help/") + page);
+        QVERIFY(pageText(base).contains("<title>"));
+        auto it = link.globalMatch(pageText(base));
+        while (it.hasNext()) {
+            const QUrl target = base.resolved(QUrl(it.next().captured(1)));
+            QVERIFY2(hasPlace(target), qPrintable(page + " -> " + target.toString()));
+        }
+    }
+}
+
+void TestHelp::whatsThisOpensTopic_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("toolbar New") << ""
+                                 << "ToolButton3"
+                                 << "qrc:/help/window.html#t37";
+    QTest::newRow("archive list") << ""
+                                  << "List1"
+                                  << "qrc:/help/window.html#t54";
+    QTest::newRow("numbered control") << "frmOptions"
+                                      << "Check3"
+                                      << "qrc:/help/zipoptions.html#t1";
+    QTest::newRow("control without a number") << "frmOptions"
+                                              << "cmdOK"
+                                              << "qrc:/help/zipoptions.html";
+}
+
+void TestHelp::whatsThisOpensTopic()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(QString, page);
+    std::unique_ptr<QWidget> dialog;
+    QWidget *target = nullptr;
+    if (form.isEmpty()) {
+        target = first()->findChild<QWidget *>(control);
+        if (auto *list = qobject_cast<QListWidget *>(target))
+            target = list->viewport();
+    } else {
+        dialog = makeForm(form, mdiForm1());
+        dialog->show();
+        target = dialog->findChild<QWidget *>(control);
+    }
+    QVERIFY(target);
+
+    first()->menuItem("mnuHelpItem", 1)->trigger();
+    QTest::mouseClick(target, Qt::LeftButton);
+    QCOMPARE(shownPage(), QUrl(page));
+    // The click only asked for help: New Zip File did not run (no file dialog was asked for).
+    QVERIFY(responder->fileRequests().isEmpty());
+    QVERIFY(!QWhatsThis::inWhatsThisMode());
+}
+
+void TestHelp::helpMenu_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("support");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("external");
+    QTest::newRow("Help Topics") << 0 << ""
+                                 << "qrc:/help/index.html"
+                                 << "";
+    QTest::newRow("How to Use Help") << 2 << ""
+                                     << "qrc:/help/usinghelp.html"
+                                     << "";
+    QTest::newRow("support, none set") << 4 << ""
+                                       << "qrc:/help/index.html"
+                                       << "";
+    QTest::newRow("support, a web page") << 4 << "https://support.example.org/tarnwick"
+                                         << ""
+                                         << "https://support.example.org/tarnwick";
+    QTest::newRow("support, a local program") << 4 << "file:///bin/sh"
+                                              << "qrc:/help/index.html"
+                                              << "";
+    QTest::newRow("support, a bare command") << 4 << "xterm -e sh"
+                                             << "qrc:/help/index.html"
+                                             << "";
+}
+
+void TestHelp::helpMenu()
+{
+    QFETCH(int, index);
+    QFETCH(QString, support);
+    QFETCH(QString, shown);
+    QFETCH(QString, external);
+    writeSetting("Preferences", "Support Address", support);
+    UrlCatcher catcher;
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+
+    first()->menuItem("mnuHelpItem", index)->trigger();
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
+
+    QCOMPARE(shownPage(), QUrl(shown));
+    QCOMPARE(catcher.opened, external.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(external)});
+    QCOMPARE(windowPointer(first()), 0);
+}
+
+void TestHelp::aboutBox()
+{
+    QString caption;
+    onNextModal([&caption](QWidget *modal) {
+        if (auto *about = qobject_cast<Form6 *>(modal))
+            caption = about->windowTitle();
+        static_cast<QDialog *>(modal)->accept();
+    });
+    first()->menuItem("mnuHelpItem", 6)->trigger();
+    QCOMPARE(caption, QStringLiteral("About Tarnwick"));
+}
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"

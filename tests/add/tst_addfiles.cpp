@@ -496,7 +496,7 @@ void TestAddFiles::failedRunKeepsDialogAndList()
         listAfterMissing = rowsOf(form->ui->List1);
 
         // Update, as chosen in the options: now b.txt goes in and the dialog closes.
-        form->ui->List1->takeItem(1);
+        delete form->ui->List1->takeItem(1);
         ActiveZipOptions.zipAction = 3;
         form->ui->cmdOK->click();
     });

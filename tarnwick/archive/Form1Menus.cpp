@@ -259,8 +259,7 @@ void Form1::restoreOriginalOrder()
         setWindowPointer(this, Pointer::Default);
         return;
     }
-    const ListedEntries listed = readEntries(duz, count);
-    fillRows(List1, List3, listed.rows, listed.storedNames);
+    fillRows(List1, List3, readEntries(duz, count).rows);
     setWindowPointer(this, Pointer::Default);
 }
 

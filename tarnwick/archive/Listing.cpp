@@ -113,16 +113,18 @@ char16_t asciiLower(char16_t c)
 }
 } // namespace
 
-QString displayRow(const QString &storedName, const QString &dateTime, qint64 uncompressed,
-                   qint64 compressed, int method)
+namespace {
+constexpr int rowCapacity = 3 * nameWidth + dateWidth + 3 * 24 + 16;
+
+// Writes a display row into `buffer` (rowCapacity units) and returns its length. One buffer
+// and no QString per field: this runs for every entry of archives with 100,000s of them.
+qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTime,
+                   qint64 uncompressed, qint64 compressed, int method)
 {
-    // Built in one buffer and copied once: this runs for every entry of archives with
-    // hundreds of thousands of them.
-    QStringView name = QStringView(storedName).mid(storedName.lastIndexOf(u'/') + 1);
+    QStringView name = storedName.mid(storedName.lastIndexOf(u'/') + 1);
     const bool shortened = name.size() > nameLimit;
     if (shortened)
         name = name.right(nameTail);
-    char16_t buffer[3 * nameWidth + dateWidth + 3 * 24 + 16];
     char16_t *out = buffer;
     if (shortened)
         out = appendText(out, u"...");
@@ -139,7 +141,7 @@ QString displayRow(const QString &storedName, const QString &dateTime, qint64 un
     while (out - buffer < nameWidth)
         *out++ = u' ';
     *out++ = u'\t';
-    out = appendText(out, QStringView(dateTime).left(dateWidth));
+    out = appendText(out, dateTime.left(dateWidth));
     *out++ = u'\t';
     out = appendNumber(out, std::max<qint64>(uncompressed, 0));
     *out++ = u'\t';
@@ -149,7 +151,16 @@ QString displayRow(const QString &storedName, const QString &dateTime, qint64 un
     *out++ = u'%';
     *out++ = u'\t';
     out = appendText(out, methodName(method));
-    return QString::fromUtf16(buffer, out - buffer);
+    return out - buffer;
+}
+} // namespace
+
+QString displayRow(const QString &storedName, const QString &dateTime, qint64 uncompressed,
+                   qint64 compressed, int method)
+{
+    char16_t buffer[rowCapacity];
+    return QString::fromUtf16(
+        buffer, writeRow(buffer, storedName, dateTime, uncompressed, compressed, method));
 }
 
 QString fileCountText(qint64 count)
@@ -182,16 +193,18 @@ ListedEntries readEntries(UnzipControl &control, qint64 count)
     using namespace Unzip;
     ListedEntries listed;
     listed.rows.reserve(count);
-    listed.storedNames.reserve(count);
+    char16_t row[rowCapacity];
+    // Numbers are held as 64-bit values: reading them as such takes no conversion.
+    const QVariant next = qint64(NextEntry);
     for (qint64 i = 0; i < count; ++i) {
-        control.set(Action, NextEntry);
-        const int method = control.get(Method).toInt();
-        const qint64 size = control.get(UncompressedSize).toLongLong();
-        const qint64 packed = control.get(CompressedSize).toLongLong();
+        control.set(Action, next);
+        const int method = int(control.get(Method).value<qint64>());
+        const qint64 size = control.get(UncompressedSize).value<qint64>();
+        const qint64 packed = control.get(CompressedSize).value<qint64>();
         const QString stored = control.get(StoredName).toString();
-        listed.storedNames.append(stored);
-        listed.rows.append(
-            displayRow(stored, control.get(DateTime).toString(), size, packed, method));
+        const QString dateTime = control.get(DateTime).toString();
+        const qsizetype length = writeRow(row, stored, dateTime, size, packed, method);
+        listed.rows.append(QStringView(row, length), stored);
         listed.uncompressedTotal += size;
     }
     return listed;
@@ -222,10 +235,10 @@ void listArchive()
     if (code != 0)
         msgBox(unzipMessage(code), MsgBox::Exclamation);
 
-    const ListedEntries listed = readEntries(duz, count);
+    ListedEntries listed = readEntries(duz, count);
     if (!window)
         return;
-    fillRows(window->List1, window->List3, listed.rows, listed.storedNames);
+    fillRows(window->List1, window->List3, std::move(listed.rows));
 
     window->setStatusEnabled(true);
     window->Label11->setText(archiveFileName(currentArchivePath));

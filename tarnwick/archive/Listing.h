@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarnwick/archive/RowList.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,11 +34,10 @@ QString savingText(qint64 archiveLength, qint64 uncompressedTotal);
 /// The archive file's modification time as "mm/dd/yy  h:mm AM"; nullopt when it cannot be read.
 std::optional<QString> archiveDateText(const QString &path);
 
-/// The rows and stored names of an archive, in its own order.
+/// The rows of an archive, each with its stored name as companion, in the archive's own order.
 struct ListedEntries
 {
-    QStringList rows;
-    QStringList storedNames;
+    RowBatch rows;
     qint64 uncompressedTotal = 0;
 };
 

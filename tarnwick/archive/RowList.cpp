@@ -1,9 +1,227 @@
 #include "tarnwick/archive/RowList.h"
 
 #include <QListWidget>
+#include <QSignalBlocker>
+#include <QStringEncoder>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <utility>
+
+// UTF-8 texts of many items in large blocks, freed when the last item using them goes.
+// Items live on the GUI thread only, so the count needs no atomics.
+class RowTextStore
+{
+public:
+    void retain() { ++refs_; }
+    void release()
+    {
+        if (--refs_ == 0)
+            delete this;
+    }
+
+    QByteArrayView add(QStringView text)
+    {
+        const qsizetype worst = 3 * text.size();
+        if (blockSize_ - used_ < worst) {
+            blockSize_ = std::max<qsizetype>(defaultBlock, worst);
+            blocks_.push_back(std::make_unique<char[]>(size_t(blockSize_)));
+            used_ = 0;
+        }
+        char *const start = blocks_.back().get() + used_;
+        char *const out = toUtf8_.appendToBuffer(start, text);
+        used_ += out - start;
+        return QByteArrayView(start, out - start);
+    }
+
+private:
+    static constexpr qsizetype defaultBlock = 256 * 1024;
+    QStringEncoder toUtf8_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    qsizetype blockSize_ = 0;
+    qsizetype used_ = 0;
+    qsizetype refs_ = 0;
+};
+
+namespace {
+constexpr int rowItemType = QListWidgetItem::UserType + 1;
+
+// An item whose text sits in a shared store and becomes a QString only when asked for.
+// Setting a text moves the item onto the ordinary per-item storage.
+class RowItem final : public QListWidgetItem
+{
+public:
+    RowItem(RowTextStore *store, QByteArrayView text)
+        : QListWidgetItem(nullptr, rowItemType), store_(store), text_(text.data()),
+          length_(text.size())
+    {
+        store_->retain();
+    }
+    RowItem(const RowItem &other)
+        : QListWidgetItem(other), store_(other.store_), text_(other.text_), length_(other.length_)
+    {
+        if (store_)
+            store_->retain();
+    }
+    RowItem &operator=(const RowItem &) = delete;
+    ~RowItem() override
+    {
+        if (store_)
+            store_->release();
+    }
+
+    QVariant data(int role) const override
+    {
+        if (store_ && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return QString::fromUtf8(text_, length_);
+        return QListWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant &value) override
+    {
+        if (store_ && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            store_->release();
+            store_ = nullptr;
+        }
+        QListWidgetItem::setData(role, value);
+    }
+    QListWidgetItem *clone() const override { return new RowItem(*this); }
+
+    RowTextStore *store() const { return store_; }
+    QByteArrayView utf8() const { return QByteArrayView(text_, length_); }
+
+private:
+    RowTextStore *store_;
+    const char *text_;
+    qsizetype length_;
+};
+
+const RowItem *storedItem(const QListWidgetItem *item)
+{
+    if (!item || item->type() != rowItemType)
+        return nullptr;
+    auto *row = static_cast<const RowItem *>(item);
+    return row->store() ? row : nullptr;
+}
+
+template <typename Text> qint64 sizeField(const Text &row)
+{
+    qsizetype start = row.indexOf(char16_t(9));
+    if (start >= 0)
+        start = row.indexOf(char16_t(9), start + 1);
+    if (start < 0)
+        return 0;
+    // Leading digits only, as a numeric reading of "1234\t" gives 1234.
+    qint64 value = 0;
+    for (qsizetype i = start + 1; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
+        value = value * 10 + (row[i] - '0');
+    return value;
+}
+
+char32_t codePointAt(QByteArrayView s, qsizetype i)
+{
+    const uchar lead = uchar(s[i]);
+    const int extra = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < s.size(); ++k)
+        c = (c << 6) | (uchar(s[i + k]) & 0x3F);
+    return c;
+}
+
+// The order QString's operator< gives (UTF-16 code units), read from UTF-8 without decoding:
+// byte order is code point order, which differs only where a character above U+FFFF (stored as
+// surrogates, D800-DFFF) meets one in E000-FFFF.
+bool utf16Less(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n)
+        return a.size() < b.size();
+    while (i > 0 && (uchar(a[i]) & 0xC0) == 0x80)
+        --i; // the same character started at the same place in both
+    const char32_t x = codePointAt(a, i), y = codePointAt(b, i);
+    if ((x > 0xFFFF) == (y > 0xFFFF))
+        return x < y;
+    const auto firstUnit = [](char32_t c) {
+        return c > 0xFFFF ? 0xD800 + ((c - 0x10000) >> 10) : c;
+    };
+    return firstUnit(x) < firstUnit(y);
+}
+
+// Puts `items` into an empty `list`. One reset afterwards stands for a notice per row, which
+// costs more than the rest of the listing at 100,000s of rows.
+void placeItems(QListWidget *list, std::vector<QListWidgetItem *> &items)
+{
+    {
+        const QSignalBlocker quiet(list->model());
+        for (QListWidgetItem *&item : items) {
+            list->addItem(item);
+            item = nullptr;
+        }
+    }
+    list->reset();
+}
+
+// Takes every item out of `list`, last first, without a notice for each.
+std::vector<QListWidgetItem *> takeItems(QListWidget *list)
+{
+    list->selectionModel()->clear(); // with its notices, as clearing the list gives
+    std::vector<QListWidgetItem *> items(size_t(list->count()));
+    {
+        const QSignalBlocker quiet(list->model());
+        for (int i = list->count() - 1; i >= 0; --i)
+            items[size_t(i)] = list->takeItem(i);
+    }
+    list->reset();
+    return items;
+}
+} // namespace
+
+RowBatch::RowBatch() : store_(new RowTextStore)
+{
+    store_->retain();
+}
+
+RowBatch::RowBatch(RowBatch &&other) noexcept
+    : store_(std::exchange(other.store_, nullptr)), rows_(std::move(other.rows_)),
+      companions_(std::move(other.companions_))
+{
+}
+
+RowBatch &RowBatch::operator=(RowBatch &&other) noexcept
+{
+    std::swap(store_, other.store_);
+    std::swap(rows_, other.rows_);
+    std::swap(companions_, other.companions_);
+    return *this;
+}
+
+RowBatch::~RowBatch()
+{
+    for (auto *items : {&rows_, &companions_})
+        for (QListWidgetItem *item : *items)
+            delete item;
+    if (store_)
+        store_->release();
+}
+
+void RowBatch::reserve(qsizetype count)
+{
+    rows_.reserve(size_t(count));
+    companions_.reserve(size_t(count));
+}
+
+void RowBatch::append(QStringView row, QStringView companion)
+{
+    if (!store_) {
+        store_ = new RowTextStore;
+        store_->retain();
+    }
+    rows_.push_back(new RowItem(store_, store_->add(row)));
+    companions_.push_back(new RowItem(store_, store_->add(companion)));
+}
 
 qint64 rowSizeField(const QString &row)
 {
@@ -36,14 +254,13 @@ std::vector<int> sortedRowOrder(const QStringList &rows, RowOrder order)
     return indices;
 }
 
-void fillRows(QListWidget *rows, QListWidget *companions, const QStringList &rowTexts,
-              const QStringList &companionTexts)
+void fillRows(QListWidget *rows, QListWidget *companions, RowBatch &&batch)
 {
-    for (auto [list, texts] :
-         {std::pair{rows, &rowTexts}, std::pair{companions, &companionTexts}}) {
+    for (auto [list, items] :
+         {std::pair{rows, &batch.rows_}, std::pair{companions, &batch.companions_}}) {
         list->setUpdatesEnabled(false);
         list->clear();
-        list->addItems(*texts);
+        placeItems(list, *items);
         list->setUpdatesEnabled(true);
     }
 }
@@ -59,16 +276,48 @@ QStringList itemTexts(const QListWidget *list)
 
 void sortRows(QListWidget *rows, QListWidget *companions, RowOrder order)
 {
-    const QStringList rowTexts = itemTexts(rows);
-    const QStringList companionTexts = itemTexts(companions);
-    const std::vector<int> indices = sortedRowOrder(rowTexts, order);
-    QStringList sortedRows, sortedCompanions;
-    sortedRows.reserve(rowTexts.size());
-    sortedCompanions.reserve(rowTexts.size());
-    for (int i : indices) {
-        sortedRows.append(rowTexts[i]);
-        // A companion list shorter than the rows (never expected) gives empty entries.
-        sortedCompanions.append(companionTexts.value(i));
+    for (QListWidget *list : {rows, companions})
+        list->setUpdatesEnabled(false);
+    std::vector<QListWidgetItem *> rowItems = takeItems(rows);
+    std::vector<QListWidgetItem *> companionItems = takeItems(companions);
+    const size_t count = rowItems.size();
+    // A companion list shorter than the rows (never expected) gives empty entries.
+    for (size_t i = companionItems.size(); i < count; ++i)
+        companionItems.push_back(new QListWidgetItem);
+
+    // Rows not made here (none are expected) are compared through a copy of their text.
+    RowTextStore *spare = new RowTextStore;
+    spare->retain();
+    std::vector<QByteArrayView> texts(count);
+    for (size_t i = 0; i < count; ++i) {
+        const RowItem *stored = storedItem(rowItems[i]);
+        texts[i] = stored ? stored->utf8() : spare->add(rowItems[i]->text());
     }
-    fillRows(rows, companions, sortedRows, sortedCompanions);
+    std::vector<int> indices(count);
+    std::iota(indices.begin(), indices.end(), 0);
+    if (order == RowOrder::Name) {
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](int a, int b) { return utf16Less(texts[a], texts[b]); });
+    } else {
+        std::vector<qint64> sizes(count);
+        for (size_t i = 0; i < count; ++i)
+            sizes[i] = sizeField(texts[i]);
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](int a, int b) { return sizes[a] < sizes[b]; });
+    }
+    texts = {};
+    spare->release();
+
+    std::vector<QListWidgetItem *> sortedRows(count), sortedCompanions(count);
+    for (size_t i = 0; i < count; ++i) {
+        sortedRows[i] = rowItems[size_t(indices[i])];
+        sortedCompanions[i] = companionItems[size_t(indices[i])];
+    }
+    // Entries beyond the rows (never expected either) have no row to travel with.
+    for (size_t i = count; i < companionItems.size(); ++i)
+        delete companionItems[i];
+    placeItems(rows, sortedRows);
+    placeItems(companions, sortedCompanions);
+    for (QListWidget *list : {rows, companions})
+        list->setUpdatesEnabled(true);
 }

@@ -622,12 +622,27 @@ int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const Q
     return UnzipCode::Success;
 }
 
+// Gives an unnamed file a name. Linking the descriptor itself spares a path walk through /proc
+// per file, but needs a privilege most users lack; once refused, /proc serves.
+int linkUnnamed(int fd, int dirFd, const char *name)
+{
+    static std::atomic<bool> emptyPathRefused{false};
+    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != EPERM && errno != EINVAL && errno != ENOENT)
+            return -1;
+        emptyPathRefused = true;
+    }
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), dirFd, name, AT_SYMLINK_FOLLOW);
+}
+
 // Links an unnamed file (O_TMPFILE) under `leaf`; an existing file is replaced only when the
 // user agrees, through a private temporary name renamed over it.
 int Run::placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QByteArray &shown)
 {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::linkat(AT_FDCWD, self.constData(), dirFd, leaf.constData(), AT_SYMLINK_FOLLOW) == 0)
+    if (linkUnnamed(fd, dirFd, leaf.constData()) == 0)
         return UnzipCode::Success;
     if (errno != EEXIST && errno != ENOENT)
         return codeForWriteErrno(errno);
@@ -635,7 +650,7 @@ int Run::placeUnnamed(int fd, int dirFd, const QByteArray &leaf, const QByteArra
     int rc = -1;
     for (int attempt = 0; attempt < 16 && rc != 0; ++attempt) {
         tmp = temporaryName();
-        rc = ::linkat(AT_FDCWD, self.constData(), dirFd, tmp.constData(), AT_SYMLINK_FOLLOW);
+        rc = linkUnnamed(fd, dirFd, tmp.constData());
         if (rc != 0 && errno != EEXIST)
             return codeForWriteErrno(errno);
     }

@@ -1,4 +1,5 @@
 #include "engine/EntryPattern.h"
+#include "engine/Wildcard.h"
 
 namespace {
 
@@ -23,24 +24,5 @@ bool entryMatches(const QString &spec, const QString &storedName)
     if (specChoosesAll(spec))
         return true;
 
-    // Greedy match with one back-track point: the last "*" seen.
-    qsizetype p = 0, n = 0, starP = -1, starN = 0;
-    const qsizetype pLen = spec.size(), nLen = storedName.size();
-    while (n < nLen) {
-        if (p < pLen && spec[p] == u'*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pLen && (spec[p] == u'?' || sameChar(spec[p], storedName[n]))) {
-            ++p;
-            ++n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pLen && spec[p] == u'*')
-        ++p;
-    return p == pLen;
+    return wildcardMatch(spec, storedName, sameChar);
 }

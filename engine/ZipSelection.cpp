@@ -1,4 +1,5 @@
 #include "engine/ZipSelection.h"
+#include "engine/Wildcard.h"
 
 #include "engine/ZipCodes.h"
 
@@ -47,26 +48,7 @@ bool nameMatches(const QString &pattern, const QString &name)
 {
     if (pattern == u"*.*" || pattern == u"*")
         return true;
-    // Greedy match with one back-track point: the last "*" seen.
-    qsizetype p = 0, n = 0, starP = -1, starN = 0;
-    const qsizetype pLen = pattern.size(), nLen = name.size();
-    while (n < nLen) {
-        if (p < pLen && pattern[p] == u'*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pLen && (pattern[p] == u'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pLen && pattern[p] == u'*')
-        ++p;
-    return p == pLen;
+    return wildcardMatch(pattern, name, [](QChar a, QChar b) { return a == b; });
 }
 
 QString entryNameFor(const QString &path, bool noFolderNames)

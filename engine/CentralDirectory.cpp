@@ -37,9 +37,10 @@ std::uint64_t le64(const unsigned char *p)
     return le32(p) | (std::uint64_t(le32(p + 4)) << 32);
 }
 
-// Picks the zip64, timestamp and Unicode-path values out of a central extra field.
-void applyExtra(CdEntry &e, const unsigned char *name, std::size_t nameLen, const unsigned char *p,
-                std::size_t len)
+// Picks the zip64, timestamp and Unicode-path values out of a central extra field. A
+// Unicode-path name goes into `names` right after the raw name, which ends at `nameEnd`.
+void applyExtra(CdEntry &e, const unsigned char *name, std::size_t nameLen, QByteArray &names,
+                qsizetype nameEnd, const unsigned char *p, std::size_t len)
 {
     std::size_t pos = 0;
     while (pos + 4 <= len) {
@@ -61,7 +62,8 @@ void applyExtra(CdEntry &e, const unsigned char *name, std::size_t nameLen, cons
             take(e.localHeaderOffset);
         } else if (tag == 0x5455 && size >= 5 && (d[0] & 1)) {
             e.unixMtime = std::int32_t(le32(d + 1));
-        } else if (tag == 0x000a && size >= 32 && !e.unixMtime) {
+            e.hasUnixMtime = true;
+        } else if (tag == 0x000a && size >= 32 && !e.hasUnixMtime) {
             std::size_t at = 4;
             while (at + 4 <= size) {
                 const std::uint16_t attrTag = le16(d + at);
@@ -72,6 +74,7 @@ void applyExtra(CdEntry &e, const unsigned char *name, std::size_t nameLen, cons
                     // 100 ns ticks since 1601-01-01
                     const std::uint64_t ticks = le64(d + at + 4);
                     e.unixMtime = std::int64_t(ticks / 10000000u) - 11644473600LL;
+                    e.hasUnixMtime = true;
                     break;
                 }
                 at += 4 + attrSize;
@@ -80,8 +83,11 @@ void applyExtra(CdEntry &e, const unsigned char *name, std::size_t nameLen, cons
             e.aesStrength = d[4];
         } else if (tag == 0x7075 && size >= 5 && d[0] == 1) {
             const uLong nameCrc = crc32(0, name, uInt(nameLen));
-            if (nameCrc == le32(d + 1))
-                e.unicodeName = QString::fromUtf8(reinterpret_cast<const char *>(d + 5), size - 5);
+            if (nameCrc == le32(d + 1)) {
+                names.truncate(nameEnd); // the last such field wins
+                names.append(reinterpret_cast<const char *>(d + 5), size - 5);
+                e.unicodeNameLength = std::uint16_t(size - 5);
+            }
         }
         pos += 4 + size;
     }
@@ -182,12 +188,17 @@ int CdEntry::unixPermissions() const
     return int(mode & 0777);
 }
 
+QString CdEntry::unicodeName() const
+{
+    return QString::fromUtf8(rawName.constData() + rawName.size(), unicodeNameLength);
+}
+
 QString CdEntry::name() const
 {
     if (utf8Flag())
         return QString::fromUtf8(rawName);
-    if (!unicodeName.isEmpty())
-        return unicodeName;
+    if (unicodeNameLength)
+        return unicodeName();
     // Unix zip tools store the locale's bytes unflagged; on a UTF-8 system those are UTF-8.
     if (hostSystem() != hostDos && isValidUtf8(rawName))
         return QString::fromUtf8(rawName);
@@ -196,8 +207,8 @@ QString CdEntry::name() const
 
 std::int64_t CdEntry::modificationTime() const
 {
-    if (unixMtime)
-        return *unixMtime;
+    if (hasUnixMtime)
+        return unixMtime;
     std::tm t{};
     t.tm_year = ((dosDate >> 9) & 0x7f) + 80;
     t.tm_mon = ((dosDate >> 5) & 0x0f) - 1;
@@ -274,21 +285,34 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
     if (count > cd.size / centralSize)
         return fail(CentralDirectoryError::Damaged);
 
-    QByteArray dir(qsizetype(cd.size), Qt::Uninitialized);
-    if (cd.size && !readFully(fd, dir.data(), std::size_t(cd.size), cd.offset))
-        return fail(CentralDirectoryError::ReadFailed);
-    const auto *p = reinterpret_cast<const unsigned char *>(dir.constData());
-    const std::size_t n = std::size_t(cd.size);
+    // Read through a window rather than whole: a large directory would otherwise be held twice
+    // for a moment, raw and parsed.
+    constexpr std::size_t windowSize = std::size_t(1) << 20;
+    constexpr std::size_t longestRecord = centralSize + 3 * 0xFFFF;
+    std::vector<unsigned char> window;
+    std::uint64_t windowStart = 0; // directory offset of window[0]
+    const std::uint64_t n = cd.size;
 
     cd.entries.reserve(std::size_t(count));
     // Names go into one buffer; entries point into it once it is complete and will not move.
-    std::vector<std::uint32_t> nameStart;
+    // The reserve is an upper bound; only the pages written become resident.
+    std::vector<qsizetype> nameStart;
     nameStart.reserve(std::size_t(count));
-    std::size_t pos = 0;
+    cd.names.reserve(qsizetype(std::min<std::uint64_t>(n - count * centralSize, INT32_MAX)));
+    std::uint64_t pos = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
-        if (pos + centralSize > n || le32(p + pos) != sigCentral)
+        if (pos + centralSize > n)
             return fail(CentralDirectoryError::Damaged);
-        const unsigned char *h = p + pos;
+        if (pos + longestRecord > windowStart + window.size() && windowStart + window.size() < n) {
+            windowStart = pos;
+            window.resize(
+                std::size_t(std::min<std::uint64_t>(n - pos, windowSize + longestRecord)));
+            if (!readFully(fd, window.data(), window.size(), cd.offset + pos))
+                return fail(CentralDirectoryError::ReadFailed);
+        }
+        const unsigned char *h = window.data() + (pos - windowStart);
+        if (le32(h) != sigCentral)
+            return fail(CentralDirectoryError::Damaged);
         const std::size_t nameLen = le16(h + 28);
         const std::size_t extraLen = le16(h + 30);
         const std::size_t commentLen = le16(h + 32);
@@ -305,18 +329,19 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
         e.uncompressedSize = le32(h + 24);
         e.externalAttributes = le32(h + 38);
         e.localHeaderOffset = le32(h + 42);
-        nameStart.push_back(std::uint32_t(cd.names.size()));
+        nameStart.push_back(cd.names.size());
         cd.names.append(reinterpret_cast<const char *>(h + centralSize), qsizetype(nameLen));
-        applyExtra(e, h + centralSize, nameLen, h + centralSize + nameLen, extraLen);
+        applyExtra(e, h + centralSize, nameLen, cd.names, cd.names.size(),
+                   h + centralSize + nameLen, extraLen);
         pos += centralSize + nameLen + extraLen + commentLen;
     }
-    dir = QByteArray();
+    window = {};
     cd.names.squeeze();
     for (std::size_t i = 0; i < cd.entries.size(); ++i) {
-        const std::uint32_t end =
-            i + 1 < nameStart.size() ? nameStart[i + 1] : std::uint32_t(cd.names.size());
-        cd.entries[i].rawName = QByteArray::fromRawData(cd.names.constData() + nameStart[i],
-                                                        qsizetype(end - nameStart[i]));
+        CdEntry &e = cd.entries[i];
+        const qsizetype end = i + 1 < nameStart.size() ? nameStart[i + 1] : cd.names.size();
+        e.rawName = QByteArray::fromRawData(cd.names.constData() + nameStart[i],
+                                            end - nameStart[i] - e.unicodeNameLength);
     }
     struct stat st;
     if (::fstat(fd, &st) == 0) {

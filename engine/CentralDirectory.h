@@ -9,24 +9,28 @@
 #include <vector>
 
 /// One record of an archive's central directory, as stored (zip64 values already applied).
+/// Kept small: a directory holds one per entry, hundreds of thousands in a large archive.
 struct CdEntry
 {
     /// Name bytes as stored in the central header. They point into the directory's `names`
     /// (no allocation per entry), so they stay valid while that directory, or a copy, lives.
     QByteArray rawName;
-    QString unicodeName; ///< name from a valid Unicode-path extra field, else empty
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t localHeaderOffset = 0;
+    std::int64_t unixMtime = 0; ///< from an extended-timestamp or NTFS field, if hasUnixMtime
+    std::uint32_t crc = 0;
+    std::uint32_t externalAttributes = 0;
     std::uint16_t versionMadeBy = 0;
     std::uint16_t flags = 0;  ///< general-purpose bit flags
     std::uint16_t method = 0; ///< ZIP compression method number
     std::uint16_t dosTime = 0;
     std::uint16_t dosDate = 0;
-    std::uint32_t crc = 0;
-    std::uint64_t compressedSize = 0;
-    std::uint64_t uncompressedSize = 0;
-    std::uint64_t localHeaderOffset = 0;
-    std::uint32_t externalAttributes = 0;
-    std::optional<std::int64_t> unixMtime; ///< from an extended-timestamp or NTFS extra field
-    int aesStrength = 0; ///< WinZip AES key strength 1..3 from its extra field, else 0
+    /// Bytes of the UTF-8 name of a valid Unicode-path extra field (0: none). They follow
+    /// rawName's bytes in the directory's `names`.
+    std::uint16_t unicodeNameLength = 0;
+    std::uint8_t aesStrength = 0; ///< WinZip AES key strength 1..3 from its extra field, else 0
+    bool hasUnixMtime = false;
 
     bool utf8Flag() const { return flags & 0x0800; }
     bool encrypted() const { return flags & 0x0001; }
@@ -39,6 +43,8 @@ struct CdEntry
     /// The name as Unicode: UTF-8 when flagged or given by a Unicode-path field; unflagged names
     /// from non-DOS hosts that are valid UTF-8 are read as UTF-8, all others as code page 437.
     QString name() const;
+    /// The name of a valid Unicode-path extra field, else empty.
+    QString unicodeName() const;
     /// Modification time as seconds since the epoch (extra fields first, else local DOS time).
     std::int64_t modificationTime() const;
 };
@@ -47,9 +53,11 @@ struct CdEntry
 struct CentralDirectory
 {
     std::vector<CdEntry> entries;
-    QByteArray names;         ///< every entry's name bytes, back to back; never changed once read
-    std::uint64_t offset = 0; ///< first byte of the central directory
-    std::uint64_t size = 0;   ///< bytes up to (not including) the end records
+    /// Every entry's name bytes (and Unicode-path name after them), back to back; never
+    /// changed once read.
+    QByteArray names;
+    std::uint64_t offset = 0;    ///< first byte of the central directory
+    std::uint64_t size = 0;      ///< bytes up to (not including) the end records
     std::uint64_t endOffset = 0; ///< first byte of the end records (zip64 ones included)
     QByteArray comment;
     // The file as it was when read, so that a later user can tell whether it still matches.

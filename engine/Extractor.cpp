@@ -190,7 +190,7 @@ bool isAscii(const QByteArray &bytes)
 // The name's on-disk bytes: ASCII names are their own, others go through the decoding rules.
 QByteArray fileNameBytes(const CdEntry &e)
 {
-    if (isAscii(e.rawName) && (e.utf8Flag() || e.unicodeName.isEmpty()))
+    if (isAscii(e.rawName) && (e.utf8Flag() || e.unicodeNameLength == 0))
         return e.rawName;
     return componentBytes(e.name());
 }

@@ -470,6 +470,9 @@ const unsigned char *Run::blockData(Worker &w, std::size_t pos, std::size_t batc
 {
     const std::uint64_t start = m_data[pos];
     const std::uint64_t size = entry(pos).compressedSize;
+    static const unsigned char nothing = 0;
+    if (size == 0)
+        return &nothing; // null means a failed read
     if (start >= w.blockStart && start - w.blockStart <= w.block.size() &&
         w.block.size() - (start - w.blockStart) >= size)
         return w.block.data() + (start - w.blockStart);
@@ -482,7 +485,7 @@ const unsigned char *Run::blockData(Worker &w, std::size_t pos, std::size_t batc
         end = m_data[k] + next.compressedSize;
     }
     w.block.resize(std::size_t(end - start));
-    if (!w.block.empty() && !readFully(m_fd, w.block.data(), w.block.size(), start)) {
+    if (!readFully(m_fd, w.block.data(), w.block.size(), start)) {
         w.block.clear();
         return nullptr;
     }

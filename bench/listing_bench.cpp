@@ -1,6 +1,9 @@
 // Opening a large archive in an archive window against `unzip -l`, and sorting its rows:
-//   listing_bench [ENTRIES]      (default 200000; run with QT_QPA_PLATFORM=offscreen)
-// Prints the times, their ratios and the peak memory of this process.
+//   listing_bench [ENTRIES [ROUNDS]]   (defaults 200000 and 3; run with QT_QPA_PLATFORM=offscreen)
+// Each round runs `unzip -l`, opens the archive and sorts it by name; the best time of each is
+// compared, so a busy machine disturbs the ratios less. Later rounds list into the window the
+// first one made. Prints the times, their ratios and this process's peak memory after the first
+// open and sort (later rounds hold the old rows while reading the new ones).
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/StartUp.h"
@@ -16,6 +19,7 @@
 #include <sys/resource.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,43 +64,56 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double before = peakMegabytes();
-
-    QElapsedTimer peer;
-    peer.start();
-    QProcess unzip;
-    unzip.setStandardOutputFile(QProcess::nullDevice());
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
-    if (!unzip.waitForFinished(600000)) {
-        std::fprintf(stderr, "unzip -l did not run\n");
-        return 1;
-    }
-    const double peerMs = peer.nsecsElapsed() / 1e6;
+    const int rounds = std::max(1, argc > 2 ? atoi(argv[2]) : 3);
 
     MDIForm1 frame;
     frame.show();
     frame.load();
-    QElapsedTimer open;
-    open.start();
-    listCommandLineArchive(path);
-    QApplication::processEvents(); // until the rows are drawn
-    const double openMs = open.nsecsElapsed() / 1e6;
-    Form1 *window = archiveWindows[1];
-    if (window->List1->count() != entries) {
-        std::fprintf(stderr, "listed %d of %d rows\n", window->List1->count(), entries);
-        return 1;
-    }
-    QElapsedTimer sort;
-    sort.start();
-    window->sortItemClicked(0);
-    QApplication::processEvents();
-    const double sortMs = sort.nsecsElapsed() / 1e6;
+    double peerMs = 1e300, openMs = 1e300, sortMs = 1e300, firstOpenMs = 0;
+    double openPeak = 0, sortPeak = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer peer;
+        peer.start();
+        QProcess unzip;
+        unzip.setStandardOutputFile(QProcess::nullDevice());
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
+        if (!unzip.waitForFinished(600000)) {
+            std::fprintf(stderr, "unzip -l did not run\n");
+            return 1;
+        }
+        peerMs = std::min(peerMs, peer.nsecsElapsed() / 1e6);
 
-    std::printf("entries            %d\n", entries);
+        QElapsedTimer open;
+        open.start();
+        listCommandLineArchive(path);
+        QApplication::processEvents(); // until the rows are drawn
+        const double ms = open.nsecsElapsed() / 1e6;
+        openMs = std::min(openMs, ms);
+        Form1 *window = archiveWindows[1];
+        if (window->List1->count() != entries) {
+            std::fprintf(stderr, "listed %d of %d rows\n", window->List1->count(), entries);
+            return 1;
+        }
+        if (round == 0) {
+            firstOpenMs = ms;
+            openPeak = peakMegabytes();
+        }
+        QElapsedTimer sort;
+        sort.start();
+        window->sortItemClicked(0);
+        QApplication::processEvents();
+        sortMs = std::min(sortMs, sort.nsecsElapsed() / 1e6);
+        if (round == 0)
+            sortPeak = peakMegabytes();
+    }
+
+    std::printf("entries            %d (best of %d rounds)\n", entries, rounds);
     std::printf("unzip -l           %8.1f ms\n", peerMs);
-    std::printf("open in window     %8.1f ms   (unzip -l / open = %.2f)\n", openMs,
-                peerMs / openMs);
+    std::printf("open in window     %8.1f ms   (unzip -l / open = %.2f; first open %.1f ms)\n",
+                openMs, peerMs / openMs, firstOpenMs);
     std::printf("sort by name       %8.1f ms   (open / sort = %.2f)\n", sortMs, openMs / sortMs);
-    std::printf("peak memory        %8.1f MB   (%.1f MB before opening)\n",
-                peakMegabytes(), before);
+    std::printf("peak memory        %8.1f MB after the first open, %.1f MB after its sort"
+                "   (%.1f MB before opening)\n",
+                openPeak, sortPeak, before);
     return 0;
 }

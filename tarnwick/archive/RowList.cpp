@@ -128,26 +128,27 @@ char32_t codePointAt(QByteArrayView s, qsizetype i)
     return c;
 }
 
-// The order QString's operator< gives (UTF-16 code units), read from UTF-8 without decoding:
+// QString's order (UTF-16 code units) of two UTF-8 texts, without decoding them:
 // byte order is code point order, which differs only where a character above U+FFFF (stored as
 // surrogates, D800-DFFF) meets one in E000-FFFF.
-bool utf16Less(QByteArrayView a, QByteArrayView b)
+int utf16Compare(QByteArrayView a, QByteArrayView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     qsizetype i = 0;
     while (i < n && a[i] == b[i])
         ++i;
     if (i == n)
-        return a.size() < b.size();
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    if (uchar(a[i]) < 0x80 && uchar(b[i]) < 0x80)
+        return uchar(a[i]) < uchar(b[i]) ? -1 : 1;
     while (i > 0 && (uchar(a[i]) & 0xC0) == 0x80)
         --i; // the same character started at the same place in both
     const char32_t x = codePointAt(a, i), y = codePointAt(b, i);
-    if ((x > 0xFFFF) == (y > 0xFFFF))
-        return x < y;
     const auto firstUnit = [](char32_t c) {
         return c > 0xFFFF ? 0xD800 + ((c - 0x10000) >> 10) : c;
     };
-    return firstUnit(x) < firstUnit(y);
+    const bool less = (x > 0xFFFF) == (y > 0xFFFF) ? x < y : firstUnit(x) < firstUnit(y);
+    return less ? -1 : 1;
 }
 
 // Puts `items` into an empty `list`. One reset afterwards stands for a notice per row, which
@@ -274,50 +275,88 @@ QStringList itemTexts(const QListWidget *list)
     return texts;
 }
 
+namespace {
+// Ascending order of `items` by their texts. Rows not made here (none are expected) are
+// compared through a copy of their text.
+std::vector<int> itemOrder(const std::vector<QListWidgetItem *> &items, RowOrder order)
+{
+    const size_t count = items.size();
+    const bool allStored = std::all_of(items.begin(), items.end(), storedItem);
+    std::vector<QByteArrayView> copies;
+    std::unique_ptr<RowTextStore, void (*)(RowTextStore *)> spare(
+        nullptr, [](RowTextStore *store) { store->release(); });
+    if (!allStored) {
+        spare.reset(new RowTextStore);
+        spare->retain();
+        copies.reserve(count);
+        for (const QListWidgetItem *item : items) {
+            const RowItem *stored = storedItem(item);
+            copies.push_back(stored ? stored->utf8() : spare->add(item->text()));
+        }
+    }
+    const auto text = [&](size_t i) {
+        return allStored ? static_cast<const RowItem *>(items[i])->utf8() : copies[i];
+    };
+    // Ties go by position, which makes the order stable without a stable sort's buffer.
+    std::vector<int> indices(count);
+    if (order == RowOrder::Name) {
+        struct Key
+        {
+            const char *text;
+            quint32 length;
+            quint32 index;
+        };
+        std::vector<Key> keys(count);
+        for (size_t i = 0; i < count; ++i)
+            keys[i] = {text(i).data(), quint32(text(i).size()), quint32(i)};
+        std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+            const int c = utf16Compare({a.text, a.length}, {b.text, b.length});
+            return c < 0 || (c == 0 && a.index < b.index);
+        });
+        for (size_t i = 0; i < count; ++i)
+            indices[i] = int(keys[i].index);
+    } else {
+        std::vector<std::pair<qint64, int>> keys(count);
+        for (size_t i = 0; i < count; ++i)
+            keys[i] = {sizeField(text(i)), int(i)};
+        std::sort(keys.begin(), keys.end());
+        for (size_t i = 0; i < count; ++i)
+            indices[i] = keys[i].second;
+    }
+    return indices;
+}
+
+void permute(std::vector<QListWidgetItem *> &items, const std::vector<int> &order)
+{
+    std::vector<QListWidgetItem *> arranged(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        arranged[i] = items[size_t(order[i])];
+    items.swap(arranged);
+}
+} // namespace
+
 void sortRows(QListWidget *rows, QListWidget *companions, RowOrder order)
 {
     for (QListWidget *list : {rows, companions})
         list->setUpdatesEnabled(false);
+    // Rearranging the items in place of rebuilding them keeps the memory of a second listing
+    // out of the way.
     std::vector<QListWidgetItem *> rowItems = takeItems(rows);
     std::vector<QListWidgetItem *> companionItems = takeItems(companions);
-    const size_t count = rowItems.size();
-    // A companion list shorter than the rows (never expected) gives empty entries.
-    for (size_t i = companionItems.size(); i < count; ++i)
-        companionItems.push_back(new QListWidgetItem);
-
-    // Rows not made here (none are expected) are compared through a copy of their text.
-    RowTextStore *spare = new RowTextStore;
-    spare->retain();
-    std::vector<QByteArrayView> texts(count);
-    for (size_t i = 0; i < count; ++i) {
-        const RowItem *stored = storedItem(rowItems[i]);
-        texts[i] = stored ? stored->utf8() : spare->add(rowItems[i]->text());
-    }
-    std::vector<int> indices(count);
-    std::iota(indices.begin(), indices.end(), 0);
-    if (order == RowOrder::Name) {
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](int a, int b) { return utf16Less(texts[a], texts[b]); });
-    } else {
-        std::vector<qint64> sizes(count);
-        for (size_t i = 0; i < count; ++i)
-            sizes[i] = sizeField(texts[i]);
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](int a, int b) { return sizes[a] < sizes[b]; });
-    }
-    texts = {};
-    spare->release();
-
-    std::vector<QListWidgetItem *> sortedRows(count), sortedCompanions(count);
-    for (size_t i = 0; i < count; ++i) {
-        sortedRows[i] = rowItems[size_t(indices[i])];
-        sortedCompanions[i] = companionItems[size_t(indices[i])];
-    }
-    // Entries beyond the rows (never expected either) have no row to travel with.
-    for (size_t i = count; i < companionItems.size(); ++i)
+    // A companion list shorter than the rows (never expected) gives empty entries; entries
+    // beyond the rows (never expected either) have no row to travel with.
+    for (size_t i = rowItems.size(); i < companionItems.size(); ++i)
         delete companionItems[i];
-    placeItems(rows, sortedRows);
-    placeItems(companions, sortedCompanions);
+    companionItems.resize(rowItems.size(), nullptr);
+    for (QListWidgetItem *&item : companionItems)
+        if (!item)
+            item = new QListWidgetItem;
+
+    const std::vector<int> indices = itemOrder(rowItems, order);
+    permute(rowItems, indices);
+    permute(companionItems, indices);
+    placeItems(rows, rowItems);
+    placeItems(companions, companionItems);
     for (QListWidget *list : {rows, companions})
         list->setUpdatesEnabled(true);
 }

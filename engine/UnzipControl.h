@@ -97,7 +97,8 @@ public:
     /// Asks a running action to stop; it ends with code 48. Safe from any thread.
     void requestCancel();
 
-    /// Threads that inflate and write during action 8 (default 2).
+    /// Threads that inflate and write during action 8 (default 2). A test run writes nothing
+    /// and uses at least as many as the machine has cores, up to 8.
     void setWorkerCount(int workers);
 
 signals:

@@ -434,12 +434,13 @@ void Form1::layoutForSize()
     const QWidget *outer = sub ? static_cast<QWidget *>(sub) : this;
     const Qt::WindowStates state = outer->windowState();
     const bool normal = !(state & (Qt::WindowMinimized | Qt::WindowMaximized));
-    const int outerWidth = Twips::fromPixels(outer->width());
-    if (sub && normal && outerWidth < minimumWidthTwips) {
-        // Whole pixels that reach the limit.
+    if (sub && normal && Twips::fromPixels(sub->width()) < minimumWidthTwips) {
+        // Whole pixels that reach the limit. The window takes its new size at once, but while
+        // it is being shown Qt drops the resize event that would follow, so the layout below
+        // goes on with the size in place now rather than waiting for that event.
         sub->resize((minimumWidthTwips + Twips::PerPixel - 1) / Twips::PerPixel, sub->height());
-        return;
     }
+    const int outerWidth = Twips::fromPixels(outer->width());
     Picture1->resize(width(), Picture1->height());
     const int statusTop = height() - Twips::toPixels(statusHeight);
     pictStatusBar->setGeometry(0, statusTop, width(), Twips::toPixels(statusHeight));

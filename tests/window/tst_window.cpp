@@ -36,6 +36,48 @@ QStringList captions(const QList<QAction *> &actions)
     return out;
 }
 
+// What is wrong with the window's layout, or an empty text: the toolbar at the top, the list
+// below the column captions, the status strip docked under the list, all inside the window.
+QString layoutFault(const Form1 *w)
+{
+    const QRect inside = w->rect();
+    const QRect toolbar = w->Picture1->geometry();
+    const QRect list = w->List1->geometry();
+    const QRect strip = w->pictStatusBar->geometry();
+    const QString where = QStringLiteral(" (window %1x%2, toolbar %3,%4 %5x%6, list %7,%8 %9x%10, "
+                                         "strip %11,%12 %13x%14)")
+                              .arg(w->width())
+                              .arg(w->height())
+                              .arg(toolbar.x())
+                              .arg(toolbar.y())
+                              .arg(toolbar.width())
+                              .arg(toolbar.height())
+                              .arg(list.x())
+                              .arg(list.y())
+                              .arg(list.width())
+                              .arg(list.height())
+                              .arg(strip.x())
+                              .arg(strip.y())
+                              .arg(strip.width())
+                              .arg(strip.height());
+    if (strip.height() != 23 || strip.bottom() != inside.bottom() || strip.left() != 0 ||
+        strip.width() != w->width())
+        return "status strip not docked to the bottom" + where;
+    if (toolbar.top() != 2 || toolbar.width() != w->width())
+        return "toolbar not across the top" + where;
+    // Too short a window has no room for rows; the strip then covers the captions, as designed.
+    const bool roomForRows = w->height() * 15 >= 1660;
+    if (roomForRows && (list.top() != 88 || list.bottom() + 1 != strip.top()))
+        return "list not between the captions and the status strip" + where;
+    if (!roomForRows && list.height() != 0)
+        return "rows in a window without room for them" + where;
+    if (list.width() != w->width())
+        return "list narrower than the window" + where;
+    if (strip.top() <= toolbar.bottom())
+        return "status strip over the toolbar" + where;
+    return {};
+}
+
 QPoint centreOf(const QWidget *w)
 {
     return w->mapToGlobal(w->rect().center());
@@ -68,6 +110,8 @@ private slots:
     void slotsAreReused();
     void onlyWindowRefusesClose();
     void resizeLimits();
+    void layoutAfterStart_data();
+    void layoutAfterStart();
     void menuStatesFollowRows();
     void buttonEnableAndSelection();
     void reuseRuleFindsShownArchive();
@@ -351,6 +395,52 @@ void TestWindow::resizeLimits()
     // A minimised window is not pushed back to the limit.
     sub->showMinimized();
     QVERIFY(sub->width() * 15 < 8000);
+}
+
+void TestWindow::layoutAfterStart_data()
+{
+    QTest::addColumn<bool>("withArchive");
+    QTest::addColumn<QString>("then");
+    for (const char *then :
+         {"", "narrow", "enlarge", "maximize", "restore", "tileAbove", "tileBeside", "cascade"}) {
+        QTest::addRow("archive %s", then) << true << then;
+        QTest::addRow("empty %s", then) << false << then;
+    }
+}
+
+void TestWindow::layoutAfterStart()
+{
+    QFETCH(bool, withArchive);
+    QFETCH(QString, then);
+    // A fresh start: the frame keeps its design size and window 1 gets the child size.
+    delete frame;
+    frame = startFrame(withArchive ? makeArchive("start.zip") : QString());
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QVERIFY(QTest::qWaitForWindowExposed(window(1)));
+    QMdiSubWindow *sub = window(1)->subWindow();
+    QCOMPARE(sub->height(), qRound(childHeight / 15.0));
+    QVERIFY(sub->width() * 15 >= 8000); // the child size is narrower than the limit
+
+    if (then == "narrow") {
+        sub->resize(200, 300);
+    } else if (then == "enlarge") {
+        frame->resize(900, 700);
+        sub->resize(800, 500);
+    } else if (then == "maximize" || then == "restore") {
+        sub->showMaximized();
+        QCOMPARE(window(1)->width(), frame->mdiArea->viewport()->width());
+        if (then == "restore")
+            sub->showNormal();
+    } else if (!then.isEmpty()) {
+        newArchiveWindow();
+        const int item = then == "tileAbove" ? 1 : then == "tileBeside" ? 2 : 0;
+        window(2)->menuItem("mnuWindowItem", item)->trigger();
+    }
+    QCoreApplication::processEvents();
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        const QString fault = layoutFault(window(slot));
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("window %1: ").arg(slot) + fault));
+    }
 }
 
 void TestWindow::menuStatesFollowRows()

@@ -68,13 +68,14 @@ constexpr int propertySlots = 51;
 
 QVariant coerce(int number, const QVariant &value)
 {
+    // The listing stores several values per entry: skip the conversion when the type fits.
     switch (kindOf(number)) {
     case Kind::Text:
-        return value.toString();
+        return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
     case Kind::Flag:
-        return value.toBool();
+        return value.typeId() == QMetaType::Bool ? value : QVariant(value.toBool());
     case Kind::Number:
-        return value.toLongLong();
+        return value.typeId() == QMetaType::LongLong ? value : QVariant(value.toLongLong());
     }
     return value;
 }
@@ -250,11 +251,11 @@ void UnzipControl::State::fillEntry(qint64 index)
     const CdEntry &entry = directory->entries[size_t(index)];
     put(UncompressedSize, qint64(entry.uncompressedSize));
     put(CompressedSize, qint64(entry.compressedSize));
-    put(Method, realMethod(index));
+    put(Method, qint64(realMethod(index)));
     put(DateTime, dosDateTimeText(entry.dosDate, entry.dosTime));
     put(StoredName, storedNameText(entry));
     put(EntryCrc, qint64(entry.crc));
-    put(Encrypted, entry.encrypted() ? 1 : 0);
+    put(Encrypted, qint64(entry.encrypted() ? 1 : 0));
     put(EntryNumber, index);
 }
 

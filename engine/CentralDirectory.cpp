@@ -1,5 +1,7 @@
 #include "engine/CentralDirectory.h"
 
+#include "engine/SplitVolumes.h"
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -39,8 +41,8 @@ std::uint64_t le64(const unsigned char *p)
 
 // Picks the zip64, timestamp and Unicode-path values out of a central extra field. A
 // Unicode-path name goes into `names` right after the raw name, which ends at `nameEnd`.
-void applyExtra(CdEntry &e, const unsigned char *name, std::size_t nameLen, QByteArray &names,
-                qsizetype nameEnd, const unsigned char *p, std::size_t len)
+void applyExtra(CdEntry &e, std::uint32_t &disk, const unsigned char *name, std::size_t nameLen,
+                QByteArray &names, qsizetype nameEnd, const unsigned char *p, std::size_t len)
 {
     std::size_t pos = 0;
     while (pos + 4 <= len) {
@@ -60,6 +62,8 @@ void applyExtra(CdEntry &e, const unsigned char *name, std::size_t nameLen, QByt
             take(e.uncompressedSize);
             take(e.compressedSize);
             take(e.localHeaderOffset);
+            if (disk == 0xFFFFu && at + 4 <= size)
+                disk = le32(d + at);
         } else if (tag == 0x5455 && size >= 5 && (d[0] & 1)) {
             e.unixMtime = std::int32_t(le32(d + 1));
             e.hasUnixMtime = true;
@@ -220,7 +224,60 @@ std::int64_t CdEntry::modificationTime() const
     return std::int64_t(std::mktime(&t));
 }
 
+namespace {
+
+// The last end record in the tail of the last volume whose comment fits in what follows it.
+// `at` gets its place in the run, `record` its fixed part and the comment after it.
+int findEnd(const VolumeSet &set, std::uint64_t *at, unsigned char *record, QByteArray *comment)
+{
+    const std::size_t last = set.count() - 1;
+    const std::uint64_t lastLength = set.length(last);
+    if (lastLength < endSize)
+        return CentralDirectoryError::NotAnArchive;
+    const std::size_t tailSize = std::size_t(std::min<std::uint64_t>(lastLength, endSize + 0xFFFF));
+    const std::uint64_t tailStart = set.start(last) + lastLength - tailSize;
+    QByteArray tail(qsizetype(tailSize), Qt::Uninitialized);
+    if (!set.read(tail.data(), tailSize, tailStart))
+        return CentralDirectoryError::ReadFailed;
+    const auto *t = reinterpret_cast<const unsigned char *>(tail.constData());
+    for (std::size_t i = tailSize - endSize + 1; i-- > 0;) {
+        if (le32(t + i) == sigEnd && i + endSize + le16(t + i + 20) <= tailSize) {
+            *at = tailStart + i;
+            std::memcpy(record, t + i, endSize);
+            *comment =
+                QByteArray(reinterpret_cast<const char *>(t + i + endSize), le16(t + i + 20));
+            return CentralDirectoryError::None;
+        }
+    }
+    return CentralDirectoryError::NotAnArchive;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> endRecordDisk(int fd, std::uint64_t fileSize)
+{
+    const VolumeSet set(fd, fileSize);
+    std::uint64_t at = 0;
+    unsigned char end[endSize];
+    QByteArray comment;
+    if (findEnd(set, &at, end, &comment) != CentralDirectoryError::None)
+        return std::nullopt;
+    const std::uint32_t disk = le16(end + 4);
+    unsigned char loc[locatorSize];
+    // Too many volumes for the end record: the zip64 locator counts them.
+    if (disk == 0xFFFF && at >= locatorSize && set.read(loc, locatorSize, at - locatorSize) &&
+        le32(loc) == sigLocator64 && le32(loc + 16) > 0)
+        return le32(loc + 16) - 1;
+    return disk;
+}
+
 std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileSize, int *error)
+{
+    const VolumeSet set(fd, fileSize);
+    return readCentralDirectory(set, error);
+}
+
+std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *error)
 {
     auto fail = [error](int code) {
         if (error)
@@ -229,55 +286,51 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
     };
     if (error)
         *error = CentralDirectoryError::None;
-    if (fileSize < endSize)
-        return fail(CentralDirectoryError::NotAnArchive);
+    const std::uint64_t fileSize = set.size();
+    const bool split = set.isSplit();
 
-    const std::size_t tailSize = std::size_t(std::min<std::uint64_t>(fileSize, endSize + 0xFFFF));
-    const std::uint64_t tailStart = fileSize - tailSize;
-    QByteArray tail(qsizetype(tailSize), Qt::Uninitialized);
-    if (!readFully(fd, tail.data(), tailSize, tailStart))
-        return fail(CentralDirectoryError::ReadFailed);
-    const auto *t = reinterpret_cast<const unsigned char *>(tail.constData());
-
-    // Last end record whose comment fits in what follows it.
-    std::optional<std::size_t> endAt;
-    for (std::size_t i = tailSize - endSize + 1; i-- > 0;) {
-        if (le32(t + i) == sigEnd && i + endSize + le16(t + i + 20) <= tailSize) {
-            endAt = i;
-            break;
-        }
-    }
-    if (!endAt)
-        return fail(CentralDirectoryError::NotAnArchive);
-
-    const unsigned char *end = t + *endAt;
-    const std::uint64_t endOffset = tailStart + *endAt;
+    std::uint64_t endOffset = 0;
+    unsigned char end[endSize];
     CentralDirectory cd;
-    cd.comment = QByteArray(reinterpret_cast<const char *>(end + endSize), le16(end + 20));
+    if (const int code = findEnd(set, &endOffset, end, &cd.comment))
+        return fail(code);
     std::uint64_t count = le16(end + 10);
+    std::uint64_t thisDisk = le16(end + 4);
+    std::uint64_t directoryDisk = le16(end + 6);
+    std::uint64_t directoryOffset = le32(end + 16);
     cd.size = le32(end + 12);
-    cd.offset = le32(end + 16);
     cd.endOffset = endOffset;
-    if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 8) != le16(end + 10))
-        return fail(CentralDirectoryError::Damaged); // split archives are not supported
+    // A lone volume of a split set: the rest of its directory is elsewhere.
+    if (!split && (thisDisk != 0 || directoryDisk != 0 || le16(end + 8) != le16(end + 10)))
+        return fail(CentralDirectoryError::Damaged);
 
     if (endOffset >= locatorSize) {
         unsigned char loc[locatorSize];
-        if (!readFully(fd, loc, locatorSize, endOffset - locatorSize))
+        if (!set.read(loc, locatorSize, endOffset - locatorSize))
             return fail(CentralDirectoryError::ReadFailed);
         if (le32(loc) == sigLocator64) {
-            const std::uint64_t end64Offset = le64(loc + 8);
+            std::uint64_t end64Offset = le64(loc + 8);
+            if (split && !set.locate(le32(loc + 4), le64(loc + 8), &end64Offset))
+                return fail(CentralDirectoryError::Damaged);
             unsigned char e64[end64Size];
             if (end64Offset > endOffset - locatorSize ||
                 endOffset - locatorSize - end64Offset < end64Size ||
-                !readFully(fd, e64, end64Size, end64Offset) || le32(e64) != sigEnd64)
+                !set.read(e64, end64Size, end64Offset) || le32(e64) != sigEnd64)
                 return fail(CentralDirectoryError::Damaged);
             count = le64(e64 + 32);
             cd.size = le64(e64 + 40);
-            cd.offset = le64(e64 + 48);
+            directoryOffset = le64(e64 + 48);
             cd.endOffset = end64Offset;
+            if (split) {
+                thisDisk = le32(e64 + 16);
+                directoryDisk = le32(e64 + 20);
+            }
         }
     }
+    cd.offset = directoryOffset;
+    if (split &&
+        (thisDisk + 1 != set.count() || !set.locate(directoryDisk, directoryOffset, &cd.offset)))
+        return fail(CentralDirectoryError::Damaged);
 
     if (cd.offset > cd.endOffset || cd.endOffset - cd.offset < cd.size)
         return fail(cd.offset + cd.size > fileSize ? CentralDirectoryError::Truncated
@@ -307,7 +360,7 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
             windowStart = pos;
             window.resize(
                 std::size_t(std::min<std::uint64_t>(n - pos, windowSize + longestRecord)));
-            if (!readFully(fd, window.data(), window.size(), cd.offset + pos))
+            if (!set.read(window.data(), window.size(), cd.offset + pos))
                 return fail(CentralDirectoryError::ReadFailed);
         }
         const unsigned char *h = window.data() + (pos - windowStart);
@@ -329,10 +382,14 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
         e.uncompressedSize = le32(h + 24);
         e.externalAttributes = le32(h + 38);
         e.localHeaderOffset = le32(h + 42);
+        std::uint32_t disk = le16(h + 34);
         nameStart.push_back(cd.names.size());
         cd.names.append(reinterpret_cast<const char *>(h + centralSize), qsizetype(nameLen));
-        applyExtra(e, h + centralSize, nameLen, cd.names, cd.names.size(),
+        applyExtra(e, disk, h + centralSize, nameLen, cd.names, cd.names.size(),
                    h + centralSize + nameLen, extraLen);
+        // In a set the header's volume counts; a single archive's writers leave it unchecked.
+        if (split && !set.locate(disk, e.localHeaderOffset, &e.localHeaderOffset))
+            return fail(CentralDirectoryError::Damaged);
         pos += centralSize + nameLen + extraLen + commentLen;
     }
     window = {};
@@ -343,13 +400,12 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
         e.rawName = QByteArray::fromRawData(cd.names.constData() + nameStart[i],
                                             end - nameStart[i] - e.unicodeNameLength);
     }
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-        cd.device = std::uint64_t(st.st_dev);
-        cd.inode = std::uint64_t(st.st_ino);
-        cd.mtimeSec = std::int64_t(st.st_mtim.tv_sec);
-        cd.mtimeNsec = std::int64_t(st.st_mtim.tv_nsec);
-    }
+    const struct stat &st = set.lastStat();
+    cd.device = std::uint64_t(st.st_dev);
+    cd.inode = std::uint64_t(st.st_ino);
+    cd.mtimeSec = std::int64_t(st.st_mtim.tv_sec);
+    cd.mtimeNsec = std::int64_t(st.st_mtim.tv_nsec);
+    cd.volumes = set.count();
     cd.fileSize = fileSize;
     return cd;
 }

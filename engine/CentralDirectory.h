@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class VolumeSet;
+
 /// One record of an archive's central directory, as stored (zip64 values already applied).
 /// Kept small: a directory holds one per entry, hundreds of thousands in a large archive.
 struct CdEntry
@@ -56,11 +58,14 @@ struct CentralDirectory
     /// Every entry's name bytes (and Unicode-path name after them), back to back; never
     /// changed once read.
     QByteArray names;
+    /// Offsets are places in the run of all volumes together (see VolumeSet).
     std::uint64_t offset = 0;    ///< first byte of the central directory
     std::uint64_t size = 0;      ///< bytes up to (not including) the end records
     std::uint64_t endOffset = 0; ///< first byte of the end records (zip64 ones included)
     QByteArray comment;
-    // The file as it was when read, so that a later user can tell whether it still matches.
+    std::size_t volumes = 1; ///< more than 1 for a split set
+    // The file (the last volume of a set) as it was when read, so that a later user can tell
+    // whether it still matches; fileSize counts every volume.
     std::uint64_t fileSize = 0;
     std::uint64_t device = 0, inode = 0;
     std::int64_t mtimeSec = 0, mtimeNsec = 0;
@@ -93,6 +98,14 @@ enum : int { None = 0, NotAnArchive = 1, Damaged = 2, Truncated = 3, ReadFailed 
 /// offset is checked against the file, so hostile input gives an error, never a wild read.
 /// On failure returns nothing and sets `*error` to a CentralDirectoryError value.
 std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileSize, int *error);
+
+/// The same over a set of volumes: the directory may span volumes, and every offset in the
+/// result is a place in the run of all volumes. A lone volume of a split set is Damaged.
+std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &volumes, int *error);
+
+/// The volume number in the end record of the archive open on `fd`: 0 for a single archive,
+/// N for the last volume of a split set of N + 1; nothing when there is no end record.
+std::optional<std::uint32_t> endRecordDisk(int fd, std::uint64_t fileSize);
 
 /// Reads the local header at `offset`; nothing when it is missing, damaged or runs past the file.
 std::optional<LocalHeader> readLocalHeader(int fd, std::uint64_t fileSize, std::uint64_t offset);

@@ -13,6 +13,10 @@ QString engineMessage(int code)
         return QStringLiteral("Entry names differ between headers, central name used");
     case UnzipCode::NameInvalid:
         return QStringLiteral("Entry name not usable, skipped");
+    case UnzipCode::VolumeMissing:
+        return QStringLiteral("Volume missing from a split set");
+    case UnzipCode::SplitEntryUnsupported:
+        return QStringLiteral("Encrypted or unusually packed entry in a split set, skipped");
     default:
         return QString();
     }

@@ -1,6 +1,6 @@
 #include "engine/EntryReader.h"
 
-#include "engine/CentralDirectory.h"
+#include "engine/SplitVolumes.h"
 #include "engine/UnzipCodes.h"
 
 #include <libdeflate.h>
@@ -34,8 +34,9 @@ unsigned char *ReaderScratch::output(std::size_t size)
     return m_out.data();
 }
 
-StoredReader::StoredReader(int fd, std::uint64_t offset, std::uint64_t size, ReaderScratch &scratch)
-    : m_fd(fd), m_offset(offset), m_left(size), m_s(scratch)
+StoredReader::StoredReader(const VolumeSet &volumes, std::uint64_t offset, std::uint64_t size,
+                           ReaderScratch &scratch)
+    : m_volumes(volumes), m_offset(offset), m_left(size), m_s(scratch)
 {
 }
 
@@ -43,7 +44,7 @@ int StoredReader::next(const unsigned char **data, std::size_t *length)
 {
     const std::size_t n = std::size_t(std::min<std::uint64_t>(m_left, ReaderScratch::blockSize));
     unsigned char *in = m_s.input();
-    if (n && !readFully(m_fd, in, n, m_offset))
+    if (n && !m_volumes.read(in, n, m_offset))
         return UnzipCode::UnexpectedEnd;
     m_offset += n;
     m_left -= n;
@@ -52,9 +53,9 @@ int StoredReader::next(const unsigned char **data, std::size_t *length)
     return UnzipCode::Success;
 }
 
-InflateReader::InflateReader(int fd, std::uint64_t offset, std::uint64_t compressedSize,
-                             ReaderScratch &scratch)
-    : m_fd(fd), m_offset(offset), m_left(compressedSize), m_s(scratch)
+InflateReader::InflateReader(const VolumeSet &volumes, std::uint64_t offset,
+                             std::uint64_t compressedSize, ReaderScratch &scratch)
+    : m_volumes(volumes), m_offset(offset), m_left(compressedSize), m_s(scratch)
 {
     inflateReset(&m_s.zs);
     m_s.zs.avail_in = 0;
@@ -77,7 +78,7 @@ int InflateReader::next(const unsigned char **data, std::size_t *length)
             const std::size_t n =
                 std::size_t(std::min<std::uint64_t>(m_left, ReaderScratch::blockSize));
             unsigned char *in = m_s.input();
-            if (!readFully(m_fd, in, n, m_offset))
+            if (!m_volumes.read(in, n, m_offset))
                 return UnzipCode::UnexpectedEnd;
             m_offset += n;
             m_left -= n;

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct libdeflate_decompressor;
+class VolumeSet;
 
 /// Buffers and decoder state one worker reuses for every entry it reads. The buffers grow on
 /// first use, so a worker that only sees small entries never holds the streaming ones.
@@ -45,29 +46,31 @@ public:
     virtual bool checksItself() const { return false; }
 };
 
-/// Reads stored data with pread in large blocks.
+/// Reads stored data in large blocks; the data may run on over several volumes.
 class StoredReader : public EntryReader
 {
 public:
-    StoredReader(int fd, std::uint64_t offset, std::uint64_t size, ReaderScratch &scratch);
+    StoredReader(const VolumeSet &volumes, std::uint64_t offset, std::uint64_t size,
+                 ReaderScratch &scratch);
     int next(const unsigned char **data, std::size_t *length) override;
 
 private:
-    int m_fd;
+    const VolumeSet &m_volumes;
     std::uint64_t m_offset, m_left;
     ReaderScratch &m_s;
 };
 
-/// Inflates raw deflate data read with pread in large blocks; memory stays flat in entry size.
+/// Inflates raw deflate data read in large blocks (across volumes); memory stays flat in entry
+/// size.
 class InflateReader : public EntryReader
 {
 public:
-    InflateReader(int fd, std::uint64_t offset, std::uint64_t compressedSize,
+    InflateReader(const VolumeSet &volumes, std::uint64_t offset, std::uint64_t compressedSize,
                   ReaderScratch &scratch);
     int next(const unsigned char **data, std::size_t *length) override;
 
 private:
-    int m_fd;
+    const VolumeSet &m_volumes;
     std::uint64_t m_offset, m_left;
     bool m_ended = false;
     ReaderScratch &m_s;

@@ -4,6 +4,7 @@
 #include "engine/CentralDirectory.h"
 #include "engine/EntryReader.h"
 #include "engine/SafePath.h"
+#include "engine/SplitVolumes.h"
 #include "engine/UnzipCodes.h"
 
 #include <QDir>
@@ -71,10 +72,12 @@ bool computeLimits(const CentralDirectory &cd, std::vector<std::uint64_t> &limit
     return overlapping;
 }
 
-bool sameFile(const CentralDirectory &cd, const struct stat &st)
+bool sameFile(const CentralDirectory &cd, const VolumeSet &volumes)
 {
-    return cd.fileSize == std::uint64_t(st.st_size) && cd.device == std::uint64_t(st.st_dev) &&
-           cd.inode == std::uint64_t(st.st_ino) && cd.mtimeSec == std::int64_t(st.st_mtim.tv_sec) &&
+    const struct stat &st = volumes.lastStat();
+    return cd.volumes == volumes.count() && cd.fileSize == volumes.size() &&
+           cd.device == std::uint64_t(st.st_dev) && cd.inode == std::uint64_t(st.st_ino) &&
+           cd.mtimeSec == std::int64_t(st.st_mtim.tv_sec) &&
            cd.mtimeNsec == std::int64_t(st.st_mtim.tv_nsec);
 }
 
@@ -132,7 +135,9 @@ QByteArray temporaryName()
 class HeaderWindow
 {
 public:
-    HeaderWindow(int fd, std::uint64_t fileSize) : m_fd(fd), m_fileSize(fileSize) {}
+    explicit HeaderWindow(const VolumeSet &volumes) : m_volumes(volumes), m_fileSize(volumes.size())
+    {
+    }
     std::optional<LocalHeaderView> read(std::uint64_t offset)
     {
         bool incomplete = false;
@@ -149,7 +154,7 @@ public:
         // Big enough for the longest header, whatever the window size.
         const std::size_t want = std::max(windowSize, localHeaderSize + 0xFFFF);
         m_buffer.resize(std::size_t(std::min<std::uint64_t>(m_fileSize - offset, want)));
-        if (!readFully(m_fd, m_buffer.data(), m_buffer.size(), offset)) {
+        if (!m_volumes.read(m_buffer.data(), m_buffer.size(), offset)) {
             m_buffer.clear();
             return std::nullopt;
         }
@@ -160,7 +165,7 @@ public:
 private:
     // Large entries leave big gaps between headers; a small window keeps those reads cheap.
     static constexpr std::size_t windowSize = std::size_t(1) << 17;
-    int m_fd;
+    const VolumeSet &m_volumes;
     std::uint64_t m_fileSize;
     std::uint64_t m_start = 0;
     std::vector<unsigned char> m_buffer;
@@ -261,7 +266,7 @@ private:
 
     const ExtractJob &m_job;
     ExtractSink &m_sink;
-    int m_fd = -1;
+    std::unique_ptr<VolumeSet> m_volumes;
     int m_rootFd = -1;
     std::uint64_t m_fileSize = 0;
     std::shared_ptr<const CentralDirectory> m_cd;
@@ -291,8 +296,6 @@ Run::~Run()
 {
     if (m_rootFd >= 0)
         ::close(m_rootFd);
-    if (m_fd >= 0)
-        ::close(m_fd);
     if (m_ownZip && m_zip)
         zip_discard(m_zip);
 }
@@ -346,20 +349,17 @@ void Run::itemProgress(int percent)
 
 int Run::prepare()
 {
-    const QByteArray path = QFile::encodeName(m_job.archivePath);
-    m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return errno == ENOENT ? UnzipCode::FileNotFound : UnzipCode::OpenArchiveFailed;
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return UnzipCode::OpenArchiveFailed;
-    m_fileSize = std::uint64_t(st.st_size);
+    int code = UnzipCode::Success;
+    m_volumes = VolumeSet::open(m_job.archivePath, &code);
+    if (!m_volumes)
+        return code;
+    m_fileSize = m_volumes->size();
     // The caller's directory serves while the file is the one it was read from.
-    if (m_job.directory && sameFile(*m_job.directory, st)) {
+    if (m_job.directory && sameFile(*m_job.directory, *m_volumes)) {
         m_cd = m_job.directory;
     } else {
         int error = 0;
-        auto cd = readCentralDirectory(m_fd, m_fileSize, &error);
+        auto cd = readCentralDirectory(*m_volumes, &error);
         if (!cd)
             return codeForDirectoryError(error);
         m_cd = std::make_shared<const CentralDirectory>(std::move(*cd));
@@ -397,7 +397,7 @@ int Run::checkLocalHeaders()
     const std::size_t count = m_job.entries.size();
     m_data.assign(count, 0);
     m_local.assign(count, LocalGood);
-    HeaderWindow headers(m_fd, m_fileSize);
+    HeaderWindow headers(*m_volumes);
     for (std::size_t pos = 0; pos < count; ++pos) {
         const std::size_t index = std::size_t(m_job.entries[pos]);
         const CdEntry &e = m_cd->entries[index];
@@ -485,7 +485,7 @@ const unsigned char *Run::blockData(Worker &w, std::size_t pos, std::size_t batc
         end = m_data[k] + next.compressedSize;
     }
     w.block.resize(std::size_t(end - start));
-    if (!readFully(m_fd, w.block.data(), w.block.size(), start)) {
+    if (!m_volumes->read(w.block.data(), w.block.size(), start)) {
         w.block.clear();
         return nullptr;
     }
@@ -535,10 +535,14 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
                 data, std::size_t(e.compressedSize), std::size_t(e.uncompressedSize), w.scratch);
     } else if (ownPath) {
         if (e.method == 0)
-            reader = std::make_unique<StoredReader>(m_fd, dataOffset, e.compressedSize, w.scratch);
+            reader =
+                std::make_unique<StoredReader>(*m_volumes, dataOffset, e.compressedSize, w.scratch);
         else
-            reader = std::make_unique<InflateReader>(m_fd, dataOffset, e.compressedSize, w.scratch);
+            reader = std::make_unique<InflateReader>(*m_volumes, dataOffset, e.compressedSize,
+                                                     w.scratch);
     } else {
+        if (m_volumes->isSplit())
+            return UnzipCode::SplitEntryUnsupported; // libzip reads no split sets
         if (e.flags & 0x0040)
             return UnzipCode::SkippedEncrypted; // strong encryption
         // One zip_t serves every worker, so libzip entries take turns.
@@ -591,8 +595,8 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     if (!reader->checksItself() && (produced != e.uncompressedSize || crc != e.crc))
         return UnzipCode::BadCrc;
     if (aes && (produced != e.uncompressedSize ||
-                !aesEntryAuthenticates(m_fd, dataOffset, e.compressedSize, e.aesStrength,
-                                       *m_job.password)))
+                !aesEntryAuthenticates(m_volumes->fd(0), dataOffset, e.compressedSize,
+                                       e.aesStrength, *m_job.password)))
         return UnzipCode::BadPassword;
     if (produced < e.uncompressedSize)
         addProgress(w, e.uncompressedSize - produced);

@@ -26,10 +26,12 @@ enum : int {
     DiskFull = 50,
     // The engine's own codes start here; their texts are in engine/EngineMessages.h.
     FirstEngineCode = 60,
-    NameOutside = 60,  ///< entry name would land outside the destination; skipped
-    LinkOutside = 61,  ///< link target outside the destination; written as a plain file
-    NameMismatch = 62, ///< local and central names differ; the central name was used
-    NameInvalid = 63,  ///< entry name unusable (NUL character, nothing left); skipped
-    LastEngineCode = 63,
+    NameOutside = 60,           ///< entry name would land outside the destination; skipped
+    LinkOutside = 61,           ///< link target outside the destination; written as a plain file
+    NameMismatch = 62,          ///< local and central names differ; the central name was used
+    NameInvalid = 63,           ///< entry name unusable (NUL character, nothing left); skipped
+    VolumeMissing = 64,         ///< a volume before the last one of a split set is not there
+    SplitEntryUnsupported = 65, ///< encrypted or other-method entry of a split set; skipped
+    LastEngineCode = 65,
 };
 } // namespace UnzipCode

@@ -5,6 +5,7 @@
 #include "engine/EntryPattern.h"
 #include "engine/Extractor.h"
 #include "engine/ListingText.h"
+#include "engine/SplitVolumes.h"
 #include "engine/UnzipCodes.h"
 
 #include <QDir>
@@ -15,10 +16,6 @@
 #include <array>
 #include <mutex>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Properties that only the host's reset stores (5, 8, 10, 11, 14, 15, 18, 19, 22, 23, 35, 42,
 // 45, 46, 47, 49, 50) are accepted, kept and read back; nothing in the engine depends on them.
@@ -123,19 +120,13 @@ int zipOpenFailureCode(int zipError, const QString &path)
 int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &directory)
 {
     directory.reset();
-    if (path.isEmpty())
-        return UnzipCode::FileNotFound;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? UnzipCode::FileNotFound
-                                                   : UnzipCode::OpenArchiveFailed;
-    struct stat info;
+    int code = UnzipCode::Success;
+    const auto volumes = VolumeSet::open(path, &code);
+    if (!volumes)
+        return code;
     int error = CentralDirectoryError::ReadFailed;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (auto read = readCentralDirectory(fd, std::uint64_t(info.st_size), &error))
-            directory = std::make_shared<const CentralDirectory>(std::move(*read));
-    }
-    ::close(fd);
+    if (auto read = readCentralDirectory(*volumes, &error))
+        directory = std::make_shared<const CentralDirectory>(std::move(*read));
     if (directory)
         return UnzipCode::Success;
     switch (error) {
@@ -225,7 +216,8 @@ int UnzipControl::State::openZip(const QString &path)
 int UnzipControl::State::realMethod(qint64 index)
 {
     const int stored = directory->entries[size_t(index)].method;
-    if (stored != 99 || openZip(text(ArchivePath)) != UnzipCode::Success)
+    // libzip opens no split set.
+    if (stored != 99 || directory->volumes > 1 || openZip(text(ArchivePath)) != UnzipCode::Success)
         return stored;
     zip_stat_t st;
     zip_stat_init(&st);

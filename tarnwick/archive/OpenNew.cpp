@@ -129,7 +129,10 @@ void newZipFile(Form1 &window)
     // A cancelled or failed add leaves no archive; it must not push a real one off the list.
     if (!name.isEmpty() && QFileInfo(name).isFile())
         addRecentFile(name);
-    window.ButtonEnable();
+    // The new archive may have gone into another window, activated while still empty: the
+    // buttons follow the window now in front.
+    Form1 *shown = activeArchiveWindow();
+    (shown ? *shown : window).ButtonEnable();
 }
 
 void registerOpenNewCommands()

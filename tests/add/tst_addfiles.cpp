@@ -18,12 +18,15 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/OpenNew.h"
 #include "tarnwick/archive/StartUp.h"
+#include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/forms/frmRecurse.h"
 #include "tarnwick/forms/frmZip.h"
 #include "tarnwick/frame/MDIForm1.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,6 +103,7 @@ private slots:
     void noFilesSelected();
     void newArchiveThroughDialog();
     void newArchiveWhileWindowShowsOne();
+    void newZipFileCommand();
     void addToListedArchive();
     void addToEmptyWindowOpensNothing();
     void failedRunKeepsDialogAndList();
@@ -131,6 +135,7 @@ void TestAddFiles::init()
 
 void TestAddFiles::cleanup()
 {
+    setCommandHandler("mnuFileItem", 1, {});
     setCommandHandler("mnuFileItem", 2, {});
     delete frame;
     frame = nullptr;
@@ -416,6 +421,82 @@ void TestAddFiles::newArchiveWhileWindowShowsOne()
     QCOMPARE(empty->List1->count(), 1);
     QCOMPARE(archiveWindows[1]->windowTitle(), shown);
     QCOMPARE(archiveWindows[1]->List1->count(), 2);
+}
+
+void TestAddFiles::newZipFileCommand()
+{
+    registerOpenNewCommands();
+    const QString folder = writeFolder();
+    QVERIFY(!folder.isEmpty());
+    Form1 *window = archiveWindows[1];
+    const QString made = dir->filePath("made.zip");
+    responder->queueFileReply(made);
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<frmZip *>(modal);
+        QVERIFY(form);
+        addFiles(form, folder, {"b.txt"});
+        form->ui->cmdOK->click();
+    });
+    window->menuItem("mnuFileItem", 1)->trigger();
+
+    QCOMPARE(responder->fileRequests().size(), 1);
+    QVERIFY(responder->messages().isEmpty());
+    QVERIFY(!loadedZipForm());
+    const auto tested = ArchiveBuilder::unzip({"-t", made});
+    QVERIFY2(tested.exitCode == 0, tested.output.constData());
+    QVERIFY2(tested.output.contains("testing: b.txt"), tested.output.constData());
+    QCOMPARE(entryNames(made), QStringList{"b.txt"});
+    QCOMPARE(activeArchiveWindow(), window);
+    QCOMPARE(window->windowTitle(), made);
+    QCOMPARE(rowsOf(window->List3), QStringList{"b.txt"});
+    QCOMPARE(window->List1->count(), 1);
+    const QStringList row = window->List1->item(0)->text().split('\t');
+    QCOMPARE(row.value(0).trimmed(), QStringLiteral("b.txt"));
+    QCOMPARE(row.value(2), QStringLiteral("3000"));
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), made);
+    QCOMPARE(window->menuItem("mnuRecentFile", 1)->text(), "&1 " + made);
+
+    // Cancelled: no archive, and the list does not gain the name.
+    const QString dropped = dir->filePath("dropped.zip");
+    responder->queueFileReply(dropped);
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<frmZip *>(modal);
+        QVERIFY(form);
+        addFiles(form, folder, {"a.txt"});
+        form->ui->cmdCancel->click();
+    });
+    window->menuItem("mnuFileItem", 1)->trigger();
+
+    QCOMPARE(responder->fileRequests().size(), 2);
+    QVERIFY(responder->messages().isEmpty());
+    QVERIFY(!QFileInfo::exists(dropped));
+    const auto recent = readSection("RecentFiles");
+    QCOMPARE(recent.size(), 1);
+    QCOMPARE(recent[0].second, made);
+    QCOMPARE(window->windowTitle(), made);
+    QCOMPARE(window->List1->count(), 1);
+
+    // From a window that shows an archive: a fresh window receives the new one, and its
+    // buttons (and the frame's Select All) follow what it shows, not the window New came from.
+    const QString second = dir->filePath("second.zip");
+    responder->queueFileReply(second);
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<frmZip *>(modal);
+        QVERIFY(form);
+        addFiles(form, folder, {"a.txt"});
+        form->ui->cmdOK->click();
+    });
+    window->menuItem("mnuFileItem", 1)->trigger();
+
+    Form1 *fresh = archiveWindows.size() > 2 ? archiveWindows[2].data() : nullptr;
+    QVERIFY(fresh);
+    QCOMPARE(activeArchiveWindow(), fresh);
+    QCOMPARE(fresh->windowTitle(), second);
+    QCOMPARE(rowsOf(fresh->List3), QStringList{"a.txt"});
+    QVERIFY(fresh->toolButton(5)->isEnabled());
+    QVERIFY(frame->Command1->isEnabled());
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), second);
+    QCOMPARE(readSetting("RecentFiles", "RecentFile2"), made);
 }
 
 void TestAddFiles::addToListedArchive()

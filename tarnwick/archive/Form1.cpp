@@ -241,6 +241,11 @@ void Form1::buildStatusBar()
     pictStatusBar = new QWidget(this);
     pictStatusBar->setObjectName(QStringLiteral("pictStatusBar"));
     setBackground(pictStatusBar, lightGrey);
+    // The style's disabled text is nearly the strip's own grey; the empty-state captions must
+    // stay readable, in the darker grey of disabled text on a grey face.
+    QPalette palette = pictStatusBar->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, grey);
+    pictStatusBar->setPalette(palette);
     // It takes no mouse input; it is not disabled, which would grey its labels for good.
     pictStatusBar->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -114,6 +114,7 @@ private slots:
     void layoutAfterStart();
     void menuStatesFollowRows();
     void buttonEnableAndSelection();
+    void emptyStatusTextsReadable();
     void reuseRuleFindsShownArchive();
     void unloadDeletesViewedFiles();
     void popUpMenus();
@@ -505,6 +506,30 @@ void TestWindow::buttonEnableAndSelection()
     QVERIFY(!w->Label17->isEnabled());
     QVERIFY(!w->toolButton(4)->isEnabled());
     QCOMPARE(w->holderFace(4), "deldisa");
+}
+
+void TestWindow::emptyStatusTextsReadable()
+{
+    frame->load();
+    Form1 *w = window(1);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QImage strip = w->pictStatusBar->grab().toImage();
+    const int ground = qGray(strip.pixel(w->Label11->geometry().center().x(), 1));
+    for (QLabel *label : {w->Label11, w->Label12, w->Label13, w->Label17}) {
+        QVERIFY(!label->isEnabled());
+        // The darkest pixel of the caption, away from the box lines at its sides: the disabled
+        // text must stand out from the strip.
+        int darkest = 255;
+        const QRect area = label->geometry().adjusted(4, 0, -4, 0) & strip.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                darkest = std::min(darkest, qGray(strip.pixel(x, y)));
+        }
+        QVERIFY2(ground - darkest >= 40, qPrintable(QStringLiteral("%1: ground %2, darkest %3")
+                                                        .arg(label->objectName())
+                                                        .arg(ground)
+                                                        .arg(darkest)));
+    }
 }
 
 void TestWindow::reuseRuleFindsShownArchive()

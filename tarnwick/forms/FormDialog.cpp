@@ -99,6 +99,10 @@ void FormDialog::place()
         break;
     }
     }
+    // The rules that follow the frame can put a dialog partly off the screen (a frame near the
+    // screen's top left gives a negative top), leaving its title bar and first controls out of
+    // reach.
+    keepOnScreen(this);
 }
 
 void FormDialog::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Placement {
@@ -133,4 +134,17 @@ void movePointerToButton(QWidget *window, QWidget *button, int dx, int dy)
     const QRectF place(Twips::rectFromPixels(button->geometry()));
     // A refused move leaves the pointer where it was; there is nothing to report.
     QCursor::setPos(window->screen(), Placement::pointerTarget(form, place, dx, dy));
+}
+
+void keepOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = window->frameGeometry();
+    const int x = std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height()));
+    if (x != outer.left() || y != outer.top())
+        window->move(x, y);
 }

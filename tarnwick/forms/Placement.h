@@ -49,6 +49,9 @@ void placeOverFrame(QWidget *window, const QWidget *frame = nullptr);
 void placeUpperScreen(QWidget *window);
 /// Moves `window` to a fixed offset from the frame; without a frame it is centred on the screen.
 void placeOffsetFromFrame(QWidget *window, const QWidget *frame = nullptr);
+/// Moves `window` just far enough to lie whole on its screen's available area; one larger than
+/// the area goes to its top left corner.
+void keepOnScreen(QWidget *window);
 /// Puts the mouse pointer onto `button` of `window` by Placement::pointerTarget. Where the
 /// platform does not let a program move the pointer, nothing happens.
 void movePointerToButton(QWidget *window, QWidget *button, int dx = 60, int dy = 300);

@@ -76,6 +76,8 @@ private slots:
     void placement();
     void form3PointerAtEveryActivation();
     void extendedStaysOnScreen();
+    void framePlacedDialogsStayOnScreen_data();
+    void framePlacedDialogsStayOnScreen();
     void extendedFollowsItsSize();
     void lengthCaps_data();
     void lengthCaps();
@@ -449,6 +451,46 @@ void TestForms::extendedStaysOnScreen()
     const QRectF outer = Placement::outerTwips(&w);
     QCOMPARE(w.frameGeometry().topLeft(),
              pixelsOf(Placement::centred(Placement::screenTwips(&w), outer.size())));
+}
+
+void TestForms::framePlacedDialogsStayOnScreen_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QRect>("frame");
+    // The frame's design place near the screen's top left: the rule over the frame gives the
+    // taller dialogs a negative top.
+    const QRect design(146, 127, 522, 310);
+    for (const char *form : {"Form3", "Form2", "Always", "frmUnzipOpt", "frmPref"})
+        QTest::addRow("%s over the design frame", form) << form << design;
+    // A frame at the screen's bottom right: the fixed offset would put the About box past it.
+    QTest::addRow("Form6 beyond the screen") << "Form6" << QRect(600, 450, 300, 200);
+}
+
+void TestForms::framePlacedDialogsStayOnScreen()
+{
+    QFETCH(QString, form);
+    QFETCH(QRect, frame);
+    QWidget mdi;
+    mdi.setObjectName(QStringLiteral("MDIForm1"));
+    mdi.setGeometry(frame);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    auto w = makeForm(form);
+    QVERIFY(showActive(w.get()));
+    const QRect area = w->screen()->availableGeometry();
+    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(w->frameGeometry().x())
+                                                               .arg(w->frameGeometry().y())
+                                                               .arg(w->frameGeometry().width())
+                                                               .arg(w->frameGeometry().height())));
+    // Where the rule's place was on the screen, it is kept.
+    const QPointF rule = form == "Form6"
+                             ? Placement::offsetFromFrame(Placement::outerTwips(&mdi))
+                             : Placement::overFrame(Placement::outerTwips(&mdi),
+                                                    Placement::outerTwips(w.get()).size());
+    const QPoint ruled = pixelsOf(rule);
+    if (ruled.x() >= area.left() && ruled.x() + w->frameGeometry().width() <= area.right() + 1)
+        QCOMPARE(w->frameGeometry().x(), ruled.x());
 }
 
 void TestForms::extendedFollowsItsSize()

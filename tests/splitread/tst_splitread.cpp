@@ -181,7 +181,7 @@ private:
     QTemporaryDir tmp;
     QString input;
     QByteArray noise;
-    QString ourSet, ourSingle, peerSet, peerSingle;
+    QString ourSet, ourSingle, peerSet, peerSingle, zip64Set, zip64Single;
 };
 
 void TestSplitRead::initTestCase()
@@ -213,6 +213,11 @@ void TestSplitRead::initTestCase()
     peerSingle = tmp.filePath("peer/single.zip");
     QCOMPARE(AB::zip({"-qr", "-s", "64k", peerSet, "in"}, tmp.path()).exitCode, 0);
     QCOMPARE(AB::zip({"-qr", peerSingle, "in"}, tmp.path()).exitCode, 0);
+    // Zip64 end records name their volumes in fields of their own.
+    zip64Set = tmp.filePath("peer/set64.zip");
+    zip64Single = tmp.filePath("peer/single64.zip");
+    QCOMPARE(AB::zip({"-qr", "-fz", "-s", "64k", zip64Set, "in"}, tmp.path()).exitCode, 0);
+    QCOMPARE(AB::zip({"-qr", "-fz", zip64Single, "in"}, tmp.path()).exitCode, 0);
     // The peer's directory must start before the last volume, or that path goes untested.
     const QByteArray last = readAll(peerSet);
     const qsizetype end = last.lastIndexOf("PK\x05\x06");
@@ -226,6 +231,7 @@ void TestSplitRead::addSets()
     QTest::addColumn<QString>("single");
     QTest::newRow("our zip control") << ourSet << ourSingle;
     QTest::newRow("zip -s 64k") << peerSet << peerSingle;
+    QTest::newRow("zip -s 64k, zip64 records") << zip64Set << zip64Single;
 }
 
 void TestSplitRead::listsLikeTheSingleArchive()

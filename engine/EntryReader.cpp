@@ -1,5 +1,7 @@
 #include "engine/EntryReader.h"
 
+#include "engine/CentralDirectory.h"
+
 #include "engine/SplitVolumes.h"
 #include "engine/UnzipCodes.h"
 
@@ -176,6 +178,18 @@ int codeForLibzipError(int zipError, bool encrypted)
         return UnzipCode::UnexpectedEnd;
     default:
         return UnzipCode::StructureInvalid;
+    }
+}
+
+int codeForDirectoryError(int error)
+{
+    switch (error) {
+    case CentralDirectoryError::Truncated:
+        return UnzipCode::UnexpectedEnd;
+    case CentralDirectoryError::Damaged:
+        return UnzipCode::StructureInvalid;
+    default:
+        return UnzipCode::OpenArchiveFailed;
     }
 }
 

@@ -81,18 +81,6 @@ bool sameFile(const CentralDirectory &cd, const VolumeSet &volumes)
            cd.mtimeNsec == std::int64_t(st.st_mtim.tv_nsec);
 }
 
-int codeForDirectoryError(int error)
-{
-    switch (error) {
-    case CentralDirectoryError::Truncated:
-        return UnzipCode::UnexpectedEnd;
-    case CentralDirectoryError::Damaged:
-        return UnzipCode::StructureInvalid;
-    default:
-        return UnzipCode::OpenArchiveFailed;
-    }
-}
-
 // What the check of an entry's local header found.
 enum LocalState : std::uint8_t { LocalGood, LocalNameDiffers, LocalBad };
 

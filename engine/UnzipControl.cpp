@@ -3,6 +3,7 @@
 #include "engine/ActionRunner.h"
 #include "engine/CentralDirectory.h"
 #include "engine/EntryPattern.h"
+#include "engine/EntryReader.h"
 #include "engine/Extractor.h"
 #include "engine/ListingText.h"
 #include "engine/SplitVolumes.h"
@@ -100,19 +101,7 @@ int notAnArchiveCode(const QString &path)
 // What an archive that libzip refused to open means to the host.
 int zipOpenFailureCode(int zipError, const QString &path)
 {
-    switch (zipError) {
-    case ZIP_ER_NOENT:
-        return UnzipCode::FileNotFound;
-    case ZIP_ER_MEMORY:
-        return UnzipCode::OutOfMemory;
-    case ZIP_ER_INCONS:
-    case ZIP_ER_MULTIDISK:
-        return UnzipCode::StructureInvalid;
-    case ZIP_ER_NOZIP:
-        return notAnArchiveCode(path);
-    default:
-        return UnzipCode::OpenArchiveFailed;
-    }
+    return zipError == ZIP_ER_NOZIP ? notAnArchiveCode(path) : codeForZipOpenError(zipError);
 }
 
 // Reads the directory without libzip: a listing needs no more, and libzip's open of a large
@@ -129,16 +118,8 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
         directory = std::make_shared<const CentralDirectory>(std::move(*read));
     if (directory)
         return UnzipCode::Success;
-    switch (error) {
-    case CentralDirectoryError::NotAnArchive:
-        return notAnArchiveCode(path);
-    case CentralDirectoryError::Truncated:
-        return UnzipCode::UnexpectedEnd;
-    case CentralDirectoryError::Damaged:
-        return UnzipCode::StructureInvalid;
-    default:
-        return UnzipCode::OpenArchiveFailed;
-    }
+    return error == CentralDirectoryError::NotAnArchive ? notAnArchiveCode(path)
+                                                        : codeForDirectoryError(error);
 }
 
 } // namespace

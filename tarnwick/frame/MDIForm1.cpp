@@ -220,22 +220,16 @@ void MDIForm1::layoutPanel()
 
 void MDIForm1::tileOneAboveOther()
 {
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
-        if (sub->isVisible() && !sub->isMinimized())
-            windows.append(sub);
-    }
-    if (windows.isEmpty())
-        return;
-    const QRect area = mdiArea->viewport()->rect();
-    const int height = area.height() / int(windows.size());
-    for (int i = 0; i < windows.size(); ++i) {
-        windows[i]->showNormal();
-        windows[i]->setGeometry(0, i * height, area.width(), height);
-    }
+    tileWindows(Qt::Vertical);
 }
 
 void MDIForm1::tileSideBySide()
+{
+    tileWindows(Qt::Horizontal);
+}
+
+// Shares the workspace among the visible windows in a row (Horizontal) or a column (Vertical).
+void MDIForm1::tileWindows(Qt::Orientation orientation)
 {
     QList<QMdiSubWindow *> windows;
     for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
@@ -245,10 +239,16 @@ void MDIForm1::tileSideBySide()
     if (windows.isEmpty())
         return;
     const QRect area = mdiArea->viewport()->rect();
-    const int width = area.width() / int(windows.size());
-    for (int i = 0; i < windows.size(); ++i) {
+    const int count = int(windows.size());
+    for (int i = 0; i < count; ++i) {
         windows[i]->showNormal();
-        windows[i]->setGeometry(i * width, 0, width, area.height());
+        if (orientation == Qt::Vertical) {
+            const int height = area.height() / count;
+            windows[i]->setGeometry(0, i * height, area.width(), height);
+        } else {
+            const int width = area.width() / count;
+            windows[i]->setGeometry(i * width, 0, width, area.height());
+        }
     }
 }
 

@@ -71,6 +71,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void tileWindows(Qt::Orientation orientation);
     void buildPanel();
     void buildMenu();
     void layoutPanel();

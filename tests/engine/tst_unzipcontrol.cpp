@@ -93,12 +93,6 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Three small entries in a known order, made by Python so nothing else is added.
 const char threeEntries[] = R"(
 import sys, zipfile
@@ -428,7 +422,7 @@ void TestUnzipControl::openErrors()
         archive = work.path();
     } else if (kind != u"missing") {
         QVERIFY(QFile::copy(three, archive));
-        const QByteArray bytes = readAll(archive);
+        const QByteArray bytes = ArchiveBuilder::readFile(archive);
         if (kind == u"truncated")
             QVERIFY(EngineFixtures::truncateTo(archive, bytes.size() / 2));
         else
@@ -512,7 +506,8 @@ void TestUnzipControl::extractSelection()
     QCOMPARE(run(control, Extract), code);
     QCOMPARE(filesUnder(out.path()), written);
     for (const QString &name : written)
-        QCOMPARE(readAll(out.filePath(name)), ("new " + name.toUtf8()).repeated(50));
+        QCOMPARE(ArchiveBuilder::readFile(out.filePath(name)),
+                 ("new " + name.toUtf8()).repeated(50));
 }
 
 void TestUnzipControl::testMode_data()
@@ -534,7 +529,8 @@ void TestUnzipControl::testMode()
                                   "    z.writestr('s.txt', b'stored text to check ' * 40)\n"),
                    {archive}));
     if (flip)
-        QVERIFY(EngineFixtures::flipByte(archive, readAll(archive).indexOf("to check") + 3));
+        QVERIFY(EngineFixtures::flipByte(
+            archive, ArchiveBuilder::readFile(archive).indexOf("to check") + 3));
     UnzipControl control;
     control.set(ArchivePath, archive);
     control.set(Destination, work.filePath(QStringLiteral("out")));
@@ -579,7 +575,7 @@ void TestUnzipControl::overwriteReply()
     QCOMPARE(codes, QList<int>{11});
     QVERIFY2(about.first().endsWith(QStringLiteral("b.log")), qPrintable(about.first()));
     QCOMPARE(handlerThread, QThread::currentThread());
-    QCOMPARE(readAll(out.filePath("b.log")),
+    QCOMPARE(ArchiveBuilder::readFile(out.filePath("b.log")),
              replaced ? QByteArray("new b.log").repeated(50) : QByteArray("old"));
 }
 
@@ -640,7 +636,7 @@ void TestUnzipControl::cancelFromHandler()
     QCOMPARE(run(control, Extract), int(UnzipCode::Cancelled));
     QCOMPARE(asked, 1);
     for (const char *name : {"a.txt", "b.log", "docs/c.txt"})
-        QCOMPARE(readAll(out.filePath(name)), QByteArray("old"));
+        QCOMPARE(ArchiveBuilder::readFile(out.filePath(name)), QByteArray("old"));
 }
 
 void TestUnzipControl::storesFromHandlerDuringRun()

@@ -1,11 +1,13 @@
 #include "ExtractHelpers.h"
 
+#include "Craft.h"
 #include "tests/support/ArchiveBuilder.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -107,4 +109,15 @@ bool python(const QString &script, const QStringList &arguments)
         return false;
     }
     return true;
+}
+
+bool craft(const QString &archive, const QJsonObject &spec)
+{
+    return python(QString::fromUtf8(craftScript),
+                  {archive, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+}
+
+QJsonObject entry(const QString &name, const QString &data)
+{
+    return QJsonObject{{"name", name}, {"data", data}};
 }

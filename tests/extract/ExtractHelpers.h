@@ -2,6 +2,7 @@
 
 #include "engine/Extractor.h"
 
+#include <QJsonObject>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -49,3 +50,9 @@ QStringList allPaths(const QString &folder);
 
 /// Runs python3 with `script` and `arguments`; fails the calling test on a non-zero exit.
 bool python(const QString &script, const QStringList &arguments);
+
+/// Writes `archive` from the crafting script's JSON description (see Craft.h).
+bool craft(const QString &archive, const QJsonObject &spec);
+
+/// One entry of a crafted archive.
+QJsonObject entry(const QString &name, const QString &data);

@@ -23,17 +23,6 @@ using namespace ArchiveBuilder;
 
 namespace {
 
-bool craft(const QString &archive, const QJsonObject &spec)
-{
-    return python(QString::fromUtf8(craftScript),
-                  {archive, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
-}
-
-QJsonObject entry(const QString &name, const QString &data)
-{
-    return QJsonObject{{"name", name}, {"data", data}};
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);

@@ -18,17 +18,6 @@
 
 namespace {
 
-bool craft(const QString &archive, const QJsonObject &spec)
-{
-    return python(QString::fromUtf8(craftScript),
-                  {archive, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
-}
-
-QJsonObject entry(const QString &name, const QString &data)
-{
-    return QJsonObject{{"name", name}, {"data", data}};
-}
-
 QJsonObject linkEntry(const QString &name, const QString &target)
 {
     return QJsonObject{{"name", name}, {"data", target}, {"mode", "120777"}};

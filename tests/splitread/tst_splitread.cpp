@@ -20,20 +20,6 @@ namespace AB = ArchiveBuilder;
 
 namespace {
 
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QByteArray out(size, Qt::Uninitialized);
-    QRandomGenerator rng(seed);
-    rng.fillRange(reinterpret_cast<quint32 *>(out.data()), size / 4);
-    return out;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -47,8 +33,9 @@ QMap<QString, QByteArray> tree(const QString &folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        out.insert(QDir(folder).relativeFilePath(path),
-                   QCryptographicHash::hash(readAll(path), QCryptographicHash::Md5));
+        out.insert(
+            QDir(folder).relativeFilePath(path),
+            QCryptographicHash::hash(ArchiveBuilder::readFile(path), QCryptographicHash::Md5));
     }
     return out;
 }
@@ -192,7 +179,7 @@ void TestSplitRead::initTestCase()
     input = tmp.filePath("in");
     // Data that runs over several volumes (random bytes stay stored as they are), and enough
     // long names that the peer's directory spans volumes too.
-    noise = randomBytes(3 << 20, 7);
+    noise = ArchiveBuilder::randomBytes(3 << 20, 7);
     QList<QPair<QString, QByteArray>> files{
         {"noise.bin", noise},
         {"empty.txt", {}},
@@ -219,7 +206,7 @@ void TestSplitRead::initTestCase()
     QCOMPARE(AB::zip({"-qr", "-fz", "-s", "64k", zip64Set, "in"}, tmp.path()).exitCode, 0);
     QCOMPARE(AB::zip({"-qr", "-fz", zip64Single, "in"}, tmp.path()).exitCode, 0);
     // The peer's directory must start before the last volume, or that path goes untested.
-    const QByteArray last = readAll(peerSet);
+    const QByteArray last = ArchiveBuilder::readFile(peerSet);
     const qsizetype end = last.lastIndexOf("PK\x05\x06");
     QVERIFY(end >= 0);
     QVERIFY(le16(last, end + 6) < le16(last, end + 4));
@@ -269,7 +256,7 @@ void TestSplitRead::testFindsAFlippedByte()
     const QString archive = copySet(set, copy.path());
     // A byte of the noise inside the second volume: data that ran on from an earlier one.
     const QString volume = volumesOf(archive).at(1);
-    QByteArray bytes = readAll(volume);
+    QByteArray bytes = ArchiveBuilder::readFile(volume);
     qsizetype at = -1;
     for (int k = 0; k < noise.size() - 64 && at < 0; k += 4096)
         at = bytes.indexOf(noise.mid(k, 64));
@@ -318,7 +305,7 @@ void TestSplitRead::entriesOnlyLibzipReadsAreSkipped()
     const QString out = dir.filePath("out");
     QCOMPARE(runAll(set, out, "pw"), int(UnzipCode::SplitEntryUnsupported));
     QVERIFY(!QFileInfo::exists(out + "/secret.txt"));
-    QCOMPARE(readAll(out + "/noise.bin"), noise);
+    QCOMPARE(ArchiveBuilder::readFile(out + "/noise.bin"), noise);
 }
 
 void TestSplitRead::damagedSetsFailCleanly_data()
@@ -338,7 +325,7 @@ void TestSplitRead::damagedSetsFailCleanly()
     QFETCH(int, code);
     QTemporaryDir copy;
     const QString archive = copySet(peerSet, copy.path());
-    QByteArray last = readAll(archive);
+    QByteArray last = ArchiveBuilder::readFile(archive);
     const qsizetype end = last.lastIndexOf("PK\x05\x06");
     const qsizetype central = last.indexOf("PK\x01\x02"); // a header on the last volume
     QVERIFY(end >= 0 && central >= 0 && central < end);

@@ -22,6 +22,11 @@ bool writeFile(const QString &folder, const QString &relativePath, const QByteAr
 /// Writes each (relative path, contents) pair under `folder`.
 bool writeFiles(const QString &folder, const QList<QPair<QString, QByteArray>> &files);
 
+/// The contents of `path`, or nothing when it cannot be read.
+QByteArray readFile(const QString &path);
+/// `size` bytes of repeatable noise (`size` a multiple of 4).
+QByteArray randomBytes(int size, quint32 seed);
+
 /// True when `program` is found on PATH.
 bool toolAvailable(const QString &program);
 /// Runs `program` with `arguments` in `workingDir` (the current folder when empty) and waits.

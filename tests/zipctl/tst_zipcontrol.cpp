@@ -40,27 +40,15 @@ QByteArray textLike(int size, quint32 seed)
     return out;
 }
 
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QByteArray out(size, Qt::Uninitialized);
-    QRandomGenerator rng(seed);
-    rng.fillRange(reinterpret_cast<quint32 *>(out.data()), size / 4);
-    return out;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Sorted digests of every file under a folder: the same bytes, whatever the names.
 QStringList digests(const QString &folder)
 {
     QStringList out;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
-        out.append(QCryptographicHash::hash(readAll(it.next()), QCryptographicHash::Md5).toHex());
+        out.append(
+            QCryptographicHash::hash(ArchiveBuilder::readFile(it.next()), QCryptographicHash::Md5)
+                .toHex());
     out.sort();
     return out;
 }
@@ -154,9 +142,9 @@ QString TestZipControl::makeSource(const QString &root)
 {
     const QString src = root + "/src";
     QByteArray mixed = textLike(5 << 20, 7);
-    mixed += randomBytes(5 << 20, 8);
+    mixed += ArchiveBuilder::randomBytes(5 << 20, 8);
     const bool ok = AB::writeFiles(src, {{"a.txt", textLike(20000, 1)},
-                                         {"b.bin", randomBytes(300000, 2)},
+                                         {"b.bin", ArchiveBuilder::randomBytes(300000, 2)},
                                          {"empty", {}},
                                          {"long file name.text", textLike(3000, 3)},
                                          {"sub/c.txt", textLike(9000, 4)},
@@ -321,10 +309,10 @@ void TestZipControl::freshensAndUpdates()
     QCOMPARE(AB::unzip({"-p", archive, "b.txt"}).output, QByteArray("old b"));
 
     // Nothing newer now: nothing to do, and the archive is left alone.
-    const QByteArray before = readAll(archive);
+    const QByteArray before = ArchiveBuilder::readFile(archive);
     dz.set(Zip::Action, Zip::Freshen);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::NothingToDo));
-    QCOMPARE(readAll(archive), before);
+    QCOMPARE(ArchiveBuilder::readFile(archive), before);
 
     // With the comment flag, freshen replaces the comment even when no file is newer; the
     // items may be names that are no files at all (the host passes its display rows).
@@ -385,29 +373,29 @@ void TestZipControl::deletesEntries()
     QCOMPARE(entryNames(archive), (QStringList{"f0.txt", "f2.txt", "f3.txt", "f4.txt"}));
     QVERIFY(peerTests(archive));
     QCOMPARE(AB::unzip({"-p", archive, "f3.txt"}).output, files[3].second);
-    QCOMPARE(readAll(archive), readAll(peerCopy));
+    QCOMPARE(ArchiveBuilder::readFile(archive), ArchiveBuilder::readFile(peerCopy));
 
-    const QByteArray before = readAll(archive);
+    const QByteArray before = ArchiveBuilder::readFile(archive);
     dz.set(Zip::ItemList, "\"nothing.txt\"");
     dz.set(Zip::Action, Zip::Delete);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::NothingToDo));
-    QCOMPARE(readAll(archive), before);
+    QCOMPARE(ArchiveBuilder::readFile(archive), before);
 
     // Deleting every entry leaves an empty archive, not a missing file.
     dz.set(Zip::ItemList, "\"*\"");
     dz.set(Zip::Action, Zip::Delete);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    QCOMPARE(readAll(archive).size(), 22); // the end record alone
+    QCOMPARE(ArchiveBuilder::readFile(archive).size(), 22); // the end record alone
 
     // Bytes put in front without moving the offsets: nothing is where the directory says, so
     // nothing may be copied by those offsets; the archive is refused and left as it is.
-    const QByteArray shifted = QByteArray(500, 'J') + readAll(peerCopy);
+    const QByteArray shifted = QByteArray(500, 'J') + ArchiveBuilder::readFile(peerCopy);
     QVERIFY(AB::writeFile(dir.path(), "shifted.zip", shifted));
     dz.set(Zip::ArchivePath, dir.path() + "/shifted.zip");
     dz.set(Zip::ItemList, "\"f2.txt\"");
     dz.set(Zip::Action, Zip::Delete);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::StructureInvalid));
-    QCOMPARE(readAll(dir.path() + "/shifted.zip"), shifted);
+    QCOMPARE(ArchiveBuilder::readFile(dir.path() + "/shifted.zip"), shifted);
 
     dz.set(Zip::ArchivePath, dir.path() + "/none.zip");
     dz.set(Zip::Action, Zip::Delete);
@@ -482,8 +470,8 @@ void TestZipControl::fullDiskLeavesOriginal()
         QSKIP("cannot mount a tmpfs here");
     const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), 0); });
 
-    QVERIFY(AB::writeFiles(
-        dir.path(), {{"small.txt", textLike(10000, 5)}, {"big.bin", randomBytes(2 << 20, 6)}}));
+    QVERIFY(AB::writeFiles(dir.path(), {{"small.txt", textLike(10000, 5)},
+                                        {"big.bin", ArchiveBuilder::randomBytes(2 << 20, 6)}}));
     const QString archive = disk + "/full.zip";
     ZipControl dz;
     dz.set(Zip::ArchivePath, archive);
@@ -491,13 +479,13 @@ void TestZipControl::fullDiskLeavesOriginal()
     dz.set(Zip::ItemList, QString("\"%1/small.txt\"").arg(dir.path()));
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    const QByteArray original = readAll(archive);
+    const QByteArray original = ArchiveBuilder::readFile(archive);
 
     dz.set(Zip::ItemList, QString("\"%1/big.bin\"").arg(dir.path()));
     dz.set(Zip::DeleteSources, true);
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::WriteFailure));
-    QCOMPARE(readAll(archive), original);
+    QCOMPARE(ArchiveBuilder::readFile(archive), original);
     QCOMPARE(tempFilesIn(disk), QStringList{});
     QVERIFY(QFileInfo::exists(dir.path() + "/big.bin")); // it never went in
 }
@@ -516,7 +504,7 @@ void TestZipControl::killedRunLeavesNoStrayFile()
     dz.set(Zip::ItemList, QString("\"%1/small.txt\"").arg(dir.path()));
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    const QByteArray original = readAll(archive);
+    const QByteArray original = ArchiveBuilder::readFile(archive);
 
     QProcess child;
     child.start(driver, {"-j", "1", "set", "8", "10", "add", archive, dir.path() + "/slow.txt"});
@@ -531,7 +519,7 @@ void TestZipControl::killedRunLeavesNoStrayFile()
     child.waitForFinished();
     if (!sawTemp)
         QSKIP("the run ended before it could be stopped");
-    QCOMPARE(readAll(archive), original);
+    QCOMPARE(ArchiveBuilder::readFile(archive), original);
     QCOMPARE(tempFilesIn(dir.path()).size(), 1);
 
     dz.set(Zip::Action, Zip::Add);
@@ -553,7 +541,7 @@ void TestZipControl::cancelLeavesOriginal()
     dz.set(Zip::ItemList, QString("\"%1/first.txt\"").arg(dir.path()));
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    const QByteArray original = readAll(archive);
+    const QByteArray original = ArchiveBuilder::readFile(archive);
 
     connect(&dz, &ZipControl::itemProgress, &dz, [&dz] { dz.requestCancel(); });
     dz.set(Zip::ItemList, QString("\"%1/in\"").arg(dir.path()));
@@ -561,7 +549,7 @@ void TestZipControl::cancelLeavesOriginal()
     dz.set(Zip::DeleteSources, true);
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::Cancelled));
-    QCOMPARE(readAll(archive), original);
+    QCOMPARE(ArchiveBuilder::readFile(archive), original);
     QCOMPARE(tempFilesIn(dir.path()), QStringList{});
     QCOMPARE(QDir(dir.path() + "/in").entryList(QDir::Files).size(), 24);
 }
@@ -604,11 +592,11 @@ void TestZipControl::asksBeforeChangingPreamble()
     QVERIFY(AB::writeFiles(dir.path(), {{"one.txt", "one"}, {"two.txt", "two"}}));
     const QString plain = dir.path() + "/plain.zip";
     QCOMPARE(AB::zipFiles(dir.path(), plain, {"one.txt"}).exitCode, 0);
-    const QByteArray stub = randomBytes(4096, 12);
+    const QByteArray stub = ArchiveBuilder::randomBytes(4096, 12);
     const QString archive = dir.path() + "/" + name;
-    QVERIFY(AB::writeFile(dir.path(), name, stub + readAll(plain)));
+    QVERIFY(AB::writeFile(dir.path(), name, stub + ArchiveBuilder::readFile(plain)));
     QCOMPARE(AB::zip({"-A", "-q", archive}).exitCode, 0); // offsets count the stub
-    const QByteArray before = readAll(archive);
+    const QByteArray before = ArchiveBuilder::readFile(archive);
 
     ZipControl dz;
     QList<Zip::Question> asked;
@@ -627,12 +615,12 @@ void TestZipControl::asksBeforeChangingPreamble()
     QCOMPARE(asked[0].message.contains("EXE"), name.endsWith(".exe"));
     if (reply == 1) {
         QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-        QCOMPARE(readAll(archive).left(stub.size()), stub);
+        QCOMPARE(ArchiveBuilder::readFile(archive).left(stub.size()), stub);
         QVERIFY(peerTests(archive));
         QCOMPARE(entryNames(archive), (QStringList{"one.txt", "two.txt"}));
     } else {
         QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::NotCompleted));
-        QCOMPARE(readAll(archive), before);
+        QCOMPARE(ArchiveBuilder::readFile(archive), before);
     }
 }
 
@@ -647,10 +635,10 @@ void TestZipControl::repairsDamagedEntry()
     ZipControl dz;
     dz.set(Zip::ArchivePath, archive);
     dz.set(Zip::RepairFirst, true);
-    const QByteArray intact = readAll(archive);
+    const QByteArray intact = ArchiveBuilder::readFile(archive);
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    QCOMPARE(readAll(archive), intact); // nothing to mend, nothing written
+    QCOMPARE(ArchiveBuilder::readFile(archive), intact); // nothing to mend, nothing written
 
     // Damage the middle of the second entry's data.
     QByteArray bytes = intact;
@@ -681,7 +669,7 @@ void TestZipControl::repairsInTwoAttempts()
     const QString archive = dir.path() + "/two.zip";
     QCOMPARE(AB::zipFiles(dir.path(), archive, {"a.txt", "b.txt"}).exitCode, 0);
     // The first local header's name no longer matches the directory.
-    QByteArray bytes = readAll(archive);
+    QByteArray bytes = ArchiveBuilder::readFile(archive);
     QCOMPARE(bytes.mid(30, 5), QByteArray("a.txt"));
     bytes[30] = 'A';
     QVERIFY(AB::writeFile(dir.path(), "two.zip", bytes));
@@ -693,7 +681,7 @@ void TestZipControl::repairsInTwoAttempts()
     dz.set(Zip::RepairFirst, true);
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::StructureInvalid));
-    QCOMPARE(readAll(archive), bytes);
+    QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
     dz.set(Zip::RepairSecond, true);
     dz.set(Zip::Action, 4);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
@@ -704,7 +692,7 @@ void TestZipControl::repairsInTwoAttempts()
 void TestZipControl::writesSplitSet()
 {
     QTemporaryDir dir;
-    const QByteArray noise = randomBytes(3 << 20, 15);
+    const QByteArray noise = ArchiveBuilder::randomBytes(3 << 20, 15);
     QVERIFY(AB::writeFiles(
         dir.path(),
         {{"in/noise.bin", noise}, {"in/a.txt", textLike(200000, 16)}, {"in/b.txt", "b"}}));
@@ -725,7 +713,8 @@ void TestZipControl::writesSplitSet()
     for (const QString &v : volumes)
         QVERIFY(QFileInfo(dir.path() + "/" + v).size() <= 1457664);
     QCOMPARE(QFileInfo(dir.path() + "/set.z01").size(), 1457664);
-    QCOMPARE(readAll(dir.path() + "/set.z01").left(4), QByteArray("PK\x07\x08", 4));
+    QCOMPARE(ArchiveBuilder::readFile(dir.path() + "/set.z01").left(4),
+             QByteArray("PK\x07\x08", 4));
     QCOMPARE(tempFilesIn(dir.path()), QStringList{});
 
     if (AB::toolAvailable("7zz"))
@@ -773,7 +762,8 @@ void TestZipControl::rejectsBadParameters()
     dz.set(Zip::Action, action);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), code);
     QVERIFY(!QFileInfo::exists(dir.path() + "/p.zip"));
-    QCOMPARE(readAll(dir.path() + "/NOTZIP"), QByteArray("plain text, no archive"));
+    QCOMPARE(ArchiveBuilder::readFile(dir.path() + "/NOTZIP"),
+             QByteArray("plain text, no archive"));
 }
 
 QTEST_GUILESS_MAIN(TestZipControl)

@@ -872,10 +872,15 @@ int Run::exec()
     if (m_stop.load())
         return UnzipCode::Cancelled;
     addProgress(m_total);
-    for (int code : m_codes)
-        if (code != UnzipCode::Success)
+    // A declined overwrite counts as success to the callers, so it must not hide a later failure.
+    int result = UnzipCode::Success;
+    for (int code : m_codes) {
+        if (code != UnzipCode::Success && code != UnzipCode::Skipped)
             return code;
-    return UnzipCode::Success;
+        if (code == UnzipCode::Skipped)
+            result = code;
+    }
+    return result;
 }
 
 } // namespace

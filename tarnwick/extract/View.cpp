@@ -13,7 +13,10 @@
 #include "tarnwick/extract/ExtractTexts.h"
 #include "tarnwick/extract/PrivateTemp.h"
 #include "tarnwick/extract/ResetUnzip.h"
+#include "tarnwick/extract/TextView.h"
 #include "tarnwick/extract/ViewerLaunch.h"
+
+#include <algorithm>
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -27,16 +30,23 @@ QString preference(const char *key)
 
 void openCopy(const QString &file, const ViewerCommand &viewer)
 {
-    if (preference(Key::ViewerDefault) == QLatin1String("1") && !isProgramFile(file) &&
+    const bool program = isProgramFile(file);
+    if (preference(Key::ViewerDefault) == QLatin1String("1") && !program &&
         openWithAssociatedApplication(file))
         return;
+    // Through the desktop opener a program would reach an application that may run it.
+    if (program && isDesktopOpener(viewer)) {
+        showAsText(file);
+        return;
+    }
     startViewer(viewer, file);
 }
 
 // Extracts the entry named `entry` into `folder`; its file name, or empty when the archive
-// has no such entry or the run was stopped.
+// has no such entry or the run was stopped. `failed` is set when the run reported an error:
+// a copy of that name may then be another archive's, left from an earlier view.
 QString extractForViewing(const QString &archive, const QString &entry, const QString &folder,
-                          qint64 rows)
+                          qint64 rows, bool &failed)
 {
     using namespace Unzip;
     UnzipControl &duz = unzipControl();
@@ -62,9 +72,13 @@ QString extractForViewing(const QString &archive, const QString &entry, const QS
         const int raw = duz.get(ResultCode).toInt();
         if (raw == UnzipCode::Cancelled || raw == UnzipCode::Skipped)
             return {};
-        if (raw != 0)
+        failed = raw != 0;
+        if (failed)
             msgBox(unzipMessage(raw), MsgBox::Exclamation);
-        return stored.mid(stored.lastIndexOf(QLatin1Char('/')) + 1);
+        // The engine takes "\" as a separator too.
+        const auto cut =
+            std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
+        return stored.mid(cut + 1);
     }
     return {};
 }
@@ -97,12 +111,13 @@ void viewRow(Form1 &window, int row)
     const QString entry = window.List3->item(row)->text();
     const QString folder = privateTempFolder();
     if (!folder.isEmpty()) {
+        bool failed = false;
         const QString name =
-            extractForViewing(window.windowTitle(), entry, folder, window.List1->count());
+            extractForViewing(window.windowTitle(), entry, folder, window.List1->count(), failed);
         if (!name.isEmpty()) {
             const QString copy = folder + name;
             window.List2->addItem(copy);
-            if (QFileInfo(copy).isFile())
+            if (!failed && QFileInfo(copy).isFile())
                 openCopy(copy, viewer);
         }
     }

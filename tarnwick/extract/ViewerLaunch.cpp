@@ -110,6 +110,11 @@ bool startViewer(const ViewerCommand &viewer, const QString &file)
     return QProcess::startDetached(viewer.program, viewer.arguments + QStringList{file});
 }
 
+bool isDesktopOpener(const ViewerCommand &viewer)
+{
+    return QFileInfo(viewer.program).fileName() == desktopOpener;
+}
+
 bool isProgramFile(const QString &path)
 {
     const QFileInfo info(path);

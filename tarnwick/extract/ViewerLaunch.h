@@ -19,6 +19,10 @@ ViewerCommand viewerCommand(const QString &setting);
 /// and nothing waits for the viewer. False when it could not be started.
 bool startViewer(const ViewerCommand &viewer, const QString &file);
 
+/// True when the viewer is the desktop opener, which hands a file to the application of its
+/// type and so may run a program.
+bool isDesktopOpener(const ViewerCommand &viewer);
+
 /// True when `path` is a program the desktop would run rather than show: a name ending in
 /// "exe" or in .com, .bat, .cmd, .msi, .sh, .desktop or .AppImage (any letter case), a file
 /// with an execute bit, or one that starts with an executable header (ELF, "MZ", "#!").

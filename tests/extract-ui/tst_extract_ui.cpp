@@ -26,6 +26,7 @@
 #include <QDirIterator>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -127,6 +128,10 @@ private slots:
     void viewShortenedAndMissingRows();
     void viewDefaultApplication_data();
     void viewDefaultApplication();
+    void viewThroughDesktopOpener_data();
+    void viewThroughDesktopOpener();
+    void viewBackslashName();
+    void failedViewOpensNoOlderCopy();
 
 private:
     QString makeArchive(const Files &files, const QStringList &zipArguments = {});
@@ -750,6 +755,108 @@ void TestExtractUi::viewDefaultApplication()
     const QString used = byOpener ? opened : viewed;
     QTRY_COMPARE(recordedArguments(used), QStringList{copy});
     QVERIFY(!QFile::exists(byOpener ? viewed : opened));
+}
+
+void TestExtractUi::viewThroughDesktopOpener_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("shown"); // the text window's text; empty: the opener has it
+    QTest::newRow("text file") << "notes.txt" << QByteArray("plain words") << QString();
+    QTest::newRow("shell script") << "run.sh" << QByteArray("echo hi\n") << "echo hi\n";
+    QTest::newRow("ELF header") << "blob"
+                                << QByteArray("\x7f"
+                                              "ELF\x02\x01")
+                                << ".ELF..";
+}
+
+// With no viewer set the desktop opener stands in, and a program file never reaches it.
+void TestExtractUi::viewThroughDesktopOpener()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, shown);
+    const QString bin = dir->filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString opened = dir->filePath("opener.args");
+    QVERIFY(!writeRecorder(bin, "xdg-open", opened).isEmpty());
+    EnvGuard path("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
+
+    const QString archive = makeArchive({{entry, data}, {"other.txt", "x"}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, {entry});
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    const QString copy = privateTempFolder() + entry;
+    QWidget *textView = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "TextView" && top->isVisible())
+            textView = top;
+    }
+    if (shown.isEmpty()) {
+        QTRY_COMPARE(recordedArguments(opened), QStringList{copy});
+        QVERIFY(!textView);
+        return;
+    }
+    QVERIFY(textView);
+    QCOMPARE(textView->windowTitle(), entry + " - Tarnwick");
+    QCOMPARE(textView->findChild<QPlainTextEdit *>()->toPlainText(), shown);
+    textView->close();
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(opened));
+}
+
+void TestExtractUi::viewBackslashName()
+{
+    const QString archive = dir->filePath("back.zip");
+    const auto made =
+        ArchiveBuilder::run("python3", {"-c",
+                                        "import sys, zipfile\n"
+                                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                        "    z.writestr('top.txt', 'top')\n"
+                                        "    z.writestr('docs\\\\readme.txt', 'read me')\n",
+                                        archive});
+    QCOMPARE(made.exitCode, 0);
+    Form1 *w = listed(archive);
+    const QString record = dir->filePath("viewer.args");
+    writeSetting("Preferences", "Viewer", writeRecorder(dir->path(), "viewer", record));
+    selectEntries(w, {"docs\\readme.txt"});
+    QCOMPARE(countSelected(w->List1), 1);
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    const QString copy = privateTempFolder() + "readme.txt";
+    QTRY_COMPARE(recordedArguments(record), QStringList{copy});
+    QCOMPARE(w->List2->item(0)->text(), copy);
+    newArchiveWindow();
+    w->subWindow()->close();
+    QVERIFY(!QFile::exists(copy));
+}
+
+// A copy of the same name from an earlier view is not the entry that just failed.
+void TestExtractUi::failedViewOpensNoOlderCopy()
+{
+    const QString record = dir->filePath("viewer.args");
+    writeSetting("Preferences", "Viewer", writeRecorder(dir->path(), "viewer", record));
+    const QString archive = makeArchive({{"readme.txt", "first archive"}}, {"-0"});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, {"readme.txt"});
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    const QString copy = privateTempFolder() + "readme.txt";
+    QTRY_COMPARE(recordedArguments(record), QStringList{copy});
+
+    // The archive changes under the window: its entry now fails its CRC.
+    QByteArray bytes = contents(archive);
+    const qsizetype at = bytes.indexOf("first archive");
+    QVERIFY(at > 0);
+    bytes[at] = 'F';
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "archive.zip", bytes));
+    QFile::remove(record);
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, unzipMessage(39));
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(record));
 }
 
 QTEST_MAIN(TestExtractUi)

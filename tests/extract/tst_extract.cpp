@@ -97,6 +97,7 @@ private slots:
     void errorClasses();
     void existingFiles_data();
     void existingFiles();
+    void declinedOverwriteKeepsLaterFailure();
     void diskFull();
     void progressAndCancel();
     void manyEntries();
@@ -432,6 +433,24 @@ void TestExtract::existingFiles()
         QCOMPARE(readAll(out + "/f.txt"), content);
     for (const QString &p : allPaths(out))
         QVERIFY2(!p.contains(".tw"), qPrintable(p));
+}
+
+void TestExtract::declinedOverwriteKeepsLaterFailure()
+{
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath("s.zip"), out = tmp.filePath("out");
+    const QJsonArray patches{QJsonObject{{"op", "crc"}, {"entry", 1}}};
+    QVERIFY(craft(archive,
+                  QJsonObject{{"entries", QJsonArray{entry("a.txt", "new"), entry("b.txt", "bee")}},
+                              {"patches", patches}}));
+    writeFiles(out, {{"a.txt", "old"}});
+    RecordingSink sink;
+    sink.overwriteAnswer = false;
+    RunOptions one;
+    one.workers = 1;
+    QCOMPARE(extractAll(archive, out, sink, one), int(UnzipCode::BadCrc));
+    QCOMPARE(readAll(out + "/a.txt"), QByteArray("old"));
+    QCOMPARE(allPaths(out), QStringList{"a.txt"});
 }
 
 void TestExtract::diskFull()

@@ -14,7 +14,7 @@ packages=(
   # run
   xdg-utils
   # peers and tools used by the tests and benchmarks
-  zip unzip 7zip libarchive-tools poppler-utils xvfb xauth python3 shared-mime-info time
+  zip unzip 7zip libarchive-tools poppler-utils xvfb xauth xdotool python3 shared-mime-info time
 )
 
 missing=()

@@ -363,6 +363,35 @@ private slots:
             QVERIFY(!QFile::exists(home_->root() + "/a.txt"));
     }
 
+    // On a real display the failure message stands until it is answered; then the program
+    // ends with a failure status.
+    void spillHereReportsDamageOnADisplay()
+    {
+        if (!ArchiveBuilder::toolAvailable("xvfb-run") || !ArchiveBuilder::toolAvailable("xdotool"))
+            QSKIP("needs xvfb-run and xdotool (the set-up installs both)");
+        const QString folder = home_->root() + "/shelf";
+        QVERIFY(ArchiveBuilder::writeFile(folder, "Bad.zip", QByteArray(300, 'x')));
+        const QString script = QStringLiteral(
+            "\"$0\" \"$1\" & pid=$!\n"
+            "win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1)\n"
+            "[ -n \"$win\" ] && echo shown && xdotool windowfocus --sync \"$win\" key Return\n"
+            "wait $pid; echo \"exit $?\"\n");
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home_->root());
+        process.start("xvfb-run", {"-a", "sh", "-c", script, SPILLHERE_EXE, folder + "/Bad.zip"});
+        QVERIFY(process.waitForFinished(90000));
+        const QStringList lines =
+            QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains("shown"), qPrintable(lines.join(" | ")));
+        QCOMPARE(lines.filter("exit ").size(), 1);
+        QVERIFY(lines.filter("exit ")[0] != "exit 0");
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"Bad.zip"});
+    }
+
 private:
     std::unique_ptr<TempHome> home_;
 };

@@ -163,7 +163,9 @@ public:
         QDir folder(dir.isEmpty() ? QStringLiteral(".") : dir);
         const auto filter = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         for (const QFileInfo &info : folder.entryInfoList(filter, QDir::Name)) {
-            if (nameMatches(pattern, info.fileName()))
+            // Pipes, sockets and devices hold no file to store; opening a pipe would wait for
+            // a writer forever.
+            if (info.isFile() && nameMatches(pattern, info.fileName()))
                 addFile(info.filePath(), join(shown, info.fileName()));
         }
         if (!options_.recurse)

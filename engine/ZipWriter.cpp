@@ -209,7 +209,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     for (const ZipSelection::File &found : selection.files) {
         Candidate c{found, {}, -1};
         const QByteArray path = QFile::encodeName(found.diskPath);
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so a pipe put in place of a listed file cannot stall the run.
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 || ::fstat(fd, &c.info) != 0 || !S_ISREG(c.info.st_mode)) {
             if (fd >= 0)
                 ::close(fd);

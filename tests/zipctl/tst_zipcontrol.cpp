@@ -115,6 +115,7 @@ private slots:
     void killedRunLeavesNoStrayFile();
     void cancelLeavesOriginal();
     void writesThroughTempFolder();
+    void skipsPipesInFolders();
     void asksBeforeChangingPreamble_data();
     void asksBeforeChangingPreamble();
     void repairsDamagedEntry();
@@ -574,6 +575,23 @@ void TestZipControl::writesThroughTempFolder()
     dz.set(Zip::TempFolder, dir.path() + "/no such folder");
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::TempFileFailure));
+}
+
+void TestZipControl::skipsPipesInFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"src/a.txt", "a"}, {"src/sub/b.txt", "b"}}));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.path() + "/src/pipe").constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.path() + "/src/sub/pipe2").constData(), 0600), 0);
+    const QString archive = dir.path() + "/p.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::Recurse, true);
+    dz.set(Zip::ItemList, QString("\"%1/src\"").arg(dir.path()));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    const QString prefix = dir.path().mid(1) + "/src/";
+    QCOMPARE(entryNames(archive), (QStringList{prefix + "a.txt", prefix + "sub/b.txt"}));
 }
 
 void TestZipControl::asksBeforeChangingPreamble_data()

@@ -164,8 +164,9 @@ public:
         const auto filter = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         for (const QFileInfo &info : folder.entryInfoList(filter, QDir::Name)) {
             // Pipes, sockets and devices hold no file to store; opening a pipe would wait for
-            // a writer forever.
-            if (info.isFile() && nameMatches(pattern, info.fileName()))
+            // a writer forever. Links go on to the open, which asks about those to nothing.
+            const bool special = !info.isFile() && !info.isSymLink();
+            if (!special && nameMatches(pattern, info.fileName()))
                 addFile(info.filePath(), join(shown, info.fileName()));
         }
         if (!options_.recurse)

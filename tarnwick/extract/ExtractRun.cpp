@@ -160,6 +160,9 @@ void extractSelected(const QString &destinationText)
         itemsToDo = duz.get(EntryCount).toLongLong();
         duz.set(Action, Extract);
         code = readCode(duz);
+        // A failed run of the whole archive says so, as a failed entry does.
+        if (code != 0 && testMode != 1 && duz.get(ResultCode).toInt() != UnzipCode::Cancelled)
+            msgBox(unzipMessage(code), MsgBox::Exclamation);
     } else {
         duz.set(AllSelected, false);
         duz.set(CurrentOnly, true);

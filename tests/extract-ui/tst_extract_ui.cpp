@@ -107,6 +107,7 @@ private slots:
     void cleanup();
 
     void wholeArchive();
+    void wholeArchiveFailure();
     void selectedRowsAndBar();
     void folderStructure_data();
     void folderStructure();
@@ -289,6 +290,28 @@ void TestExtractUi::wholeArchive()
     QCOMPARE(frame->pBar.value(), 100);
     QVERIFY(!frame->pb->isVisible());
     QVERIFY(responder->messages().isEmpty());
+}
+
+void TestExtractUi::wholeArchiveFailure()
+{
+    const QString archive = makeArchive(fiveFiles, {"-0"});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    QByteArray bytes = contents(archive);
+    const qsizetype at = bytes.indexOf("second");
+    QVERIFY(at > 0);
+    bytes[at] = 'S';
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "archive.zip", bytes));
+    w->List1->selectAll();
+    const QString dest = dir->filePath("all");
+    QVERIFY(QDir().mkpath(dest));
+    responder->queueMessageReply(MsgBox::Ok);
+    extractTo(w, dest);
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, unzipMessage(39));
+    QCOMPARE(responder->messages()[0].flags, 48);
+    QVERIFY(!treeOf(dest).contains("two.txt"));
+    QCOMPARE(treeOf(dest).size(), 4);
 }
 
 void TestExtractUi::selectedRowsAndBar()

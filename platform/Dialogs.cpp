@@ -136,11 +136,20 @@ QStringList toQtNameFilters(const QStringList &pairs)
         for (QString &p : patterns)
             p = p.trimmed();
         patterns.removeAll(QString());
+        const QString given = patterns.join(QLatin1Char(' '));
+#ifndef Q_OS_WIN
+        // "*.*" means every file to DOS; here it would miss the names without a dot.
+        for (QString &p : patterns) {
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+#endif
         const QString joined = patterns.join(QLatin1Char(' '));
         // Descriptions often name their patterns already: "Zip Files (*.zip)".
         const QString suffix = QLatin1String(" (") + joined + QLatin1Char(')');
-        if (description.endsWith(QLatin1Char('(') + joined + QLatin1Char(')')))
-            filters << description;
+        const QString named = QLatin1Char('(') + given + QLatin1Char(')');
+        if (description.endsWith(named))
+            filters << description.left(description.size() - named.size()) + suffix.mid(1);
         else
             filters << description + suffix;
     }

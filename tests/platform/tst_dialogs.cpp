@@ -170,7 +170,9 @@ void TestDialogs::nameFilters_data()
                               << QStringList{"Zip Files (*.zip)"};
     QTest::newRow("description names its pattern")
         << QStringList{"Zip Files (*.zip)", "*.zip", "All Files (*.*)", "*.*"}
-        << QStringList{"Zip Files (*.zip)", "All Files (*.*)"};
+        << QStringList{"Zip Files (*.zip)", "All Files (*)"};
+    QTest::newRow("every file has no dot to match")
+        << QStringList{"All Files", "*.*"} << QStringList{"All Files (*)"};
     QTest::newRow("several patterns")
         << QStringList{"Programs", "*.exe; *.com;"} << QStringList{"Programs (*.exe *.com)"};
     QTest::newRow("odd trailing description")
@@ -221,8 +223,8 @@ void TestDialogs::realFileDialogIsFedTheRequest()
     });
     QCOMPARE(openFileDialog(nullptr, request), std::optional<QString>(archive));
     QCOMPARE(title, request.title);
-    QCOMPARE(filters, (QStringList{"Zip Files (*.zip)", "All Files (*.*)"}));
-    QCOMPARE(selectedFilter, QStringLiteral("All Files (*.*)"));
+    QCOMPARE(filters, (QStringList{"Zip Files (*.zip)", "All Files (*)"}));
+    QCOMPARE(selectedFilter, QStringLiteral("All Files (*)"));
     QCOMPARE(directory, QDir(dir.path()).absolutePath());
     QCOMPARE(suffix, QStringLiteral("zip"));
     QCOMPARE(mode, QFileDialog::ExistingFile);

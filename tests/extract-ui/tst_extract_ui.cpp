@@ -106,6 +106,8 @@ private slots:
     void init();
     void cleanup();
 
+    void resetStores_data();
+    void resetStores();
     void wholeArchive();
     void wholeArchiveFailure();
     void selectedRowsAndBar();
@@ -261,6 +263,42 @@ void TestExtractUi::extractTo(Form1 *window, const QString &destination)
 {
     answerDialog(destination);
     QVERIFY(runCommand(*window, "mnuActionItem", 1));
+}
+
+void TestExtractUi::resetStores_data()
+{
+    QTest::addColumn<bool>("chosen"); // restore off, decrypt, update and test mode on
+    QTest::newRow("options off") << false;
+    QTest::newRow("options on") << true;
+}
+
+// Every property the reset stores gets its value, whatever a run left there.
+void TestExtractUi::resetStores()
+{
+    QFETCH(bool, chosen);
+    UnzipControl &duz = unzipControl();
+    for (int p = 1; p <= 50; ++p) {
+        if (p != Unzip::Action)
+            duz.set(Unzip::Property(p), p == Unzip::DecryptCode ? QVariant("old") : QVariant(7));
+    }
+    ActiveUnzipOptions = chosen ? UnzipOptions{0, 1, 1, "pw"} : UnzipOptions{1, 0, 0, "pw"};
+    testMode = chosen ? 1 : 0;
+    resetUnzipControl();
+    const QString on = chosen ? "true" : "false";
+    const QMap<int, QString> expected{
+        {34, "0"},     {5, "false"},  {19, "false"}, {20, on},      {21, chosen ? "pw" : ""},
+        {4, ""},       {18, "false"}, {24, "0"},     {2, ""},       {8, "false"},
+        {6, "false"},  {22, "true"},  {7, "true"},   {15, "false"}, {13, on},
+        {10, "false"}, {11, "false"}, {14, "true"},  {16, "0"},     {17, ""},
+        {12, on},      {3, "-1"},     {23, "1"},     {9, on},       {33, "0"},
+        {28, "0"},     {29, "0"},     {30, "0"},     {27, "0"},     {31, ""},
+        {32, ""},      {25, "0"},     {26, "0"},     {1, ""},       {35, "false"},
+        {42, ""},      {50, "0"},     {49, "0"},     {47, "0"},     {45, "0"},
+        {46, "0"}};
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(duz.get(Unzip::Property(it.key())).toString() + " at " + QString::number(it.key()),
+                 it.value() + " at " + QString::number(it.key()));
+    testMode = 0;
 }
 
 void TestExtractUi::wholeArchive()

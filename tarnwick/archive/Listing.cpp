@@ -123,8 +123,11 @@ qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTim
 {
     QStringView name = storedName.mid(storedName.lastIndexOf(u'/') + 1);
     const bool shortened = name.size() > nameLimit;
-    if (shortened)
+    if (shortened) {
         name = name.right(nameTail);
+        if (name.front().isLowSurrogate()) // never half a character
+            name = name.mid(1);
+    }
     char16_t *out = buffer;
     if (shortened)
         out = appendText(out, u"...");

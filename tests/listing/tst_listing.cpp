@@ -98,6 +98,9 @@ void TestListing::nameField_data()
         << "abcdefghijklmnopqrstuv" << pad("abcdefghijklmnopqrstuv");
     QTest::newRow("30 characters shortened")
         << "abcdefghijklmnopqrstuvwxyz1234" << pad("...lmnopqrstuvwxyz1234");
+    QTest::newRow("cut inside a character beyond 16 bits")
+        << "abcdefghij" + QString::fromUtf8("\xF0\x9F\x98\x80") + "klmnopqrstuvwxyz12"
+        << pad("...klmnopqrstuvwxyz12");
     QTest::newRow("folder entry") << "docs/sub/" << pad("");
     QTest::newRow("no folder") << "Short" << pad("short");
 }

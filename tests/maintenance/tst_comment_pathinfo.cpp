@@ -5,6 +5,7 @@
 
 #include "platform/Pointer.h"
 #include "platform/Twips.h"
+#include "shared/MessageTables.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
@@ -96,6 +97,7 @@ private slots:
 
     void commentWindow_data();
     void commentWindow();
+    void commentNotWritten();
     void commentFromNamesThatLookLikeFiles();
     void unreadableCommentIsEmpty();
     void editing_data();
@@ -186,6 +188,31 @@ void TestCommentPathInfo::commentWindow()
     QCOMPARE(fx.entryNames(archive), (QStringList{"one.txt", "Docs/Three.TXT", "two.txt"}));
     QCOMPARE(w->List1->count(), 3);
     QCOMPARE(readArchiveComment(archive), QString::fromUtf8(after));
+}
+
+// A comment that could not be written is said so, and the text stays in the open window.
+void TestCommentPathInfo::commentNotWritten()
+{
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = fx.listed(archive);
+    QVERIFY(QFile::remove(archive));
+    bool stayedOpen = false;
+    fx.onModal([&](QWidget *modal) {
+        auto *form = qobject_cast<Comment *>(modal);
+        QVERIFY(form);
+        form->ui->Text1->setPlainText("lost?");
+        form->ui->Command4->click();
+        stayedOpen = form->isVisible() && form->ui->Text1->toPlainText() == "lost?";
+        form->ui->Command3->click();
+    });
+    fx.responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuViewItem", 2));
+    QVERIFY(stayedOpen);
+    QCOMPARE(fx.responder->messages().size(), 1);
+    QCOMPARE(fx.responder->messages()[0].text, zipMessage(13));
+    QCOMPARE(fx.responder->messages()[0].flags, 48);
+    QVERIFY(!QFile::exists(archive));
 }
 
 // Names from the listing are not read as files: an entry whose name closes its quotes and names
@@ -308,6 +335,12 @@ void TestCommentPathInfo::buttonFaces()
     QTest::mouseRelease(cut, Qt::LeftButton, {}, QPoint(cut->width() + 5, 5));
     QCOMPARE(faceOf(cut), face("CutUp"));
     QCOMPARE(form.ui->Text1->toPlainText(), "alpha beta");
+
+    // A click on the strip away from the buttons gives the text the focus.
+    form.ui->Command3->setFocus();
+    QVERIFY(!form.ui->Text1->hasFocus());
+    QTest::mouseClick(form.ui->Picture1, Qt::LeftButton, {}, QPoint(150, 10));
+    QVERIFY(form.ui->Text1->hasFocus());
 }
 
 frmExtended *TestCommentPathInfo::openPathInfo(Form1 *window)

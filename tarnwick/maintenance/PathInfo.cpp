@@ -63,7 +63,14 @@ void showPathInfo(Form1 &window)
         pathInfoMode = 2;
         auto *form = new frmExtended(mdiForm1());
         form->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(form, &QObject::destroyed, [] { pathInfoMode = 0; });
+        // Closed is gone: the window is deleted later, and nothing may reach it until then.
+        const auto unload = [] {
+            pathInfoMode = 0;
+            openWindow = nullptr;
+            pathInfoList = nullptr;
+        };
+        QObject::connect(form, &QDialog::finished, unload);
+        QObject::connect(form, &QObject::destroyed, unload);
         new PathInfo(*form, &window);
         openWindow = form;
         pathInfoList = form->ui->List1;

@@ -105,6 +105,7 @@ private slots:
     void buttonFaces();
 
     void pathList();
+    void pathListOfEmptyArchive();
     void pathSelection_data();
     void pathSelection();
     void frameSelectsInPathList();
@@ -376,8 +377,27 @@ void TestCommentPathInfo::pathList()
     // Asked again, the same window.
     QCOMPARE(openPathInfo(w), form);
     form->ui->Command2->click();
-    QTRY_VERIFY(!pathInfoWindow());
+    QVERIFY(!pathInfoWindow());
     QCOMPARE(pathInfoMode, 0);
+}
+
+// An archive without entries (here one emptied behind its window) gives an empty list.
+void TestCommentPathInfo::pathListOfEmptyArchive()
+{
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = fx.listed(archive);
+    fx.selectRows(w, {0, 1});
+    QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip",
+                          QByteArray("PK\x05\x06", 4) + QByteArray(18, 0)));
+    QCOMPARE(fx.entryNames(archive), QStringList{});
+    frmExtended *form = openPathInfo(w);
+    QVERIFY(form);
+    QCOMPARE(form->ui->List1->count(), 0);
+    QVERIFY(fx.responder->messages().isEmpty());
+    form->ui->Command1->click();
+    QTRY_VERIFY(!pathInfoWindow());
+    QCOMPARE(fx.selectedRows(w), (QList<int>{0, 1}));
 }
 
 void TestCommentPathInfo::pathSelection_data()

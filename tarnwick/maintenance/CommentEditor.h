@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Comment;
+class Form1;
+class QLabel;
+
+/// The comment of `archive` as the unzip control reads it (actions 5 and 6); empty when the
+/// archive has none or cannot be read.
+QString readArchiveComment(const QString &archive);
+
+/// "View/Edit &Comment": reads the archive's comment and shows it in the Comment window, modal;
+/// the window is released afterwards.
+void showComment(Form1 &window);
+
+/// The behaviour of a Comment window: its load steps, cut, copy and paste through the menu and
+/// the picture buttons, and Add, which writes the text as the archive's comment.
+class CommentEditor : public QObject
+{
+    Q_OBJECT
+public:
+    /// Loads `form` with `text` for the archive named `archiveName` (the window's file name).
+    CommentEditor(Comment &form, const QString &archiveName, const QString &text);
+
+    /// Edit menu entry 0 cut, 1 copy, 2 paste.
+    void editItem(int index);
+    /// "&Add": the text becomes the comment of the active archive window's archive.
+    void addComment();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int buttonIndex(const QObject *watched) const;
+    void showFace(int index, bool down);
+
+    Comment &form_;
+    QLabel *buttons_[3] = {};
+};

@@ -1,0 +1,20 @@
+#include "tarnwick/maintenance/TestArchive.h"
+
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/extract/ExtractCommand.h"
+#include "tarnwick/extract/ResetUnzip.h"
+
+#include <QListWidget>
+
+void testArchive(Form1 &window)
+{
+    testMode = 1;
+    QListWidget *rows = window.List1;
+    if (rows->count() > 0)
+        rows->selectAll();
+    rows->scrollToTop();
+    showExtractDialog();
+    if (rows->count() > 0)
+        rows->clearSelection();
+    testMode = 0;
+}

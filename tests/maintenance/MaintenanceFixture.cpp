@@ -1,0 +1,118 @@
+#include "MaintenanceFixture.h"
+
+#include "ArchiveBuilder.h"
+
+#include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/extract/ExtractCommand.h"
+#include "tarnwick/extract/ResetUnzip.h"
+#include "tarnwick/frame/MDIForm1.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QtTest>
+
+namespace AB = ArchiveBuilder;
+
+bool MaintenanceFixture::setUp()
+{
+    home = std::make_unique<TempHome>();
+    dir = std::make_unique<QTemporaryDir>();
+    responder = std::make_unique<ScriptedResponder>();
+    if (!home->isValid() || !dir->isValid())
+        return false;
+    ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
+    ActiveZipOptions = ZipOptions{};
+    testMode = 0;
+    barHoldMs = 0;
+    frame = new MDIForm1;
+    frame->resize(1000, 700);
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame))
+        return false;
+    frame->load();
+    registerStartUpCommands();
+    return true;
+}
+
+void MaintenanceFixture::tearDown()
+{
+    modalPoll_.reset();
+    delete frame;
+    frame = nullptr;
+    responder.reset();
+    dir.reset();
+    home.reset();
+}
+
+QString MaintenanceFixture::makeArchive(const Files &files, const QString &name,
+                                        const QStringList &zipArguments)
+{
+    const QString source = dir->filePath("source-" + name);
+    const QString archive = dir->filePath(name);
+    QStringList names;
+    for (const auto &f : files)
+        names.append(f.first);
+    if (!AB::writeFiles(source, files))
+        return {};
+    const auto made = AB::zipFiles(source, archive, names, zipArguments);
+    return made.exitCode == 0 ? archive : QString();
+}
+
+Form1 *MaintenanceFixture::listed(const QString &archive)
+{
+    listCommandLineArchive(archive);
+    return archiveWindows[1];
+}
+
+void MaintenanceFixture::onModal(std::function<void(QWidget *)> act)
+{
+    modalPoll_ = std::make_unique<QTimer>();
+    modalPoll_->setInterval(10);
+    QTimer *poll = modalPoll_.get();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll->stop();
+        act(modal);
+    });
+    poll->start();
+}
+
+void MaintenanceFixture::selectRows(Form1 *window, const QList<int> &rows)
+{
+    window->List1->clearSelection();
+    for (int row : rows)
+        window->List1->item(row)->setSelected(true);
+}
+
+QList<int> MaintenanceFixture::selectedRows(const Form1 *window)
+{
+    QList<int> rows;
+    for (int i = 0; i < window->List1->count(); ++i) {
+        if (window->List1->item(i)->isSelected())
+            rows.append(i);
+    }
+    return rows;
+}
+
+QStringList MaintenanceFixture::entryNames(const QString &archive)
+{
+    const auto listed = AB::run("zipinfo", {"-1", archive});
+    if (listed.exitCode != 0)
+        return {};
+    return QString::fromUtf8(listed.output).split('\n', Qt::SkipEmptyParts);
+}
+
+bool MaintenanceFixture::peerTests(const QString &archive)
+{
+    return AB::unzip({"-tqq", archive}).exitCode == 0;
+}
+
+QByteArray MaintenanceFixture::peerComment(const QString &archive)
+{
+    return AB::unzip({"-zq", archive}).output;
+}

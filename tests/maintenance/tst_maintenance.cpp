@@ -1,0 +1,326 @@
+// The integrity test, the repair and the rename of an archive, driven through the archive
+// window's commands with archives made by zip and checked by unzip.
+#include "ArchiveBuilder.h"
+#include "MaintenanceFixture.h"
+
+#include "platform/Pointer.h"
+#include "shared/MessageTables.h"
+#include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Commands.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/extract/ResetUnzip.h"
+#include "tarnwick/forms/Form3.h"
+#include "tarnwick/forms/FormsUi.h"
+#include "tarnwick/maintenance/RenameArchive.h"
+#include "tarnwick/maintenance/RepairArchive.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QtTest>
+
+namespace AB = ArchiveBuilder;
+
+namespace {
+const Files threeFiles{
+    {"one.txt", "first"}, {"docs/two.txt", AB::randomBytes(40000, 5)}, {"three.txt", "third"}};
+const QString intact = "There is no problem with the integrity of this archive.";
+
+// Flips one byte of the data of `entry`, some way into it.
+bool damageEntry(const QString &archive, const QByteArray &entry, int into)
+{
+    QByteArray bytes = AB::readFile(archive);
+    const qsizetype at = bytes.indexOf(entry);
+    if (at < 0)
+        return false;
+    bytes[at + into] = char(bytes[at + into] ^ 0x55);
+    QFile f(archive);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList rowNames(const Form1 *window)
+{
+    QStringList names;
+    for (int i = 0; i < window->List3->count(); ++i)
+        names.append(window->List3->item(i)->text());
+    return names;
+}
+} // namespace
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void integrityTest_data();
+    void integrityTest();
+
+    void repairMultiVolume_data();
+    void repairMultiVolume();
+    void repair_data();
+    void repair();
+
+    void rename_data();
+    void rename();
+    void renameRefusedByFileSystem();
+
+private:
+    MaintenanceFixture fx;
+};
+
+void TestMaintenance::initTestCase()
+{
+    if (!AB::toolAvailable("zip") || !AB::toolAvailable("unzip") || !AB::toolAvailable("zipinfo"))
+        QSKIP("zip, unzip and zipinfo are needed");
+}
+
+void TestMaintenance::init()
+{
+    QVERIFY(fx.setUp());
+}
+
+void TestMaintenance::cleanup()
+{
+    fx.tearDown();
+}
+
+void TestMaintenance::integrityTest_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QList<int>>("selectedBefore");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<int>("flags");
+    QTest::newRow("intact, nothing selected") << false << false << QList<int>{} << intact << 64;
+    QTest::newRow("intact, one row selected") << false << false << QList<int>{1} << intact << 64;
+    QTest::newRow("damaged") << true << false << QList<int>{0, 2} << unzipMessage(39) << 48;
+    QTest::newRow("cancelled") << true << true << QList<int>{2} << QString() << 0;
+}
+
+// Every row goes to the test, whatever was selected; nothing is written; the rows end unselected
+// and the test mode off, whether the dialog ran or was cancelled.
+void TestMaintenance::integrityTest()
+{
+    QFETCH(bool, damaged);
+    QFETCH(bool, cancel);
+    QFETCH(QList<int>, selectedBefore);
+    QFETCH(QString, message);
+    QFETCH(int, flags);
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    if (damaged)
+        QVERIFY(damageEntry(archive, "docs/two.txt", 3000));
+    Form1 *w = fx.listed(archive);
+    fx.selectRows(w, selectedBefore);
+    const QString dest = fx.dir->filePath("dest");
+    QVERIFY(QDir().mkpath(dest));
+
+    bool shown = false;
+    int selectedInDialog = -1;
+    int modeInDialog = -1;
+    fx.onModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<Form3 *>(modal);
+        QVERIFY(dialog);
+        shown = true;
+        selectedInDialog = int(fx.selectedRows(w).size());
+        modeInDialog = testMode;
+        if (cancel) {
+            dialog->ui->Command2->click();
+            return;
+        }
+        dialog->ui->Text1->setText(dest);
+        dialog->ui->Command1->click();
+    });
+    if (!message.isEmpty())
+        fx.responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuActionItem", 5));
+
+    QVERIFY(shown);
+    QCOMPARE(selectedInDialog, 3);
+    QCOMPARE(modeInDialog, 1);
+    QCOMPARE(fx.responder->messages().size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(fx.responder->messages()[0].text, message);
+        QCOMPARE(fx.responder->messages()[0].flags, flags);
+    }
+    QVERIFY(fx.selectedRows(w).isEmpty());
+    QCOMPARE(testMode, qint16(0));
+    QVERIFY(QDir(dest).isEmpty());
+}
+
+void TestMaintenance::repairMultiVolume_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("off") << 0 << -32000 << 0;
+    QTest::newRow("on, clear") << 1 << 0 << -32768;
+    QTest::newRow("on, a value") << 1 << 5 << -32763;
+    QTest::newRow("on, top bit set") << 1 << -32763 << -32763;
+}
+
+void TestMaintenance::repairMultiVolume()
+{
+    QFETCH(int, option);
+    QFETCH(int, current);
+    QFETCH(int, stored);
+    QCOMPARE(int(::repairMultiVolume(qint16(option), qint16(current))), stored);
+}
+
+void TestMaintenance::repair_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("after"); // entries unzip finds afterwards
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("flags");
+    const QStringList all{"one.txt", "docs/two.txt", "three.txt"};
+    QTest::newRow("intact") << "none" << all << intact << 64;
+    QTest::newRow("damaged entry dropped")
+        << "data" << QStringList{"one.txt", "three.txt"} << intact << 64;
+    QTest::newRow("local name differs, second pass") << "header" << all << intact << 64;
+    QTest::newRow("not an archive")
+        << "garbage" << QStringList{} << "UNZIP error: " + zipErrorLookup(3) << 48;
+}
+
+// The strict pass, then the lenient one when that fails; the outcome in the test's words; the
+// window shows what the archive holds afterwards.
+void TestMaintenance::repair()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, after);
+    QFETCH(QString, message);
+    QFETCH(int, flags);
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = fx.listed(archive);
+    QCOMPARE(w->List1->count(), 3);
+    const QByteArray before = AB::readFile(archive);
+    if (damage == "data") {
+        QVERIFY(damageEntry(archive, "docs/two.txt", 2000));
+    } else if (damage == "header") {
+        QByteArray bytes = before;
+        QCOMPARE(bytes.mid(30, 7), QByteArray("one.txt"));
+        bytes[30] = 'O';
+        QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", bytes));
+    } else if (damage == "garbage") {
+        QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", QByteArray(3000, 'g')));
+    }
+    if (damage != "none")
+        QVERIFY(!fx.peerTests(archive));
+
+    fx.responder->queueMessageReply(MsgBox::Ok);
+    if (damage == "garbage")
+        fx.responder->failOnUnexpected = false; // the listing's own complaint
+    QVERIFY(runCommand(*w, "mnuActionItem", 4));
+
+    QVERIFY(!fx.responder->messages().isEmpty());
+    QCOMPARE(fx.responder->messages()[0].text, message);
+    QCOMPARE(fx.responder->messages()[0].flags, flags);
+    QCOMPARE(windowPointer(w), int(Pointer::Default));
+    if (damage == "none")
+        QCOMPARE(AB::readFile(archive), before);
+    if (damage == "garbage") {
+        QCOMPARE(AB::readFile(archive), QByteArray(3000, 'g'));
+        QCOMPARE(w->List1->count(), 3); // not listed again
+        return;
+    }
+    QVERIFY(fx.peerTests(archive));
+    QCOMPARE(fx.entryNames(archive), after);
+    QCOMPARE(rowNames(w), after);
+    QCOMPARE(fx.responder->messages().size(), 1);
+}
+
+void TestMaintenance::rename_data()
+{
+    QTest::addColumn<QString>("chosen"); // relative to the work folder; empty: cancel
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no extension") << "B"
+                                  << "B.zip";
+    QTest::newRow("own extension") << "sub/C.ZIP"
+                                   << "sub/C.ZIP";
+    QTest::newRow("existing name") << "taken.zip" << QString();
+    QTest::newRow("dangling link") << "link.zip" << QString();
+    QTest::newRow("cancelled") << QString() << QString();
+}
+
+void TestMaintenance::rename()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, expected);
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray bytes = AB::readFile(archive);
+    QVERIFY(AB::writeFile(fx.dir->path(), "taken.zip", "not mine"));
+    QVERIFY(QFile::link(fx.dir->filePath("nowhere"), fx.dir->filePath("link.zip")));
+    QVERIFY(QDir().mkpath(fx.dir->filePath("sub")));
+    Form1 *w = fx.listed(archive);
+    ActiveZipOptions.zipAction = 3;
+
+    fx.responder->queueFileReply(chosen.isEmpty() ? std::nullopt
+                                                  : std::optional(fx.dir->filePath(chosen)));
+    const bool refused = !chosen.isEmpty() && expected.isEmpty();
+    if (refused)
+        fx.responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuFileItem", 7));
+
+    QCOMPARE(fx.responder->fileRequests().size(), 1);
+    const FileDialogRequest &request = fx.responder->fileRequests()[0];
+    QCOMPARE(request.title, "Tarnwick: Rename archive.zip");
+    QCOMPARE(request.defaultExt, "zip");
+    QCOMPARE(request.initialDir, fx.dir->path() + "/");
+    QCOMPARE(request.flags, 4 + 2048);
+    QVERIFY(request.filters.isEmpty());
+    QCOMPARE(ActiveZipOptions.zipAction, qint16(4));
+
+    if (expected.isEmpty()) {
+        QCOMPARE(fx.responder->messages().size(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(fx.responder->messages()[0].text,
+                     fx.dir->filePath(chosen) + " already exists!");
+            QCOMPARE(fx.responder->messages()[0].flags, 48);
+        }
+        QCOMPARE(AB::readFile(archive), bytes);
+        QCOMPARE(AB::readFile(fx.dir->filePath("taken.zip")), QByteArray("not mine"));
+        QVERIFY(QFileInfo(fx.dir->filePath("link.zip")).isSymLink());
+        QCOMPARE(w->windowTitle(), archive);
+        return;
+    }
+    const QString target = fx.dir->filePath(expected);
+    QVERIFY(!QFile::exists(archive));
+    QCOMPARE(AB::readFile(target), bytes);
+    QVERIFY(fx.responder->messages().isEmpty());
+    QCOMPARE(w->windowTitle(), target);
+    QCOMPARE(currentArchivePath, target);
+    QCOMPARE(w->Label11->text(), QFileInfo(target).fileName());
+    QCOMPARE(w->List1->count(), 3);
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), target);
+}
+
+// A file that went away behind the window cannot be renamed: said so, and nothing changes.
+void TestMaintenance::renameRefusedByFileSystem()
+{
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = fx.listed(archive);
+    QVERIFY(QFile::remove(archive));
+    const QString target = fx.dir->filePath("new.zip");
+    fx.responder->queueFileReply(target);
+    fx.responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuFileItem", 7));
+    QCOMPARE(fx.responder->messages().size(), 1);
+    QCOMPARE(fx.responder->messages()[0].text,
+             archive + " could not be renamed to " + target + ".");
+    QCOMPARE(fx.responder->messages()[0].flags, 48);
+    QCOMPARE(w->windowTitle(), archive);
+    QCOMPARE(currentArchivePath, archive);
+    QCOMPARE(w->List1->count(), 3);
+    QVERIFY(!QFile::exists(target));
+}
+
+QTEST_MAIN(TestMaintenance)
+#include "tst_maintenance.moc"

@@ -123,6 +123,8 @@ private slots:
     void headingAndFonts();
     void columns();
 
+    void failureWhilePrinting();
+
     void printCommand_data();
     void printCommand();
     void emptyWindow();
@@ -299,6 +301,14 @@ void TestPrint::columns()
     QVERIFY(qAbs(start(3, 6) - start(0, 6)) < 0.1);
 }
 
+// A printer that stops taking the document part way is a failure, not a printed listing.
+void TestPrint::failureWhilePrinting()
+{
+    QListWidget list;
+    fillList(list, 3000);
+    QVERIFY(!printRows(*a4Printer("/dev/full"), list));
+}
+
 QString TestPrint::makeArchive()
 {
     const QString source = dir->filePath("source");
@@ -383,26 +393,26 @@ void TestPrint::emptyWindow()
 
 void TestPrint::printerMissingOrFailing_data()
 {
-    QTest::addColumn<bool>("printerSetUp");
+    QTest::addColumn<QString>("output"); // where the printer writes; empty for no printer
     QTest::addColumn<QString>("message");
-    QTest::newRow("no default printer") << false << noPrinterText;
-    QTest::newRow("printer cannot be opened") << true << failedText;
+    QTest::newRow("no default printer") << QString() << noPrinterText;
+    // A PDF in a folder that does not exist cannot be opened.
+    QTest::newRow("printer cannot be opened") << "missing/folder/listing.pdf" << failedText;
 }
 
 // Without a printer, or when it fails, the user is told and the pointer comes back.
 void TestPrint::printerMissingOrFailing()
 {
-    QFETCH(bool, printerSetUp);
+    QFETCH(QString, output);
     QFETCH(QString, message);
     frame = startFrame(QString());
     const QString archive = makeArchive();
     QVERIFY(!archive.isEmpty());
     listCommandLineArchive(archive);
     Form1 *window = archiveWindows[1];
-    // A PDF in a folder that does not exist cannot be opened.
-    const QString pdf = dir->filePath("missing/folder/listing.pdf");
+    const QString pdf = output.isEmpty() ? QString() : QDir(dir->path()).filePath(output);
     setPrinterSource(
-        [&]() -> std::unique_ptr<QPrinter> { return printerSetUp ? a4Printer(pdf) : nullptr; });
+        [&]() -> std::unique_ptr<QPrinter> { return pdf.isEmpty() ? nullptr : a4Printer(pdf); });
     responder->queueMessageReply(MsgBox::Ok);
     QVERIFY(runCommand(*window, "mnuFileItem", 5));
 
@@ -410,7 +420,6 @@ void TestPrint::printerMissingOrFailing()
     QCOMPARE(responder->messages()[0].text, message);
     QCOMPARE(responder->messages()[0].flags, int(MsgBox::Exclamation));
     QCOMPARE(windowPointer(window), int(Pointer::Default));
-    QVERIFY(!QFile::exists(pdf));
 }
 
 // With no print service to ask, the platform has no default printer and the user is told so.

@@ -16,6 +16,7 @@
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/maintenance/MaintenanceCommands.h"
+#include "tarnwick/maintenance/PrintListing.h"
 
 #include <QTimer>
 
@@ -46,6 +47,7 @@ void registerStartUpCommands()
     registerAddCommands();
     registerExtractCommands();
     registerMaintenanceCommands();
+    registerPrintCommands();
 }
 
 MDIForm1 *startFrame(const QString &commandLine)

@@ -1,5 +1,5 @@
 #pragma once
 
-/// Registers the archive windows' delete command: "&Delete From Zip File" (and the toolbar's
-/// Delete button).
+/// Registers the archive windows' delete commands: "&Delete From Zip File" (and the toolbar's
+/// Delete button) and "&Delete Zip File".
 void registerDeleteCommands();

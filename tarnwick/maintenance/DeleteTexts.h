@@ -20,6 +20,16 @@ inline QString couldNotDelete(const QString &path)
     return QStringLiteral("File ") + path + QStringLiteral(" could not be deleted!");
 }
 
+/// The trash asks nothing itself, so the program asks before moving files there.
+inline QString trashQuestion(const QStringList &paths)
+{
+    if (paths.size() == 1)
+        return QStringLiteral("Are you sure you want to move \"") + paths.first() +
+               QStringLiteral("\" to the trash?");
+    return QStringLiteral("Are you sure you want to move these %1 items to the trash?")
+        .arg(paths.size());
+}
+
 /// Entries the zip control cannot name alone: their names would take other entries with them.
 inline QString keptEntries(const QStringList &names)
 {

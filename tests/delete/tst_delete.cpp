@@ -1,6 +1,6 @@
-// Deleting entries through the archive window: the Delete command, the confirmation in Form2
-// and the whole archive when every row is selected. Archives are made by zip; what is left is
-// read by zipinfo.
+// Deleting entries and archive files through the archive window: the Delete command, the
+// confirmation in Form2, the whole archive when every row is selected, and Delete Zip File
+// moving the archive to the trash. Archives are made by zip; what is left is read by zipinfo.
 #include "ArchiveBuilder.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +69,9 @@ private slots:
     void namesTheControlCannotTakeAlone_data();
     void namesTheControlCannotTakeAlone();
     void windowKeepsItsOwnArchive();
+    void deleteZipFile_data();
+    void deleteZipFile();
+    void trashRefusesTheFile();
 
 private:
     QString makeArchive(const Files &files, const QString &name = QStringLiteral("archive.zip"));
@@ -582,6 +586,77 @@ void TestDelete::windowKeepsItsOwnArchive()
     QCOMPARE(companions(w1), (QStringList{"Docs/Two.TXT", "three.txt"}));
     QCOMPARE(w1->Label11->text(), "first.zip");
     QCOMPARE(w2->List1->count(), 2);
+}
+
+void TestDelete::deleteZipFile_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::newRow("moved to the trash") << int(MsgBox::Yes);
+    QTest::newRow("declined") << int(MsgBox::No);
+}
+
+void TestDelete::deleteZipFile()
+{
+    QFETCH(int, reply);
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
+    Form1 *w = listed(archive);
+    responder->queueMessageReply(reply);
+    QVERIFY(runCommand(*w, "mnuFileItem", 8));
+
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             "Are you sure you want to move \"" + archive + "\" to the trash?");
+    QCOMPARE(responder->messages()[0].flags, 36);
+    const QString trashed = home->trashDir() + "/files/archive.zip";
+    if (reply == MsgBox::No) {
+        QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
+        QVERIFY(!QFileInfo::exists(trashed));
+        QCOMPARE(w->windowTitle(), archive);
+        QCOMPARE(w->List1->count(), 3);
+        QCOMPARE(w->Label17->text(), "Contains 3 Files");
+        QVERIFY(w->toolButton(4)->isEnabled());
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(archive));
+    // In the trash, whole, with the record that lets it be restored to where it was.
+    QCOMPARE(ArchiveBuilder::readFile(trashed), bytes);
+    const QByteArray info =
+        ArchiveBuilder::readFile(home->trashDir() + "/info/archive.zip.trashinfo");
+    QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(archive, "/")), info.constData());
+    QCOMPARE(w->windowTitle(), "New Zip File: 1");
+    QCOMPARE(w->List1->count(), 0);
+    for (int i = 1; i <= 8; ++i)
+        QCOMPARE(w->toolButton(i)->isEnabled() ? i : -i, (i == 2 || i == 3) ? i : -i);
+}
+
+// Agreed to, but the trash cannot take the file: the user is told and the window stays.
+void TestDelete::trashRefusesTheFile()
+{
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
+    // A file where the trash keeps its files: nothing can be moved there.
+    QVERIFY(QDir(home->trashDir()).removeRecursively());
+    QVERIFY(ArchiveBuilder::writeFile(home->dataDir(), "Trash", "not a folder"));
+    // Qt then falls back to the current folder; the file must not stay there.
+    const QString here = QDir::currentPath();
+    const QString elsewhere = dir->filePath("current");
+    QVERIFY(QDir().mkpath(elsewhere) && QDir::setCurrent(elsewhere));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(here); });
+    responder->queueMessageReply(MsgBox::Yes);
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuFileItem", 8));
+
+    QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QCOMPARE(responder->messages().size(), 2);
+    QCOMPARE(responder->messages()[1].text, "File " + archive + " could not be deleted!");
+    QCOMPARE(responder->messages()[1].flags, 16);
+    QCOMPARE(w->windowTitle(), archive);
+    QCOMPARE(w->List1->count(), 3);
 }
 
 QTEST_MAIN(TestDelete)

@@ -9,7 +9,6 @@
 #include "engine/ZipCodes.h"
 #include "platform/Pointer.h"
 #include "shared/MessageTables.h"
-#include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
@@ -235,11 +234,10 @@ void TestDelete::refusals_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("toolbar");
     QTest::addColumn<QString>("message");
-    const QString none = DeleteText::noFilesSelected;
-    QTest::newRow("no rows") << true << QStringList() << QString() << false
-                             << QString(ArchiveText::NoZipLoaded);
-    QTest::newRow("no rows, toolbar")
-        << true << QStringList() << QString() << true << QString(ArchiveText::NoZipLoaded);
+    const QString none = "There are no files selected to delete.";
+    const QString noZip = "There is currently no ZIP File loaded.";
+    QTest::newRow("no rows") << true << QStringList() << QString() << false << noZip;
+    QTest::newRow("no rows, toolbar") << true << QStringList() << QString() << true << noZip;
     QTest::newRow("focused row not selected")
         << false << QStringList{"one.txt", "three.txt"} << "Docs/Two.TXT" << false << none;
     QTest::newRow("focused row not selected, toolbar")
@@ -256,13 +254,12 @@ void TestDelete::refusals()
     QFETCH(QString, focus);
     QFETCH(bool, toolbar);
     QFETCH(QString, message);
-    QString archive = makeArchive(threeFiles);
+    const QString archive = makeArchive(threeFiles);
     QVERIFY(!archive.isEmpty());
-    if (emptyArchive) {
-        QVERIFY(QFile::remove(archive));
-        ArchiveBuilder::writeFile(dir->path(), "archive.zip",
-                                  QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
-    }
+    // An archive of no entries: only its end record.
+    if (emptyArchive)
+        QVERIFY(ArchiveBuilder::writeFile(dir->path(), "archive.zip",
+                                          QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
     const QByteArray before = ArchiveBuilder::readFile(archive);
     Form1 *w = listed(archive);
     QCOMPARE(w->List1->count(), emptyArchive ? 0 : 3);
@@ -293,7 +290,7 @@ void TestDelete::deleteOneOfThree()
 
     QVERIFY(confirmation.shown);
     QCOMPARE(confirmation.title, "Delete Confirmation");
-    QCOMPARE(confirmation.question, DeleteText::oneFileQuestion);
+    QCOMPARE(confirmation.question, "Delete the following file?");
     QCOMPARE(confirmation.names, QStringList{"docs/two.txt"});
     QCOMPARE(entriesOf(archive), (QStringList{"one.txt", "three.txt"}));
     QVERIFY(archiveTests(archive));

@@ -104,15 +104,26 @@ QString zipErrorLookup(int code)
     return lookup(zipErrorText, code);
 }
 
+namespace {
+const QString zipPrefix = QStringLiteral("ZIP error: ");
+
+QString unzipText(int code)
+{
+    return code >= UnzipCode::FirstEngineCode ? engineMessage(code) : unzipErrorLookup(code);
+}
+} // namespace
+
 QString unzipMessage(int code)
 {
-    QString text = unzipErrorLookup(code);
-    if (code >= UnzipCode::FirstEngineCode)
-        text = engineMessage(code);
-    return QStringLiteral("UNZIP error: ") + text;
+    return QStringLiteral("UNZIP error: ") + unzipText(code);
 }
 
 QString zipMessage(int code)
 {
-    return QStringLiteral("ZIP error: ") + zipErrorLookup(code);
+    return zipPrefix + zipErrorLookup(code);
+}
+
+QString unzipMessageAsZip(int code)
+{
+    return zipPrefix + unzipText(code);
 }

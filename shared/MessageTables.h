@@ -23,3 +23,6 @@ QString zipErrorLookup(int code);
 QString unzipMessage(int code);
 /// What the user is shown for a failed zip action: "ZIP error: " and the table text.
 QString zipMessage(int code);
+/// A failed unzip action reported under the zip prefix: "ZIP error: " and the unzip text (the
+/// delete command reports its count of the archive this way).
+QString unzipMessageAsZip(int code);

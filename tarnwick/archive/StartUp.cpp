@@ -17,6 +17,7 @@
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/maintenance/MaintenanceCommands.h"
 #include "tarnwick/maintenance/PrintListing.h"
+#include "tarnwick/maintenance/DeleteCommands.h"
 
 #include <QTimer>
 
@@ -48,6 +49,7 @@ void registerStartUpCommands()
     registerExtractCommands();
     registerMaintenanceCommands();
     registerPrintCommands();
+    registerDeleteCommands();
 }
 
 MDIForm1 *startFrame(const QString &commandLine)

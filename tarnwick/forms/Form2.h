@@ -2,11 +2,16 @@
 
 #include "tarnwick/forms/FormDialog.h"
 
+#include <QtGlobal>
+
 #include <memory>
 
 namespace Ui {
 class Form2;
 }
+
+/// 1 when the user confirmed the deletion in Form2, 0 otherwise.
+extern qint16 deleteConfirmed;
 
 /// The delete confirmation: the entries about to be deleted, OK and Cancel. The focus starts
 /// on Cancel, so Enter at once keeps the entries.
@@ -19,4 +24,8 @@ public:
 
     /// The controls, by their names.
     const std::unique_ptr<Ui::Form2> ui;
+
+private:
+    void okClicked();
+    void cancelClicked();
 };

@@ -1,0 +1,660 @@
+// Deleting entries and archive files through the archive window: the Delete command, the
+// confirmation in Form2, the whole archive when every row is selected, and Delete Zip File
+// moving the archive to the trash. Archives are made by zip; what is left is read by zipinfo.
+#include "ArchiveBuilder.h"
+#include "ScriptedResponder.h"
+#include "TempHome.h"
+
+#include "engine/UnzipCodes.h"
+#include "engine/ZipCodes.h"
+#include "platform/Pointer.h"
+#include "shared/MessageTables.h"
+#include "tarnwick/archive/ArchiveWindows.h"
+#include "tarnwick/archive/Commands.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/OpenNew.h"
+#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/archive/ToolButton.h"
+#include "tarnwick/forms/Form2.h"
+#include "tarnwick/forms/FormsUi.h"
+#include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/maintenance/DeleteCommands.h"
+#include "tarnwick/maintenance/DeleteTexts.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+using Files = QList<QPair<QString, QByteArray>>;
+
+const Files threeFiles{{"one.txt", "first"}, {"Docs/Two.TXT", "second"}, {"three.txt", "third"}};
+
+// What Form2 showed before it was answered.
+struct Confirmation
+{
+    bool shown = false;
+    QString title;
+    QString question;
+    QStringList names;
+};
+} // namespace
+
+class TestDelete : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void refusals_data();
+    void refusals();
+    void deleteOneOfThree();
+    void deleteRowsAfterSorting_data();
+    void deleteRowsAfterSorting();
+    void cancelKeepsEverything();
+    void wholeArchive_data();
+    void wholeArchive();
+    void wholeArchiveCannotGo();
+    void countFailure();
+    void deleteFailureIsReported();
+    void namesTheControlCannotTakeAlone_data();
+    void namesTheControlCannotTakeAlone();
+    void windowKeepsItsOwnArchive();
+    void deleteZipFile_data();
+    void deleteZipFile();
+    void trashRefusesTheFile();
+
+private:
+    QString makeArchive(const Files &files, const QString &name = QStringLiteral("archive.zip"));
+    Form1 *listed(const QString &archive);
+    // Selects the rows whose entries are `names` and puts the focus on the row of `focus`.
+    void select(Form1 *window, const QStringList &names, const QString &focus);
+    // Answers the next Form2 with OK (or Cancel), recording what it showed.
+    void answerConfirmation(bool ok);
+    // Runs `act` on the next modal dialog; a dialog nobody expects is closed and fails the test.
+    void onModal(std::function<void(QDialog *)> act);
+    QStringList companions(const Form1 *window) const;
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedResponder> responder;
+    MDIForm1 *frame = nullptr;
+    Confirmation confirmation;
+    std::function<void(QDialog *)> nextModal;
+    QStringList unexpectedModals;
+    std::unique_ptr<QTimer> modalPoll;
+};
+
+// The entries of `archive` as zipinfo reads them, sorted; empty when it cannot be read.
+static QStringList entriesOf(const QString &archive)
+{
+    const auto listed = ArchiveBuilder::run(QStringLiteral("zipinfo"), {"-1", archive});
+    if (listed.exitCode != 0)
+        return {};
+    QStringList names = QString::fromUtf8(listed.output).split('\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+static bool archiveTests(const QString &archive)
+{
+    return ArchiveBuilder::unzip({"-tqq", archive}).exitCode == 0;
+}
+
+void TestDelete::init()
+{
+    home = std::make_unique<TempHome>();
+    QVERIFY(home->isValid());
+    dir = std::make_unique<QTemporaryDir>(home->root() + QStringLiteral("/work-XXXXXX"));
+    QVERIFY(dir->isValid());
+    responder = std::make_unique<ScriptedResponder>();
+    confirmation = {};
+    frame = new MDIForm1;
+    frame->resize(1000, 700);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    frame->load();
+    registerDeleteCommands();
+    nextModal = nullptr;
+    unexpectedModals.clear();
+    modalPoll = std::make_unique<QTimer>();
+    modalPoll->setInterval(10);
+    connect(modalPoll.get(), &QTimer::timeout, this, [this] {
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto act = std::exchange(nextModal, nullptr)) {
+            act(modal);
+            return;
+        }
+        unexpectedModals.append(modal->windowTitle());
+        modal->reject();
+    });
+    modalPoll->start();
+}
+
+void TestDelete::cleanup()
+{
+    modalPoll.reset();
+    const bool modalLeft = bool(nextModal);
+    nextModal = nullptr;
+    const QStringList unexpected = responder->unexpected();
+    const int pending = responder->pendingReplies();
+    const int pointer = applicationPointer();
+    setApplicationPointer(Pointer::Default);
+    delete frame;
+    frame = nullptr;
+    responder.reset();
+    dir.reset();
+    home.reset();
+    // Checked once everything is gone, so a failure here leaves nothing for the next test.
+    QCOMPARE(unexpectedModals, QStringList());
+    QVERIFY2(!modalLeft, "an expected dialog never showed");
+    QCOMPARE(unexpected, QStringList());
+    QCOMPARE(pending, 0);
+    QCOMPARE(pointer, int(Pointer::Default));
+}
+
+QString TestDelete::makeArchive(const Files &files, const QString &name)
+{
+    const QString source = dir->filePath(QStringLiteral("source-") + name);
+    const QString archive = dir->filePath(name);
+    QStringList names;
+    for (const auto &f : files)
+        names.append(f.first);
+    if (!ArchiveBuilder::writeFiles(source, files))
+        return {};
+    // -nw: names with wildcards are files of those names, not patterns.
+    const auto made = ArchiveBuilder::zipFiles(source, archive, names, {"-nw"});
+    return made.exitCode == 0 ? archive : QString();
+}
+
+Form1 *TestDelete::listed(const QString &archive)
+{
+    listCommandLineArchive(archive);
+    return archiveWindows[1];
+}
+
+void TestDelete::select(Form1 *window, const QStringList &names, const QString &focus)
+{
+    QListWidget *rows = window->List1;
+    rows->clearSelection();
+    for (int i = 0; i < window->List3->count(); ++i) {
+        const QString name = window->List3->item(i)->text();
+        if (name == focus)
+            rows->setCurrentItem(rows->item(i), QItemSelectionModel::NoUpdate);
+        if (names.contains(name))
+            rows->item(i)->setSelected(true);
+    }
+}
+
+QStringList TestDelete::companions(const Form1 *window) const
+{
+    QStringList names;
+    for (int i = 0; i < window->List3->count(); ++i)
+        names.append(window->List3->item(i)->text());
+    return names;
+}
+
+void TestDelete::onModal(std::function<void(QDialog *)> act)
+{
+    nextModal = std::move(act);
+}
+
+void TestDelete::answerConfirmation(bool ok)
+{
+    onModal([this, ok](QDialog *modal) {
+        auto *form = qobject_cast<Form2 *>(modal);
+        if (!form) {
+            unexpectedModals.append(modal->windowTitle());
+            modal->reject();
+            return;
+        }
+        confirmation.shown = true;
+        confirmation.title = form->windowTitle();
+        confirmation.question = form->ui->Label1->text();
+        for (int i = 0; i < form->ui->List1->count(); ++i)
+            confirmation.names.append(form->ui->List1->item(i)->text());
+        (ok ? form->ui->Command1 : form->ui->Command2)->click();
+    });
+}
+
+void TestDelete::refusals_data()
+{
+    QTest::addColumn<bool>("emptyArchive");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("toolbar");
+    QTest::addColumn<QString>("message");
+    const QString none = "There are no files selected to delete.";
+    const QString noZip = "There is currently no ZIP File loaded.";
+    QTest::newRow("no rows") << true << QStringList() << QString() << false << noZip;
+    QTest::newRow("no rows, toolbar") << true << QStringList() << QString() << true << noZip;
+    QTest::newRow("focused row not selected")
+        << false << QStringList{"one.txt", "three.txt"} << "Docs/Two.TXT" << false << none;
+    QTest::newRow("focused row not selected, toolbar")
+        << false << QStringList{"three.txt"} << "one.txt" << true << none;
+    QTest::newRow("nothing selected, no focus")
+        << false << QStringList() << QString() << false << none;
+}
+
+// The command refuses before anything is looked up; the archive is as it was.
+void TestDelete::refusals()
+{
+    QFETCH(bool, emptyArchive);
+    QFETCH(QStringList, selected);
+    QFETCH(QString, focus);
+    QFETCH(bool, toolbar);
+    QFETCH(QString, message);
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    // An archive of no entries: only its end record.
+    if (emptyArchive)
+        QVERIFY(ArchiveBuilder::writeFile(dir->path(), "archive.zip",
+                                          QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
+    const QByteArray before = ArchiveBuilder::readFile(archive);
+    Form1 *w = listed(archive);
+    QCOMPARE(w->List1->count(), emptyArchive ? 0 : 3);
+    select(w, selected, focus);
+    if (!focus.isEmpty())
+        QCOMPARE(w->List3->item(w->List1->currentRow())->text(), focus);
+
+    responder->queueMessageReply(MsgBox::Ok);
+    if (toolbar)
+        QTest::mouseClick(w->toolButton(4), Qt::LeftButton);
+    else
+        QVERIFY(runCommand(*w, "mnuActionItem", 2));
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, message);
+    QCOMPARE(responder->messages()[0].flags, 64);
+    QCOMPARE(ArchiveBuilder::readFile(archive), before);
+    QCOMPARE(countSelected(w->List1), int(selected.size()));
+}
+
+void TestDelete::deleteOneOfThree()
+{
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    select(w, {"Docs/Two.TXT"}, "Docs/Two.TXT");
+    answerConfirmation(true);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QVERIFY(confirmation.shown);
+    QCOMPARE(confirmation.title, "Delete Confirmation");
+    QCOMPARE(confirmation.question, "Delete the following file?");
+    QCOMPARE(confirmation.names, QStringList{"docs/two.txt"});
+    QCOMPARE(entriesOf(archive), (QStringList{"one.txt", "three.txt"}));
+    QVERIFY(archiveTests(archive));
+    // Listed again: two rows, the status strip counting them.
+    QCOMPARE(companions(w), (QStringList{"one.txt", "three.txt"}));
+    QCOMPARE(w->Label17->text(), "Contains 2 Files");
+    QCOMPARE(w->windowTitle(), archive);
+    QVERIFY(responder->messages().isEmpty());
+    QCOMPARE(deleteConfirmed, qint16(1));
+    QCOMPARE(windowPointer(w), int(Pointer::Default));
+    QVERIFY(!frame->pb->isVisible());
+    QVERIFY(w->toolButton(4)->isEnabled());
+}
+
+void TestDelete::deleteRowsAfterSorting_data()
+{
+    QTest::addColumn<int>("order"); // mnuSortItem index
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("archive order") << 2 << QList<int>{0, 3};
+    QTest::newRow("by name") << 0 << QList<int>{1, 2, 4};
+    QTest::newRow("by size") << 1 << QList<int>{0, 4};
+}
+
+// The rows chosen after a sort take exactly the entries shown on them, named in row order.
+void TestDelete::deleteRowsAfterSorting()
+{
+    QFETCH(int, order);
+    QFETCH(QList<int>, rows);
+    const Files files{{"e.txt", QByteArray(500, 'e')},
+                      {"b.txt", QByteArray(20, 'b')},
+                      {"d.txt", "dd"},
+                      {"a.txt", QByteArray(3000, 'a')},
+                      {"c.txt", QByteArray(90, 'c')}};
+    const QString archive = makeArchive(files);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    w->sortItemClicked(order);
+    QStringList chosen;
+    QStringList kept = companions(w);
+    w->List1->clearSelection();
+    for (const int row : rows) {
+        w->List1->item(row)->setSelected(true);
+        chosen.append(w->List3->item(row)->text());
+        kept.removeOne(w->List3->item(row)->text());
+    }
+    w->List1->setCurrentItem(w->List1->item(rows.first()), QItemSelectionModel::NoUpdate);
+    answerConfirmation(true);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QCOMPARE(confirmation.names, chosen);
+    QCOMPARE(confirmation.question, "Delete the following files?");
+    kept.sort();
+    QCOMPARE(entriesOf(archive), kept);
+    QVERIFY(archiveTests(archive));
+    QCOMPARE(w->List1->count(), int(kept.size()));
+}
+
+void TestDelete::cancelKeepsEverything()
+{
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray before = ArchiveBuilder::readFile(archive);
+    Form1 *w = listed(archive);
+    select(w, {"one.txt", "three.txt"}, "three.txt");
+    answerConfirmation(false);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QVERIFY(confirmation.shown);
+    QCOMPARE(confirmation.names, (QStringList{"one.txt", "three.txt"}));
+    QCOMPARE(deleteConfirmed, qint16(0));
+    QCOMPARE(ArchiveBuilder::readFile(archive), before);
+    QCOMPARE(w->List1->count(), 3);
+    QCOMPARE(countSelected(w->List1), 2);
+    QVERIFY(w->List1->item(0)->isSelected() && w->List1->item(2)->isSelected());
+    QCOMPARE(w->List3->item(w->List1->currentRow())->text(), "three.txt");
+    QCOMPARE(windowPointer(w), int(Pointer::Default));
+    QVERIFY(responder->messages().isEmpty());
+}
+
+void TestDelete::wholeArchive_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::newRow("yes") << int(MsgBox::Yes);
+    QTest::newRow("no") << int(MsgBox::No);
+}
+
+// Every row selected: the question is about the archive file itself, and Form2 never shows.
+void TestDelete::wholeArchive()
+{
+    QFETCH(int, reply);
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    w->List1->selectAll();
+    w->List1->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    responder->queueMessageReply(reply);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             "You have selected all of the items in ZIP File " + archive +
+                 ". Do you want to delete this ZIP file from your disk?");
+    QCOMPARE(responder->messages()[0].flags, 36);
+    if (reply == MsgBox::No) {
+        QCOMPARE(entriesOf(archive).size(), 3);
+        QCOMPARE(w->windowTitle(), archive);
+        QCOMPARE(w->List1->count(), 3);
+        QVERIFY(w->toolButton(4)->isEnabled());
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(archive));
+    QCOMPARE(w->windowTitle(), "New Zip File: 1");
+    QVERIFY(w->showsNoArchive());
+    QCOMPARE(w->List1->count(), 0);
+    QCOMPARE(w->Label17->text(), "File Count");
+    QVERIFY(!w->Label17->isEnabled());
+    for (int i = 1; i <= 8; ++i)
+        QCOMPARE(w->toolButton(i)->isEnabled() ? i : -i, (i == 2 || i == 3) ? i : -i);
+    // The trash was not involved: the file is gone for good, as the question said.
+    QVERIFY(QDir(home->trashDir() + "/files").isEmpty());
+    QCOMPARE(windowPointer(w), int(Pointer::Default));
+}
+
+void TestDelete::wholeArchiveCannotGo()
+{
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    w->List1->selectAll();
+    w->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    // By the time the user answers, a folder stands where the archive was: it cannot be removed
+    // as a file.
+    responder->queueMessageHandler([&](const QString &, int) {
+        QFile::remove(archive);
+        QDir().mkpath(archive + "/inside");
+        return int(MsgBox::Yes);
+    });
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QCOMPARE(responder->messages().size(), 2);
+    QCOMPARE(responder->messages()[1].text, "File " + archive + " could not be deleted!");
+    QCOMPARE(responder->messages()[1].flags, 16);
+    QVERIFY(QFileInfo(archive).isDir());
+    QCOMPARE(w->windowTitle(), archive);
+    QCOMPARE(w->List1->count(), 3);
+}
+
+// An archive that can no longer be read is reported under the zip prefix with the unzip text.
+void TestDelete::countFailure()
+{
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    select(w, {"one.txt"}, "one.txt");
+    QVERIFY(QFile::remove(archive));
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             "ZIP error: " + unzipErrorLookup(UnzipCode::FileNotFound));
+    QVERIFY(!unzipErrorLookup(UnzipCode::FileNotFound).isEmpty());
+    QCOMPARE(responder->messages()[0].flags, 64);
+    QVERIFY(!confirmation.shown);
+    QCOMPARE(w->List1->count(), 3);
+}
+
+// The archive goes while the user confirms: the run fails, the window shows what is there
+// (nothing) and the user is told why instead of seeing the rows vanish without a word.
+void TestDelete::deleteFailureIsReported()
+{
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    select(w, {"one.txt"}, "one.txt");
+    onModal([&](QDialog *modal) {
+        auto *form = qobject_cast<Form2 *>(modal);
+        if (!form) {
+            modal->reject();
+            return;
+        }
+        confirmation.shown = true;
+        QFile::remove(archive);
+        form->ui->Command1->click();
+    });
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QVERIFY(confirmation.shown);
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, zipMessage(ZipCode::MissingArchive));
+    QCOMPARE(responder->messages()[0].flags, 64);
+    QCOMPARE(w->List1->count(), 0);
+}
+
+void TestDelete::namesTheControlCannotTakeAlone_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("held");      // named in the message, in Form2's form
+    QTest::addColumn<QStringList>("confirmed"); // what Form2 lists; empty: not shown
+    QTest::addColumn<QStringList>("left");      // what the archive holds afterwards
+
+    QTest::newRow("star would take a sibling")
+        << QStringList{"a*.txt", "ab.txt", "z.txt"} << QStringList{"a*.txt"}
+        << QStringList{"a*.txt"} << QStringList() << QStringList{"a*.txt", "ab.txt", "z.txt"};
+    QTest::newRow("star with everything it takes")
+        << QStringList{"a*.txt", "ab.txt", "z.txt"} << QStringList{"a*.txt", "ab.txt"}
+        << QStringList() << QStringList{"a*.txt", "ab.txt"} << QStringList{"z.txt"};
+    QTest::newRow("question mark ignoring case")
+        << QStringList{"x?.c", "XY.C", "keep.c"} << QStringList{"x?.c", "keep.c"}
+        << QStringList{"x?.c"} << QStringList{"keep.c"} << QStringList{"XY.C", "x?.c"};
+    QTest::newRow("wildcard taking nothing else")
+        << QStringList{"q?.c", "other.c", "third.c"} << QStringList{"q?.c"} << QStringList()
+        << QStringList{"q?.c"} << QStringList{"other.c", "third.c"};
+    QTest::newRow("double quote") << QStringList{"say\"hi\".txt", "say", "x.txt"}
+                                  << QStringList{"say\"hi\".txt"} << QStringList{"say\"hi\".txt"}
+                                  << QStringList() << QStringList{"say", "say\"hi\".txt", "x.txt"};
+    QTest::newRow("letter case twins")
+        << QStringList{"Read.me", "read.me", "x.txt"} << QStringList{"read.me"} << QStringList()
+        << QStringList{"read.me"} << QStringList{"Read.me", "x.txt"};
+    QTest::newRow("letter case twin first")
+        << QStringList{"read.me", "Read.me", "x.txt"} << QStringList{"Read.me"} << QStringList()
+        << QStringList{"read.me"} << QStringList{"read.me", "x.txt"};
+}
+
+// The zip control reads wildcards and quotes in the item list; no entry the user did not
+// choose is ever deleted with one that was.
+void TestDelete::namesTheControlCannotTakeAlone()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, held);
+    QFETCH(QStringList, confirmed);
+    QFETCH(QStringList, left);
+    Files files;
+    for (const QString &name : entries)
+        files.append({name, name.toUtf8()});
+    const QString archive = makeArchive(files);
+    QVERIFY(!archive.isEmpty());
+    QCOMPARE(entriesOf(archive).size(), entries.size());
+    Form1 *w = listed(archive);
+    select(w, selected, selected.first());
+    if (!held.isEmpty())
+        responder->queueMessageReply(MsgBox::Ok);
+    if (!confirmed.isEmpty())
+        answerConfirmation(true);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    if (held.isEmpty()) {
+        QVERIFY(responder->messages().isEmpty());
+    } else {
+        QCOMPARE(responder->messages().size(), 1);
+        QCOMPARE(responder->messages()[0].text, DeleteText::keptEntries(held));
+        QCOMPARE(responder->messages()[0].flags, 64);
+    }
+    QCOMPARE(confirmation.shown, !confirmed.isEmpty());
+    QCOMPARE(confirmation.names, confirmed);
+    QCOMPARE(entriesOf(archive), left);
+    QVERIFY(archiveTests(archive));
+    QStringList shown = companions(w);
+    shown.sort();
+    QCOMPARE(shown, left);
+}
+
+// With two archives open, deleting in the one opened first lists that one again, not the
+// archive opened last.
+void TestDelete::windowKeepsItsOwnArchive()
+{
+    const QString first = makeArchive(threeFiles, "first.zip");
+    const QString second = makeArchive({{"other.txt", "x"}, {"more.txt", "y"}}, "second.zip");
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    Form1 *w1 = listed(first);
+    responder->queueFileReply(second);
+    openArchive();
+    Form1 *w2 = activeArchiveWindow();
+    QVERIFY(w2 && w2 != w1);
+    QCOMPARE(w2->windowTitle(), second);
+    frame->mdiArea->setActiveSubWindow(w1->subWindow());
+    QCOMPARE(activeArchiveWindow(), w1);
+
+    select(w1, {"one.txt"}, "one.txt");
+    answerConfirmation(true);
+    QVERIFY(runCommand(*w1, "mnuActionItem", 2));
+
+    QCOMPARE(entriesOf(first), (QStringList{"Docs/Two.TXT", "three.txt"}));
+    QCOMPARE(entriesOf(second), (QStringList{"more.txt", "other.txt"}));
+    QCOMPARE(w1->windowTitle(), first);
+    QCOMPARE(companions(w1), (QStringList{"Docs/Two.TXT", "three.txt"}));
+    QCOMPARE(w1->Label11->text(), "first.zip");
+    QCOMPARE(w2->List1->count(), 2);
+}
+
+void TestDelete::deleteZipFile_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::newRow("moved to the trash") << int(MsgBox::Yes);
+    QTest::newRow("declined") << int(MsgBox::No);
+}
+
+void TestDelete::deleteZipFile()
+{
+    QFETCH(int, reply);
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
+    Form1 *w = listed(archive);
+    responder->queueMessageReply(reply);
+    QVERIFY(runCommand(*w, "mnuFileItem", 8));
+
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             "Are you sure you want to move \"" + archive + "\" to the trash?");
+    QCOMPARE(responder->messages()[0].flags, 36);
+    const QString trashed = home->trashDir() + "/files/archive.zip";
+    if (reply == MsgBox::No) {
+        QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
+        QVERIFY(!QFileInfo::exists(trashed));
+        QCOMPARE(w->windowTitle(), archive);
+        QCOMPARE(w->List1->count(), 3);
+        QCOMPARE(w->Label17->text(), "Contains 3 Files");
+        QVERIFY(w->toolButton(4)->isEnabled());
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(archive));
+    // In the trash, whole, with the record that lets it be restored to where it was.
+    QCOMPARE(ArchiveBuilder::readFile(trashed), bytes);
+    const QByteArray info =
+        ArchiveBuilder::readFile(home->trashDir() + "/info/archive.zip.trashinfo");
+    QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(archive, "/")), info.constData());
+    QCOMPARE(w->windowTitle(), "New Zip File: 1");
+    QCOMPARE(w->List1->count(), 0);
+    for (int i = 1; i <= 8; ++i)
+        QCOMPARE(w->toolButton(i)->isEnabled() ? i : -i, (i == 2 || i == 3) ? i : -i);
+}
+
+// Agreed to, but the trash cannot take the file: the user is told and the window stays.
+void TestDelete::trashRefusesTheFile()
+{
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
+    // A file where the trash keeps its files: nothing can be moved there.
+    QVERIFY(QDir(home->trashDir()).removeRecursively());
+    QVERIFY(ArchiveBuilder::writeFile(home->dataDir(), "Trash", "not a folder"));
+    // Qt then falls back to the current folder; the file must not stay there.
+    const QString here = QDir::currentPath();
+    const QString elsewhere = dir->filePath("current");
+    QVERIFY(QDir().mkpath(elsewhere) && QDir::setCurrent(elsewhere));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(here); });
+    responder->queueMessageReply(MsgBox::Yes);
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuFileItem", 8));
+
+    QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QCOMPARE(responder->messages().size(), 2);
+    QCOMPARE(responder->messages()[1].text, "File " + archive + " could not be deleted!");
+    QCOMPARE(responder->messages()[1].flags, 16);
+    QCOMPARE(w->windowTitle(), archive);
+    QCOMPARE(w->List1->count(), 3);
+}
+
+QTEST_MAIN(TestDelete)
+#include "tst_delete.moc"

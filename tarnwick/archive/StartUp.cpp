@@ -15,6 +15,7 @@
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
+#include "tarnwick/preferences/PreferencesDialog.h"
 
 #include <QTimer>
 
@@ -44,6 +45,7 @@ void registerStartUpCommands()
     registerHelpCommands();
     registerAddCommands();
     registerExtractCommands();
+    registerPreferencesCommands();
 }
 
 MDIForm1 *startFrame(const QString &commandLine)

@@ -54,8 +54,7 @@ bool mayWrite(const QString &path, bool (*ours)(const QString &))
     return !info.exists() || (!info.isSymLink() && info.isFile() && ours(path));
 }
 
-bool writeEntry(const QString &id, const QString &name, const QString &program,
-                const QString &icon)
+bool writeEntry(const QString &id, const QString &name, const QString &program, const QString &icon)
 {
     const QString path = applicationsFolder() + QLatin1Char('/') + id;
     if (!mayWrite(path, DesktopEntry::isOurs))
@@ -114,19 +113,29 @@ void registerAssociation()
     const AssociationPrograms &programs = associationPrograms();
     const QString icon = writeIcon();
     writeEntry(unzipToPathEntry, PreferencesText::unzipToPathName, programs.extractTo, icon);
-    const bool hereWritten =
-        writeEntry(unzipEntry, PreferencesText::unzipName, programs.extractHere, icon);
-    const bool openWritten =
-        writeEntry(openEntry, PreferencesText::openName, programs.main, icon);
+    writeEntry(unzipEntry, PreferencesText::unzipName, programs.extractHere, icon);
+    writeEntry(openEntry, PreferencesText::openName, programs.main, icon);
     // The default verb: read when it is reached, like the other choices.
     const bool autoUnzip = readSetting(QLatin1String(Section::Preferences),
                                        QLatin1String(Key::AutoUnZip)) == QLatin1String("1");
     const QString chosen = autoUnzip ? unzipEntry : openEntry;
-    // A default may only name an entry that is ours.
-    if (!(autoUnzip ? hereWritten : openWritten))
+    QStringList written;
+    for (const QString &id : entries) {
+        if (DesktopEntry::isOurs(applicationsFolder() + QLatin1Char('/') + id))
+            written.append(id);
+    }
+    // Desktops list the programs for a type from a cache of the entries that only their own
+    // tools rebuild; the added associations offer ours at once.
+    if (written.isEmpty())
         return;
-    MimeApps::editList(MimeApps::userListPath(), [&chosen](const QStringList &lines) {
-        return MimeApps::withDefault(lines, mimeType, chosen, entries);
+    MimeApps::editList(MimeApps::userListPath(), [&](const QStringList &lines) {
+        QStringList edited =
+            MimeApps::withFirst(lines, MimeApps::addedSection, mimeType, written, entries);
+        // A default may only name an entry that is ours.
+        if (written.contains(chosen))
+            edited =
+                MimeApps::withFirst(edited, MimeApps::defaultsSection, mimeType, {chosen}, entries);
+        return edited;
     });
 }
 

@@ -10,8 +10,6 @@ namespace MimeApps {
 
 namespace {
 
-const QString defaultsSection = QStringLiteral("[Default Applications]");
-
 bool isSectionHeader(const QString &line)
 {
     return line.startsWith(QLatin1Char('['));
@@ -31,23 +29,29 @@ QStringList applicationsOf(const QString &line)
         .split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
-// One application is written alone, as xdg-mime writes it; more end with the separator.
-QString lineFor(const QString &mimeType, const QStringList &applications)
+bool endsWithSeparator(const QString &line)
+{
+    return line.trimmed().endsWith(QLatin1Char(';'));
+}
+
+// A rewritten line keeps its own ending, so taking ours out again restores it as it was; a new
+// one ends with the separator only when it lists more than one (as xdg-mime writes one alone).
+QString lineFor(const QString &mimeType, const QStringList &applications, bool separator)
 {
     QString value = applications.join(QLatin1Char(';'));
-    if (applications.size() > 1)
+    if (separator)
         value += QLatin1Char(';');
     return mimeType + QLatin1Char('=') + value;
 }
 
 } // namespace
 
-QStringList withDefault(QStringList lines, const QString &mimeType, const QString &desktopId,
-                        const QStringList &ours)
+QStringList withFirst(QStringList lines, const QString &sectionName, const QString &mimeType,
+                      const QStringList &first, const QStringList &ours)
 {
     qsizetype section = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).trimmed() == defaultsSection) {
+        if (lines.at(i).trimmed() == sectionName) {
             section = i;
             break;
         }
@@ -55,8 +59,8 @@ QStringList withDefault(QStringList lines, const QString &mimeType, const QStrin
     if (section < 0) {
         if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
             lines.append(QString());
-        lines.append(defaultsSection);
-        lines.append(lineFor(mimeType, {desktopId}));
+        lines.append(sectionName);
+        lines.append(lineFor(mimeType, first, first.size() > 1));
         return lines;
     }
     qsizetype lastEntry = section;
@@ -66,27 +70,28 @@ QStringList withDefault(QStringList lines, const QString &mimeType, const QStrin
         lastEntry = i;
         if (keyOf(lines.at(i)) != mimeType)
             continue;
-        QStringList applications{desktopId};
+        QStringList applications = first;
         for (const QString &app : applicationsOf(lines.at(i))) {
-            if (app != desktopId && !ours.contains(app))
+            if (!first.contains(app) && !ours.contains(app))
                 applications.append(app);
         }
-        lines[i] = lineFor(mimeType, applications);
+        lines[i] = lineFor(mimeType, applications, endsWithSeparator(lines.at(i)));
         return lines;
     }
-    lines.insert(lastEntry + 1, lineFor(mimeType, {desktopId}));
+    lines.insert(lastEntry + 1, lineFor(mimeType, first, first.size() > 1));
     return lines;
 }
 
 QStringList withoutOurs(QStringList lines, const QString &mimeType, const QStringList &ours)
 {
-    bool inDefaults = false;
+    bool inOurs = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (isSectionHeader(lines.at(i))) {
-            inDefaults = lines.at(i).trimmed() == defaultsSection;
+            const QString name = lines.at(i).trimmed();
+            inOurs = name == defaultsSection || name == addedSection;
             continue;
         }
-        if (!inDefaults || keyOf(lines.at(i)) != mimeType)
+        if (!inOurs || keyOf(lines.at(i)) != mimeType)
             continue;
         QStringList applications = applicationsOf(lines.at(i));
         const qsizetype before = applications.size();
@@ -96,7 +101,7 @@ QStringList withoutOurs(QStringList lines, const QString &mimeType, const QStrin
         if (applications.isEmpty())
             lines.removeAt(i--);
         else
-            lines[i] = lineFor(mimeType, applications);
+            lines[i] = lineFor(mimeType, applications, endsWithSeparator(lines.at(i)));
     }
     return lines;
 }

@@ -5,18 +5,23 @@
 
 #include <functional>
 
-/// The user's MIME defaults: the "[Default Applications]" section of a mimeapps.list, edited
-/// the way `xdg-mime default` edits it (other lines, sections and blank lines stay).
+/// The user's MIME associations in a mimeapps.list: the defaults, edited the way
+/// `xdg-mime default` edits them, and the added associations that offer an application for a
+/// type it does not list itself. Other lines, sections and blank lines stay.
 namespace MimeApps {
 
-/// `lines` with `desktopId` as the first default application of `mimeType`: an existing line
-/// for the type is rewritten (its other applications kept after it, `ours` dropped), a section
-/// without one gets it after its last line, a list without the section gets both at the end.
-QStringList withDefault(QStringList lines, const QString &mimeType, const QString &desktopId,
-                        const QStringList &ours);
+inline const QString defaultsSection = QStringLiteral("[Default Applications]");
+inline const QString addedSection = QStringLiteral("[Added Associations]");
 
-/// `lines` with the applications in `ours` taken out of `mimeType`'s defaults; a line left
-/// without applications goes. Everything else stays as it is.
+/// `lines` with `first` at the head of `mimeType`'s applications in `section`: an existing line
+/// for the type is rewritten (its other applications kept after them, `ours` dropped), a
+/// section without one gets it after its last line, a list without the section gets both at
+/// the end.
+QStringList withFirst(QStringList lines, const QString &section, const QString &mimeType,
+                      const QStringList &first, const QStringList &ours);
+
+/// `lines` with the applications in `ours` taken out of `mimeType`'s defaults and added
+/// associations; a line left without applications goes. Everything else stays as it is.
 QStringList withoutOurs(QStringList lines, const QString &mimeType, const QStringList &ours);
 
 /// The user's list: mimeapps.list in the user's config folder (XDG_CONFIG_HOME).

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -60,10 +61,17 @@ QString DesktopHome::xdgDefault() const
 
 std::optional<QString> DesktopHome::gio(const QStringList &arguments) const
 {
-    const auto result = ArchiveBuilder::run(QStringLiteral("gio"), arguments);
-    if (!result.started || result.exitCode != 0)
+    // Into a file: a program gio starts keeps its output, and a pipe closed behind it would
+    // end that program at its first message.
+    const QString output = system_.filePath(QStringLiteral("gio-output"));
+    QProcess gio;
+    gio.setProcessChannelMode(QProcess::MergedChannels);
+    gio.setStandardOutputFile(output);
+    gio.start(QStringLiteral("gio"), arguments);
+    if (!gio.waitForFinished(60000) || gio.exitStatus() != QProcess::NormalExit ||
+        gio.exitCode() != 0)
         return std::nullopt;
-    return QString::fromLocal8Bit(result.output);
+    return QString::fromLocal8Bit(ArchiveBuilder::readFile(output));
 }
 
 bool DesktopHome::writeRecorder(const QString &folder, const QString &name) const

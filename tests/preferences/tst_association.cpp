@@ -36,6 +36,7 @@ private slots:
     void entriesStartTheirPrograms();
     void defaultFollowsAutoUnzip_data();
     void defaultFollowsAutoUnzip();
+    void builtProgramsFromTheDesktop();
     void removeTakesBackOnlyOurs();
     void filesNotOursStay();
 
@@ -220,6 +221,24 @@ void TestAssociation::defaultFollowsAutoUnzip()
         QVERIFY2(handlers->contains(id), qPrintable(*handlers));
     QVERIFY(desktop->gio({"open", archive}));
     QCOMPARE(desktop->waitForRecord(), (QStringList{program, archive}));
+}
+
+// The programs themselves: with Auto-UnZip on, opening an archive from the desktop extracts it
+// beside itself.
+void TestAssociation::builtProgramsFromTheDesktop()
+{
+    const QString build = qEnvironmentVariable("TARNWICK_BUILD_DIR");
+    QVERIFY2(!build.isEmpty(), "run by CTest, which names the build folder");
+    associationPrograms() = {build + "/tarnwick/tarnwick", build + "/spillto/spillto",
+                             build + "/spillhere/spillhere"};
+    QVERIFY(QFileInfo(associationPrograms().extractHere).isExecutable());
+    QVERIFY(writeSetting("Preferences", "Auto-UnZip", "1"));
+    const QString archive = makeArchive("from the desktop.zip");
+    QVERIFY(!archive.isEmpty());
+    registerAssociation();
+    QCOMPARE(desktop->xdgDefault(), spillhere);
+    QVERIFY(desktop->gio({"open", archive}));
+    QTRY_COMPARE_WITH_TIMEOUT(ArchiveBuilder::readFile(dir->filePath("a.txt")), "text", 20000);
 }
 
 void TestAssociation::removeTakesBackOnlyOurs()

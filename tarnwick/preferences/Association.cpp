@@ -85,6 +85,19 @@ QString writeIcon()
     return path;
 }
 
+// Our entry names that a list may name as ours: those we wrote, and those gone since. A file of
+// such a name that we did not write is the user's, and so are the lines naming it.
+QStringList ourEntryIds()
+{
+    QStringList ours;
+    for (const QString &id : Association::entries) {
+        const QString path = applicationsFolder() + QLatin1Char('/') + id;
+        if (!QFileInfo::exists(path) || DesktopEntry::isOurs(path))
+            ours.append(id);
+    }
+    return ours;
+}
+
 void removeIfOurs(const QString &path, bool (*ours)(const QString &))
 {
     const QFileInfo info(path);
@@ -119,22 +132,23 @@ void registerAssociation()
     const bool autoUnzip = readSetting(QLatin1String(Section::Preferences),
                                        QLatin1String(Key::AutoUnZip)) == QLatin1String("1");
     const QString chosen = autoUnzip ? unzipEntry : openEntry;
+    const QStringList ours = ourEntryIds();
     QStringList written;
-    for (const QString &id : entries) {
-        if (DesktopEntry::isOurs(applicationsFolder() + QLatin1Char('/') + id))
+    for (const QString &id : ours) {
+        if (QFileInfo::exists(applicationsFolder() + QLatin1Char('/') + id))
             written.append(id);
     }
-    // Desktops list the programs for a type from a cache of the entries that only their own
-    // tools rebuild; the added associations offer ours at once.
     if (written.isEmpty())
         return;
     MimeApps::editList(MimeApps::userListPath(), [&](const QStringList &lines) {
+        // Desktops list the programs for a type from a cache of the entries that only their
+        // own tools rebuild; the added associations offer ours at once.
         QStringList edited =
-            MimeApps::withFirst(lines, MimeApps::addedSection, mimeType, written, entries);
+            MimeApps::withFirst(lines, MimeApps::addedSection, mimeType, written, ours);
         // A default may only name an entry that is ours.
         if (written.contains(chosen))
             edited =
-                MimeApps::withFirst(edited, MimeApps::defaultsSection, mimeType, {chosen}, entries);
+                MimeApps::withFirst(edited, MimeApps::defaultsSection, mimeType, {chosen}, ours);
         return edited;
     });
 }
@@ -142,14 +156,7 @@ void registerAssociation()
 void removeAssociation()
 {
     using namespace Association;
-    QStringList ours;
-    // A default naming one of our entries that is gone is ours too; a file of that name that
-    // we did not write is not.
-    for (const QString &id : entries) {
-        const QString path = applicationsFolder() + QLatin1Char('/') + id;
-        if (!QFileInfo::exists(path) || DesktopEntry::isOurs(path))
-            ours.append(id);
-    }
+    const QStringList ours = ourEntryIds();
     MimeApps::editList(MimeApps::userListPath(), [&ours](const QStringList &lines) {
         return MimeApps::withoutOurs(lines, mimeType, ours);
     });

@@ -291,22 +291,26 @@ void TestAssociation::filesNotOursStay()
     QVERIFY(QDir().mkpath(QFileInfo(icon).absolutePath()) && picture.save(icon, "PNG"));
     const QByteArray iconBytes = ArchiveBuilder::readFile(icon);
 
+    // Lines the user made naming their own file of that name stay too.
+    const QByteArray list = "[Added Associations]\napplication/zip=" + zipfile.toUtf8() +
+                            ";\n\n[Default Applications]\napplication/zip=" + zipfile.toUtf8() +
+                            "\n";
+    QVERIFY(ArchiveBuilder::writeFile(desktop->home().configDir(), "mimeapps.list", list));
+
     registerAssociation();
     QCOMPARE(ArchiveBuilder::readFile(desktop->applications() + "/" + zipfile), own);
     QCOMPARE(ArchiveBuilder::readFile(icon), iconBytes);
     QVERIFY(DesktopEntry::isOurs(desktop->applications() + "/" + spillto));
-    QVERIFY(!ArchiveBuilder::readFile(desktop->mimeappsList()).contains(zipfile.toUtf8()));
+    QCOMPARE(ArchiveBuilder::readFile(desktop->mimeappsList()),
+             "[Added Associations]\napplication/zip=" + (spillto + ";" + spillhere).toUtf8() + ";" +
+                 zipfile.toUtf8() +
+                 ";\n\n[Default Applications]\napplication/zip=" + zipfile.toUtf8() + "\n");
 
-    // A default the user made to their own file of that name stays too.
-    QVERIFY(ArchiveBuilder::writeFile(
-        desktop->home().configDir(), "mimeapps.list",
-        "[Default Applications]\napplication/zip=" + zipfile.toUtf8() + "\n"));
     removeAssociation();
     QCOMPARE(ArchiveBuilder::readFile(desktop->applications() + "/" + zipfile), own);
     QCOMPARE(ArchiveBuilder::readFile(icon), iconBytes);
     QVERIFY(!QFileInfo::exists(desktop->applications() + "/" + spillto));
-    QCOMPARE(ArchiveBuilder::readFile(desktop->mimeappsList()),
-             "[Default Applications]\napplication/zip=" + zipfile.toUtf8() + "\n");
+    QCOMPARE(ArchiveBuilder::readFile(desktop->mimeappsList()), list);
 }
 
 QTEST_MAIN(TestAssociation)

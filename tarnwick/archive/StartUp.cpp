@@ -18,6 +18,7 @@
 #include "tarnwick/maintenance/MaintenanceCommands.h"
 #include "tarnwick/maintenance/PrintListing.h"
 #include "tarnwick/maintenance/DeleteCommands.h"
+#include "tarnwick/preferences/PreferencesDialog.h"
 
 #include <QTimer>
 
@@ -50,6 +51,7 @@ void registerStartUpCommands()
     registerMaintenanceCommands();
     registerPrintCommands();
     registerDeleteCommands();
+    registerPreferencesCommands();
 }
 
 MDIForm1 *startFrame(const QString &commandLine)

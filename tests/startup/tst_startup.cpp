@@ -1,5 +1,6 @@
 // Start-up and end of the program: splash, the frame's load and placement, its unload and Exit,
 // the frame's resize rules and the recent-files list with its menus.
+#include "ArchiveBuilder.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 #include "ZipFixture.h"
@@ -19,7 +20,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +73,7 @@ private slots:
     void frameResize();
 
     void commandLineListsAndRemembers();
+    void startsOnARealDisplay();
     void recentOrder();
     void recentMenuOpens();
 
@@ -290,6 +294,43 @@ void TestStartup::commandLineListsAndRemembers()
     QCOMPARE(first->menuItem("mnuRecentFile", 1)->text(), "&1 " + path);
     QVERIFY(first->menuItem("mnuRecentFile", 1)->isVisible());
     QVERIFY(!first->menuItem("mnuRecentFile", 2)->isVisible());
+}
+
+// The program as a user starts it, on a real X server: the title window first, then the frame
+// alone.
+void TestStartup::startsOnARealDisplay()
+{
+    if (!ArchiveBuilder::toolAvailable("xvfb-run") || !ArchiveBuilder::toolAvailable("xdotool"))
+        QSKIP("needs xvfb-run and xdotool (the set-up installs both)");
+    const QString script = QStringLiteral(
+        "\"$0\" & pid=$!\n"
+        "first=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid | head -1)\n"
+        "echo \"first $(xdotool getwindowgeometry $first | sed -n 's/.*Geometry: //p')\"\n"
+        "i=0\n"
+        "while [ $i -lt 300 ]; do\n"
+        "  ws=$(xdotool search --onlyvisible --pid $pid)\n"
+        "  if [ -n \"$ws\" ] && [ \"$ws\" != \"$first\" ] && [ $(echo \"$ws\" | wc -l) = 1 ]; "
+        "then\n"
+        "    echo \"then $(xdotool getwindowgeometry $ws | sed -n 's/.*Geometry: //p')"
+        " $(xdotool getwindowname $ws)\"; break\n"
+        "  fi\n"
+        "  sleep 0.1; i=$((i+1))\n"
+        "done\n"
+        "kill $pid\n");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(env);
+    process.start("xvfb-run", {"-a", "sh", "-c", script, TARNWICK_EXE});
+    QVERIFY(process.waitForFinished(90000));
+    const QStringList lines =
+        QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // The title window is 5040 x 2955 twips.
+    QVERIFY2(lines.contains("first 336x197"), qPrintable(lines.join(" | ")));
+    const QStringList then = lines.filter(QRegularExpression("^then "));
+    QCOMPARE(then.size(), 1);
+    QVERIFY2(!then[0].startsWith("then 336x197") && then[0].endsWith(" Tarnwick"),
+             qPrintable(then[0]));
 }
 
 void TestStartup::recentOrder()

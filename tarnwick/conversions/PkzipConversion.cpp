@@ -133,7 +133,8 @@ void convertToPkzip(Form1 &window)
     if (!QFile::rename(archive, backup)) {
         msgBox(ConversionText::backupRefused.arg(archive, backup), MsgBox::Exclamation);
     } else {
-        runThroughLauncher(pkzip, {archive, folder + QStringLiteral("/*.*")}, folder);
+        runThroughLauncher(
+            pkzip, {archive, QDir::toNativeSeparators(folder + QStringLiteral("/*.*"))}, folder);
         packed = QFileInfo(archive).isFile();
         if (!packed)
             restoreArchive(archive, backup);

@@ -4,6 +4,7 @@
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
+#include "platform/Pointer.h"
 #include "shared/MessageTables.h"
 #include "shared/Settings.h"
 #include "tarnwick/archive/ArchiveWindows.h"
@@ -111,6 +112,7 @@ private slots:
     void convertRewritesArchive();
     void convertDoesNothing_data();
     void convertDoesNothing();
+    void emptyWindow();
     void convertEmptyArchive();
     void convertAfterUnzipError();
 
@@ -271,13 +273,19 @@ void TestConversions::convertRewritesArchive()
     const QByteArray former = ArchiveBuilder::readFile(archive);
     const QString backup = dir->filePath(backupName);
     Form1 *window = listed(archive);
-    responder->queueMessageReply(MsgBox::Yes);
+    int pointerAsked = -1;
+    responder->queueMessageHandler([&](const QString &, int) {
+        pointerAsked = windowPointer(window);
+        return int(MsgBox::Yes);
+    });
     responder->queueMessageReply(MsgBox::Ok);
 
     QVERIFY(runCommand(*window, "mnuConvert", -1));
 
     QCOMPARE(messages(), (QStringList{"36 Convert " + archive + " to PKZIP110 format?",
                                       "64 " + archive + " has been saved as " + backup}));
+    QCOMPARE(pointerAsked, int(Pointer::Hourglass));
+    QCOMPARE(windowPointer(window), int(Pointer::Default));
     // The former archive, byte for byte, under the backup name; the new one holds every entry
     // without its folder, packed by PKZIP.EXE.
     QCOMPARE(ArchiveBuilder::readFile(backup), former);
@@ -338,6 +346,21 @@ void TestConversions::convertDoesNothing()
     QCOMPARE(ArchiveBuilder::readFile(backup),
              backupThere ? QByteArray("an earlier backup") : QByteArray());
     QVERIFY(!QFileInfo::exists(recordPath));
+    QCOMPARE(windowPointer(window), int(Pointer::Default));
+}
+
+void TestConversions::emptyWindow()
+{
+    // A window that shows no archive has nothing to convert: no question, nothing run.
+    QVERIFY(writeSetting("Preferences", "Zip2Exe Path", zip2exe));
+    Form1 *window = archiveWindow(1);
+    window->showWindow();
+    QVERIFY(window->showsNoArchive());
+    QVERIFY(runCommand(*window, "mnuConvert", -1));
+    QVERIFY(runCommand(*window, "mnuActionItem", 7));
+    QCOMPARE(messages(), QStringList());
+    QVERIFY(!QFileInfo::exists(recordPath));
+    QCOMPARE(openWindowCount(), 1);
 }
 
 void TestConversions::convertEmptyArchive()
@@ -480,6 +503,7 @@ void TestConversions::selfExtractorRefused()
         QCOMPARE(ArchiveBuilder::readFile(dir->filePath(existing)),
                  QByteArray("a program of its own"));
     QCOMPARE(openWindowCount(), 1);
+    QCOMPARE(windowPointer(window), int(Pointer::Default));
 }
 
 void TestConversions::selfExtractorChoosesProgram_data()

@@ -10,6 +10,7 @@
 #include "tarnwick/archive/OpenNew.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/conversions/ConversionCommands.h"
 #include "tarnwick/extract/ExtractCommand.h"
 #include "tarnwick/forms/Startup.h"
 #include "tarnwick/frame/Help.h"
@@ -52,6 +53,7 @@ void registerStartUpCommands()
     registerPrintCommands();
     registerDeleteCommands();
     registerPreferencesCommands();
+    registerConversionCommands();
 }
 
 MDIForm1 *startFrame(const QString &commandLine)

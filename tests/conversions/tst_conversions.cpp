@@ -178,15 +178,7 @@ void TestConversions::cleanup()
 QString TestConversions::makeArchive(const QString &name, const Files &files,
                                      const QStringList &extra)
 {
-    const QString source = dir->filePath("source");
-    QStringList names;
-    for (const auto &f : files)
-        names.append(f.first);
-    if (!ArchiveBuilder::writeFiles(source, files))
-        return {};
-    const QString archive = dir->filePath(name);
-    const auto made = ArchiveBuilder::zipFiles(source, archive, names, extra);
-    return made.exitCode == 0 ? archive : QString();
+    return ArchiveBuilder::zipNewFiles(dir->filePath("source"), dir->filePath(name), files, extra);
 }
 
 Form1 *TestConversions::listed(const QString &archive)

@@ -58,6 +58,18 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Flips the first letter of `text` where a stored entry holds it, so that entry fails its CRC.
+bool damageStoredText(const QString &archive, const QByteArray &text)
+{
+    QByteArray bytes = contents(archive);
+    const qsizetype at = bytes.indexOf(text);
+    if (at <= 0)
+        return false;
+    bytes[at] = bytes[at] ^ 0x20;
+    QFile f(archive);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // A stand-in program that writes its arguments, one a line, to `record`.
 QString writeRecorder(const QString &folder, const QString &name, const QString &record)
 {
@@ -197,15 +209,8 @@ void TestExtractUi::cleanup()
 
 QString TestExtractUi::makeArchive(const Files &files, const QStringList &zipArguments)
 {
-    const QString source = dir->filePath("source");
-    const QString archive = dir->filePath("archive.zip");
-    QStringList names;
-    for (const auto &f : files)
-        names.append(f.first);
-    if (!ArchiveBuilder::writeFiles(source, files))
-        return {};
-    const auto made = ArchiveBuilder::zipFiles(source, archive, names, zipArguments);
-    return made.exitCode == 0 ? archive : QString();
+    return ArchiveBuilder::zipNewFiles(dir->filePath("source"), dir->filePath("archive.zip"), files,
+                                       zipArguments);
 }
 
 Form1 *TestExtractUi::listed(const QString &archive)
@@ -335,11 +340,7 @@ void TestExtractUi::wholeArchiveFailure()
     const QString archive = makeArchive(fiveFiles, {"-0"});
     QVERIFY(!archive.isEmpty());
     Form1 *w = listed(archive);
-    QByteArray bytes = contents(archive);
-    const qsizetype at = bytes.indexOf("second");
-    QVERIFY(at > 0);
-    bytes[at] = 'S';
-    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "archive.zip", bytes));
+    QVERIFY(damageStoredText(archive, "second"));
     w->List1->selectAll();
     const QString dest = dir->filePath("all");
     QVERIFY(QDir().mkpath(dest));
@@ -906,11 +907,7 @@ void TestExtractUi::failedViewOpensNoOlderCopy()
     QTRY_COMPARE(recordedArguments(record), QStringList{copy});
 
     // The archive changes under the window: its entry now fails its CRC.
-    QByteArray bytes = contents(archive);
-    const qsizetype at = bytes.indexOf("first archive");
-    QVERIFY(at > 0);
-    bytes[at] = 'F';
-    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "archive.zip", bytes));
+    QVERIFY(damageStoredText(archive, "first archive"));
     QFile::remove(record);
     responder->queueMessageReply(MsgBox::Ok);
     QVERIFY(runCommand(*w, "mnuViewItem", 0));

@@ -50,15 +50,8 @@ void MaintenanceFixture::tearDown()
 QString MaintenanceFixture::makeArchive(const Files &files, const QString &name,
                                         const QStringList &zipArguments)
 {
-    const QString source = dir->filePath("source-" + name);
-    const QString archive = dir->filePath(name);
-    QStringList names;
-    for (const auto &f : files)
-        names.append(f.first);
-    if (!AB::writeFiles(source, files))
-        return {};
-    const auto made = AB::zipFiles(source, archive, names, zipArguments);
-    return made.exitCode == 0 ? archive : QString();
+    return AB::zipNewFiles(dir->filePath("source-" + name), dir->filePath(name), files,
+                           zipArguments);
 }
 
 Form1 *MaintenanceFixture::listed(const QString &archive)

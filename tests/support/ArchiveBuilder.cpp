@@ -96,4 +96,16 @@ ToolResult zipFiles(const QString &folder, const QString &archive, const QString
     return zip(arguments, folder);
 }
 
+QString zipNewFiles(const QString &folder, const QString &archive,
+                    const QList<QPair<QString, QByteArray>> &files,
+                    const QStringList &extraArguments)
+{
+    QStringList names;
+    for (const auto &f : files)
+        names.append(f.first);
+    if (!writeFiles(folder, files))
+        return {};
+    return zipFiles(folder, archive, names, extraArguments).exitCode == 0 ? archive : QString();
+}
+
 } // namespace ArchiveBuilder

@@ -43,4 +43,10 @@ ToolResult bsdtar(const QStringList &arguments, const QString &workingDir = {});
 ToolResult zipFiles(const QString &folder, const QString &archive, const QStringList &names,
                     const QStringList &extraArguments = {});
 
+/// Writes `files` into `folder` and zips them all into `archive` as zipFiles does. The
+/// archive's path, or empty when either step failed.
+QString zipNewFiles(const QString &folder, const QString &archive,
+                    const QList<QPair<QString, QByteArray>> &files,
+                    const QStringList &extraArguments = {});
+
 } // namespace ArchiveBuilder

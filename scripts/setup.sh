@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev zlib1g-dev libdeflate-dev libsodium-dev libbz2-dev
   # run
-  xdg-utils
+  xdg-utils dosbox
   # peers and tools used by the tests and benchmarks
   zip unzip 7zip libarchive-tools poppler-utils xvfb xauth xdotool python3 shared-mime-info time
   libglib2.0-bin

@@ -21,6 +21,12 @@ inline const QString noNewArchive =
 /// As above, and the former archive could not get its name back; %1 is the backup.
 inline const QString keptAsBackup =
     QStringLiteral("PKZIP.EXE made no new archive; the former archive is kept as %1.");
+/// ZIP2EXE.EXE left no program; %1 is the program's path.
+inline const QString noProgram = QStringLiteral("ZIP2EXE.EXE made no program; %1 was not written.");
+/// The archive could not be copied for ZIP2EXE.EXE; %1 is the archive.
+inline const QString cannotCopy = QStringLiteral("Tarnwick cannot copy %1.");
+/// The new program or archive could not be put in place; %1 is its path.
+inline const QString cannotWrite = QStringLiteral("Tarnwick cannot write %1.");
 inline const QString noTempFolder =
     QStringLiteral("Tarnwick cannot make a private temporary folder.");
 inline const QString zip2exeTitle = QStringLiteral("Tarnwick: ZIP2EXE.EXE Path");

@@ -13,8 +13,8 @@
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/conversions/ConversionTexts.h"
 #include "tarnwick/conversions/DosLauncher.h"
+#include "tarnwick/conversions/DosStage.h"
 #include "tarnwick/extract/ExtractRun.h"
-#include "tarnwick/extract/PrivateTemp.h"
 #include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/preferences/ProgramFile.h"
 
@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -73,7 +72,8 @@ QString backupShown(const QString &caption, const QString &backup)
     return caption.left(caption.size() - 3) + QStringLiteral("BAK");
 }
 
-// PKZIP.EXE made nothing: the former archive takes its name back, or says where it is.
+// PKZIP.EXE made nothing, or it could not be put in place: the former archive takes its name back,
+// or says where it is.
 void restoreArchive(const QString &archive, const QString &backup)
 {
     if (QFile::rename(backup, archive))
@@ -116,30 +116,31 @@ void convertToPkzip(Form1 &window)
         setWindowPointer(&window, Pointer::Default);
         return;
     }
-    // A fresh folder each time, so nothing left from another run is packed.
-    const QString base = privateTempFolder();
-    QTemporaryDir temp(base + QStringLiteral("convert-XXXXXX"));
-    if (base.isEmpty() || !temp.isValid()) {
+    // A fresh folder each time, so nothing left from another run is packed. PKZIP.EXE runs in
+    // it: the files in FILES, the new archive beside them under a short name.
+    const DosStage stage(QStringLiteral("convert"));
+    const QString files = stage.isValid() ? stage.filePath(QStringLiteral("FILES")) : QString();
+    if (files.isEmpty() || !QDir().mkdir(files)) {
         msgBox(ConversionText::noTempFolder, MsgBox::Exclamation);
         setWindowPointer(&window, Pointer::Default);
         return;
     }
-    temp.setAutoRemove(false);
-    const QString folder = temp.path();
 
-    extractInto(archive, folder, window.List1->count());
+    extractInto(archive, files, window.List1->count());
 
     bool packed = false;
     if (!QFile::rename(archive, backup)) {
         msgBox(ConversionText::backupRefused.arg(archive, backup), MsgBox::Exclamation);
     } else {
-        runThroughLauncher(
-            pkzip, {archive, QDir::toNativeSeparators(folder + QStringLiteral("/*.*"))}, folder);
-        packed = QFileInfo(archive).isFile();
+        runThroughLauncher(pkzip,
+                           {stage.filePath(DosStage::archiveName),
+                            QDir::toNativeSeparators(files + QStringLiteral("/*.*"))},
+                           stage.path());
+        const QString made = stage.made(DosStage::archiveName);
+        packed = !made.isEmpty() && QFile::rename(made, archive);
         if (!packed)
             restoreArchive(archive, backup);
     }
-    QDir(folder).removeRecursively();
 
     activeSlot = window.tag().toInt();
     currentArchivePath = archive;

@@ -10,10 +10,12 @@
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/conversions/ConversionTexts.h"
 #include "tarnwick/conversions/DosLauncher.h"
+#include "tarnwick/conversions/DosStage.h"
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/preferences/PreferencesTexts.h"
 #include "tarnwick/preferences/ProgramFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -46,6 +48,36 @@ QString zip2exeProgram()
     }
     writeSetting(QLatin1String(Section::Preferences), QLatin1String(Key::Zip2ExePath), chosen);
     return chosen;
+}
+
+// Runs ZIP2EXE.EXE on a copy of `archive` under a short name in a private folder, the folder
+// it runs in, and puts the program it made at `program`. False, with the reason shown, when
+// there is no program there.
+bool runZip2exe(const QString &zip2exe, const QString &archive, const QString &program)
+{
+    const DosStage stage(QStringLiteral("zip2exe"));
+    if (!stage.isValid()) {
+        msgBox(ConversionText::noTempFolder, MsgBox::Exclamation);
+        return false;
+    }
+    const QString staged = stage.filePath(DosStage::archiveName);
+    if (!QFile::copy(archive, staged)) {
+        msgBox(ConversionText::cannotCopy.arg(archive), MsgBox::Exclamation);
+        return false;
+    }
+    runThroughLauncher(zip2exe, {QStringLiteral("-j"), staged}, stage.path());
+    const QString made =
+        stage.made(withoutExtension(DosStage::archiveName) + ConversionText::exeExtension);
+    if (made.isEmpty()) {
+        msgBox(ConversionText::noProgram.arg(captionForPath(program)), MsgBox::Exclamation);
+        return false;
+    }
+    // Never over a program that appeared meanwhile: rename does not replace.
+    if (!QFile::rename(made, program)) {
+        msgBox(ConversionText::cannotWrite.arg(captionForPath(program)), MsgBox::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 QString question(const QString &name)
@@ -85,9 +117,12 @@ void makeSelfExtractor(Form1 &window)
         return;
     }
     const QString folder = archive.left(archive.size() - name.size());
-    runThroughLauncher(zip2exe, {QStringLiteral("-j"), archive}, folder);
-
     const QString program = stem + ConversionText::exeExtension;
+    if (!runZip2exe(zip2exe, archive, program)) {
+        setWindowPointer(&window, Pointer::Default);
+        return;
+    }
+
     currentArchivePath = program;
     QString programFolder = folder;
     if (programFolder.size() > 1 && programFolder.endsWith(QLatin1Char('/')))

@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,13 +32,13 @@ using Files = QList<QPair<QString, QByteArray>>;
 const Files threeFiles{{"one.txt", "first"}, {"docs/two.txt", "second"}, {"three", "third"}};
 
 // A stand-in for PKZIP.EXE: records its working folder, its arguments and what it found (the
-// files to pack, whether the backup was there), then packs the files of the pattern's folder
-// with zip -j under the archive name; with no files it makes nothing, as zip does.
+// files to pack, whether the backup $BACKUP was there), then packs the files of the pattern's
+// folder with zip -j under the archive name; with no files it makes nothing, as zip does.
 const char pkzipScript[] = R"sh(#!/bin/sh
 { pwd; printf '%s\n' "$@"; } > "$RECORD"
 dir=${2%/\*.\*}
 ls -A "$dir" > "$RECORD.files"
-[ -e "${1%???}bak" ] && echo backup > "$RECORD.seen"
+[ -e "$BACKUP" ] && echo backup > "$RECORD.seen"
 cd "$dir" && [ -n "$(ls -A)" ] && zip -q -j "$1" ./*
 exit 0
 )sh";
@@ -49,6 +50,52 @@ const char zip2exeScript[] = R"sh(#!/bin/sh
 name=$(basename "$2")
 cp "$2" "${name%???}EXE"
 )sh";
+
+// DOS programs of a few bytes, for the tests under the real dosbox.
+//
+// MARK.COM writes its command tail into RAN.TXT in the current folder:
+//   mov ah,3Ch / xor cx,cx / mov dx,name / int 21h / jc done / mov bx,ax / mov ah,40h /
+//   xor ch,ch / mov cl,[80h] / mov dx,81h / int 21h / mov ah,3Eh / int 21h /
+//   done: mov ax,4C00h / int 21h / name: db "RAN.TXT",0
+const QByteArray markCom = QByteArray::fromHex("b43c31c9ba2301cd21721389c3b44030ed8a0e8000ba8100"
+                                               "cd21b43ecd21b8004ccd21") +
+                           QByteArray("RAN.TXT", 8);
+
+// An MZ program that copies the file `from` to `to` in the current folder:
+//   push cs / pop ds / mov ax,3D00h / mov dx,100h / int 21h / jc done / mov si,ax /
+//   mov ah,3Ch / xor cx,cx / mov dx,180h / int 21h / jc done / mov di,ax /
+//   again: mov ah,3Fh / mov bx,si / mov cx,400h / mov dx,200h / int 21h / jc close /
+//   or ax,ax / jz close / mov cx,ax / mov ah,40h / mov bx,di / mov dx,200h / int 21h /
+//   jmp again / close: mov ah,3Eh / mov bx,di / int 21h / mov ah,3Eh / mov bx,si / int 21h /
+//   done: mov ax,4C00h / int 21h
+// with `from` at 100h, `to` at 180h and the buffer at 200h, after a 32-byte header.
+QByteArray dosCopyExe(const QByteArray &from, const QByteArray &to)
+{
+    QByteArray image = QByteArray::fromHex(
+        "0e1fb8003dba0001cd21723a89c6b43c31c9ba8001cd21722d89c7b43f89f3b90004ba0002cd21721109"
+        "c0740d89c1b44089fbba0002cd21ebe1b43e89fbcd21b43e89f3cd21b8004ccd21");
+    image.append(0x100 - image.size(), '\0').append(from).append(0x180 - image.size(), '\0');
+    image.append(to).append(0x200 - image.size(), '\0');
+    const int size = 32 + image.size();
+    // magic, bytes in the last page, pages, relocations, header paragraphs, extra paragraphs
+    // (min, max), SS, SP, checksum, IP, CS, relocation table, overlay.
+    const quint16 header[14] = {0x5a4d,
+                                quint16(size % 512),
+                                quint16((size + 511) / 512),
+                                0,
+                                2,
+                                0x100,
+                                0xffff,
+                                0,
+                                0x1000,
+                                0,
+                                0,
+                                0,
+                                0x1c,
+                                0};
+    QByteArray out(reinterpret_cast<const char *>(header), sizeof header);
+    return out.append(32 - out.size(), '\0') + image;
+}
 
 QString writeScript(const QString &path, const QByteArray &text)
 {
@@ -107,6 +154,11 @@ private slots:
 
     void runAndWaitPassesArgumentsAsGiven();
     void launcherRunsDosProgramsUnderDosbox();
+    void launcherRefusesWhatDosCannotName_data();
+    void launcherRefusesWhatDosCannotName();
+    void launcherUnderRealDosbox();
+    void convertUnderRealDosbox();
+    void selfExtractorUnderRealDosbox();
 
     void convertRewritesArchive_data();
     void convertRewritesArchive();
@@ -123,8 +175,11 @@ private slots:
     void selfExtractorChoosesProgram_data();
     void selfExtractorChoosesProgram();
     void selfExtractorInReusedSlot();
+    void selfExtractorMakesNothing();
 
 private:
+    bool useRealDosbox();
+    void dosboxOnPath(const QByteArray &script);
     QString makeArchive(const QString &name, const Files &files, const QStringList &extra = {});
     Form1 *listed(const QString &archive);
     QStringList messages() const;
@@ -135,12 +190,14 @@ private:
     std::unique_ptr<ScriptedResponder> responder;
     MDIForm1 *frame = nullptr;
     QString recordPath, pkzip, zip2exe;
+    QByteArray path;
 };
 
 void TestConversions::init()
 {
     home = std::make_unique<TempHome>();
     QVERIFY(home->isValid());
+    path = qgetenv("PATH");
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
@@ -173,6 +230,8 @@ void TestConversions::cleanup()
     home.reset();
     launcherFolder.clear();
     qunsetenv("RECORD");
+    qunsetenv("BACKUP");
+    qputenv("PATH", path);
 }
 
 QString TestConversions::makeArchive(const QString &name, const Files &files,
@@ -186,6 +245,27 @@ Form1 *TestConversions::listed(const QString &archive)
     listCommandLineArchive(archive);
     responder->clear();
     return archiveWindows[1];
+}
+
+// A dosbox of the test's own first on the PATH.
+void TestConversions::dosboxOnPath(const QByteArray &script)
+{
+    QVERIFY(QDir().mkpath(dir->filePath("bin")));
+    QVERIFY(!writeScript(dir->filePath("bin/dosbox"), script).isEmpty());
+    qputenv("PATH", QFile::encodeName(dir->filePath("bin")) + ':' + path);
+}
+
+// The installed dosbox, headless and killed after a minute so that it never holds up the
+// tests; false when there is none.
+bool TestConversions::useRealDosbox()
+{
+    const QString real = QStandardPaths::findExecutable("dosbox");
+    if (real.isEmpty() || !QFileInfo(real).isExecutable())
+        return false;
+    qputenv("SDL_VIDEODRIVER", "dummy");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    dosboxOnPath("#!/bin/sh\nexec timeout -k 5 60 '" + QFile::encodeName(real) + "' \"$@\"\n");
+    return true;
 }
 
 QStringList TestConversions::messages() const
@@ -219,31 +299,140 @@ void TestConversions::runAndWaitPassesArgumentsAsGiven()
 
 void TestConversions::launcherRunsDosProgramsUnderDosbox()
 {
-    // A stand-in dosbox on the PATH records what it is given: the root mounted as drive C, the
-    // current folder and the program with its arguments in DOS form.
-    QVERIFY(QDir().mkpath(dir->filePath("bin")));
-    QVERIFY(!writeScript(dir->filePath("bin/dosbox"),
-                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$RECORD\"\nexit 4\n")
-                 .isEmpty());
+    // A stand-in dosbox records what it is given. The working folder, long names and blanks
+    // and all, is drive C itself; the program's folder and a folder outside become drives of
+    // their own, and the paths are handed over in their DOS form. Drive C is never left for
+    // another: the program runs only once it is there.
+    dosboxOnPath("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$RECORD\"\nexit 4\n");
     QVERIFY(ArchiveBuilder::writeFile(dir->path(), "dos/REAL.EXE", "MZ\x90\x00"));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(dir->filePath("bin")) + ':' + path);
-    const QString work = dir->filePath("work");
-    QVERIFY(QDir().mkpath(work));
-    const auto run = ArchiveBuilder::run(
-        launcherPath(), {"/C", dir->filePath("dos/REAL.EXE"), "-j", "/x/A.ZIP"}, work);
-    const auto refused =
-        ArchiveBuilder::run(launcherPath(), {"/C", dir->filePath("dos/REAL.EXE"), "a b"}, work);
-    qputenv("PATH", path);
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "elsewhere/B.ZIP", "b"));
+    const QString work = dir->filePath("work folder with a long name");
+    QVERIFY(QDir().mkpath(work + "/files"));
+    const auto run =
+        ArchiveBuilder::run(launcherPath(),
+                            {"/C", dir->filePath("dos/REAL.EXE"), "-j", work + "/a.zip",
+                             work + "/files/*.*", dir->filePath("elsewhere/B.ZIP")},
+                            work, 30000);
 
-    QCOMPARE(run.exitCode, 4);
-    auto dos = [](QString p) { return "C:" + p.replace('/', '\\'); };
-    QCOMPARE(record(),
-             (QStringList{"-c", "mount c /", "-c", "c:", "-c", "cd " + dos(work).mid(2), "-c",
-                          dos(dir->filePath("dos/REAL.EXE")) + " -j C:\\x\\A.ZIP", "-c", "exit"}));
-    // DOS would split "a b" in two: refused, and dosbox is not started.
-    QCOMPARE(refused.exitCode, 2);
-    QCOMPARE(record().size(), 10);
+    const QStringList given = record();
+    QCOMPARE(given.size(), 17);
+    QCOMPARE(given.mid(0, 7), (QStringList{"-noautoexec", "-c", "mount c \"" + work + "\"", "-c",
+                                           "mount d \"" + dir->filePath("dos") + "\"", "-c",
+                                           "mount e \"" + dir->filePath("elsewhere") + "\""}));
+    QVERIFY2(given.at(8).startsWith("mount f \""), qPrintable(given.at(8)));
+    QCOMPARE(given.mid(9, 3), (QStringList{"-c", "c:", "-c"}));
+    QCOMPARE(given.at(12), QString("if exist C:\\NUL md F:\\ENTERED"));
+    QCOMPARE(given.mid(13), (QStringList{"-c",
+                                         "if exist C:\\NUL D:\\REAL.EXE -j C:\\A.ZIP "
+                                         "C:\\FILES\\*.* E:\\B.ZIP",
+                                         "-c", "exit"}));
+    // This dosbox never entered drive C: the launcher says the program did not run.
+    QCOMPARE(run.exitCode, 127);
+    QVERIFY2(run.output.contains("did not run"), run.output.constData());
+}
+
+void TestConversions::launcherRefusesWhatDosCannotName_data()
+{
+    QTest::addColumn<QString>("program");       // relative to the test folder
+    QTest::addColumn<QStringList>("arguments"); // WORK stands for the working folder
+    QTest::newRow("blank in an argument") << "dos/REAL.EXE" << QStringList{"a b"};
+    QTest::newRow("redirection") << "dos/REAL.EXE" << QStringList{">NUL"};
+    QTest::newRow("long file name") << "dos/REAL.EXE" << QStringList{"WORK/my archive.zip"};
+    QTest::newRow("long folder inside") << "dos/REAL.EXE" << QStringList{"WORK/Long Folder/A.ZIP"};
+    QTest::newRow("no such folder") << "dos/REAL.EXE" << QStringList{"/no/such/folder/A.ZIP"};
+    QTest::newRow("long program name") << "dos/REALPROGRAM.EXE" << QStringList{};
+    QTest::newRow("too long a line") << "dos/REAL.EXE" << QStringList(20, "ABCDEFGH");
+}
+
+void TestConversions::launcherRefusesWhatDosCannotName()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    dosboxOnPath("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$RECORD\"\n");
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), program, "MZ\x90\x00"));
+    const QString work = dir->filePath("work");
+    QVERIFY(QDir().mkpath(work + "/Long Folder"));
+    for (QString &argument : arguments)
+        argument.replace("WORK", work);
+    const auto run = ArchiveBuilder::run(
+        launcherPath(), QStringList{"/C", dir->filePath(program)} + arguments, work, 30000);
+    // Refused, and dosbox is not started.
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(!QFileInfo::exists(recordPath));
+}
+
+void TestConversions::launcherUnderRealDosbox()
+{
+    // A real DOS program, in a folder with a blank, run in a folder with a long name: it runs
+    // there, and gets the archive's path in DOS form.
+    if (!useRealDosbox())
+        QSKIP("dosbox is not installed");
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "dos files/MARK.COM", markCom));
+    const QString work = dir->filePath("work folder with a long name");
+    QVERIFY(ArchiveBuilder::writeFile(work, "A.ZIP", "a"));
+    const auto run = ArchiveBuilder::run(
+        launcherPath(), {"/C", dir->filePath("dos files/MARK.COM"), "-j", work + "/A.ZIP"}, work,
+        90000);
+    QVERIFY2(run.exitCode == 0, run.output.constData());
+    QCOMPARE(ArchiveBuilder::readFile(work + "/RAN.TXT"), QByteArray(" -j C:\\A.ZIP"));
+    QCOMPARE(QDir(dir->path()).entryList({"RAN.TXT"}, QDir::Files), QStringList());
+}
+
+void TestConversions::convertUnderRealDosbox()
+{
+    // The whole command with a real DOS PKZIP.EXE, for an archive whose path has long names and
+    // blanks. This one "packs" by copying the extracted INNER.ZIP to its archive.
+    if (!useRealDosbox())
+        QSKIP("dosbox is not installed");
+    const QString inner =
+        ArchiveBuilder::zipNewFiles(dir->filePath("inner"), dir->filePath("INNER.ZIP"), threeFiles);
+    QVERIFY(!inner.isEmpty());
+    QVERIFY(QDir().mkpath(dir->filePath("My Long Folder")));
+    const QString archive = makeArchive("My Long Folder/old data.zip",
+                                        {{"INNER.ZIP", ArchiveBuilder::readFile(inner)}});
+    QVERIFY(!archive.isEmpty());
+    const QByteArray former = ArchiveBuilder::readFile(archive);
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "dos files/PKZIP.EXE",
+                                      dosCopyExe("FILES\\INNER.ZIP", "ARCHIVE.ZIP")));
+    QVERIFY(writeSetting("Preferences", "Conversion Path", dir->filePath("dos files/PKZIP.EXE")));
+    Form1 *window = listed(archive);
+    responder->queueMessageReply(MsgBox::Yes);
+    responder->queueMessageReply(MsgBox::Ok);
+
+    QVERIFY(runCommand(*window, "mnuConvert", -1));
+
+    const QString backup = dir->filePath("My Long Folder/old data.bak");
+    QCOMPARE(messages(), (QStringList{"36 Convert " + archive + " to PKZIP110 format?",
+                                      "64 " + archive + " has been saved as " + backup}));
+    QCOMPARE(ArchiveBuilder::readFile(archive), ArchiveBuilder::readFile(inner));
+    QCOMPARE(ArchiveBuilder::readFile(backup), former);
+    QCOMPARE(companions(window), (QStringList{"docs/two.txt", "one.txt", "three"}));
+}
+
+void TestConversions::selfExtractorUnderRealDosbox()
+{
+    // The whole command with a real DOS ZIP2EXE.EXE, for an archive whose path has long names
+    // and blanks; this one makes its program as a copy of the archive.
+    if (!useRealDosbox())
+        QSKIP("dosbox is not installed");
+    QVERIFY(QDir().mkpath(dir->filePath("My Long Folder")));
+    const QString archive = makeArchive("My Long Folder/my archive.zip", threeFiles);
+    QVERIFY(!archive.isEmpty());
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "dos files/ZIP2EXE.EXE",
+                                      dosCopyExe("ARCHIVE.ZIP", "ARCHIVE.EXE")));
+    QVERIFY(writeSetting("Preferences", "Zip2Exe Path", dir->filePath("dos files/ZIP2EXE.EXE")));
+    Form1 *window = listed(archive);
+    responder->queueMessageReply(MsgBox::Yes);
+
+    QVERIFY(runCommand(*window, "mnuActionItem", 7));
+
+    const QString program = dir->filePath("My Long Folder/my archive.EXE");
+    QCOMPARE(messages(), QStringList{"36 Convert \"my archive.zip\" to \"my archive.EXE\"?"});
+    QCOMPARE(ArchiveBuilder::readFile(program), ArchiveBuilder::readFile(archive));
+    Form1 *opened = activeArchiveWindow();
+    QVERIFY(opened && opened != window);
+    QCOMPARE(opened->windowTitle(), program);
+    QCOMPARE(companions(opened), (QStringList{"docs/two.txt", "one.txt", "three"}));
 }
 
 void TestConversions::convertRewritesArchive_data()
@@ -264,6 +453,7 @@ void TestConversions::convertRewritesArchive()
     QVERIFY(!archive.isEmpty());
     const QByteArray former = ArchiveBuilder::readFile(archive);
     const QString backup = dir->filePath(backupName);
+    qputenv("BACKUP", QFile::encodeName(backup));
     Form1 *window = listed(archive);
     int pointerAsked = -1;
     responder->queueMessageHandler([&](const QString &, int) {
@@ -286,7 +476,8 @@ void TestConversions::convertRewritesArchive()
     const QStringList ran = record();
     QCOMPARE(ran.size(), 3);
     const QString folder = ran.at(0);
-    QCOMPARE(ran.mid(1), (QStringList{archive, folder + "/*.*"}));
+    // It packed into a short name beside the files, which then took the archive's name.
+    QCOMPARE(ran.mid(1), (QStringList{folder + "/ARCHIVE.ZIP", folder + "/FILES/*.*"}));
     QCOMPARE(lines(recordPath + ".files"), (QStringList{"one.txt", "three", "two.txt"}));
     QCOMPARE(lines(recordPath + ".seen"), QStringList{"backup"});
     // The files went to a private folder of the user's, which is gone afterwards.
@@ -361,6 +552,7 @@ void TestConversions::convertEmptyArchive()
     // archive of nothing, so the former one takes its name back.
     const QString archive = dir->filePath("EMPTY.ZIP");
     QVERIFY(writeEmptyArchive(archive));
+    qputenv("BACKUP", QFile::encodeName(dir->filePath("EMPTY.bak")));
     Form1 *window = listed(archive);
     QCOMPARE(window->List1->count(), 0);
     responder->queueMessageReply(MsgBox::Yes);
@@ -368,7 +560,8 @@ void TestConversions::convertEmptyArchive()
 
     QVERIFY(runCommand(*window, "mnuConvert", -1));
 
-    QCOMPARE(record().mid(1), (QStringList{archive, record().value(0) + "/*.*"}));
+    const QString folder = record().value(0);
+    QCOMPARE(record().mid(1), (QStringList{folder + "/ARCHIVE.ZIP", folder + "/FILES/*.*"}));
     QCOMPARE(lines(recordPath + ".files"), QStringList());
     QCOMPARE(lines(recordPath + ".seen"), QStringList{"backup"});
     QCOMPARE(messages(),
@@ -441,8 +634,13 @@ void TestConversions::selfExtractor()
 
     QCOMPARE(messages(), QStringList{"36 Convert \"" + name + "\" to \"" + programName + "\"?"});
     QVERIFY(responder->fileRequests().isEmpty());
-    QCOMPARE(record(), (QStringList{dir->path(), "-j", archive}));
+    // It ran on a copy under a short name, in a private folder that is gone afterwards.
+    const QString folder = record().value(0);
+    QVERIFY2(folder.startsWith(home->runtimeDir() + '/'), qPrintable(folder));
+    QCOMPARE(record(), (QStringList{folder, "-j", folder + "/ARCHIVE.ZIP"}));
+    QVERIFY(!QFileInfo::exists(folder));
     const QString program = dir->filePath(programName);
+    QCOMPARE(ArchiveBuilder::readFile(program), ArchiveBuilder::readFile(archive));
     QCOMPARE(readSetting("Path", "FileNew"), dir->path());
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), program);
     Form1 *opened = activeArchiveWindow();
@@ -554,6 +752,27 @@ void TestConversions::selfExtractorInReusedSlot()
     QCOMPARE(archiveWindows[2]->List1->count(), 3);
     QCOMPARE(third->windowTitle(), QString("New Zip File: 3"));
     QCOMPARE(third->List1->count(), 0);
+}
+
+void TestConversions::selfExtractorMakesNothing()
+{
+    // ZIP2EXE.EXE ran and left no program: that is said, and no window opens on nothing.
+    QVERIFY(QDir().mkpath(dir->filePath("dos/silent")));
+    QVERIFY(!writeScript(dir->filePath("dos/silent/ZIP2EXE.EXE"), "#!/bin/sh\n").isEmpty());
+    QVERIFY(writeSetting("Preferences", "Zip2Exe Path", dir->filePath("dos/silent/ZIP2EXE.EXE")));
+    const QString archive = makeArchive("DATA.ZIP", threeFiles);
+    Form1 *window = listed(archive);
+    responder->queueMessageReply(MsgBox::Yes);
+    responder->queueMessageReply(MsgBox::Ok);
+
+    QVERIFY(runCommand(*window, "mnuActionItem", 7));
+
+    QCOMPARE(messages(), (QStringList{"36 Convert \"DATA.ZIP\" to \"DATA.EXE\"?",
+                                      "48 ZIP2EXE.EXE made no program; " +
+                                          dir->filePath("DATA.EXE") + " was not written."}));
+    QCOMPARE(openWindowCount(), 1);
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), archive);
+    QCOMPARE(windowPointer(window), int(Pointer::Default));
 }
 
 QTEST_MAIN(TestConversions)

@@ -1,12 +1,17 @@
 // vaduro.pif /C PROGRAM [ARGUMENT...]: runs PROGRAM with the arguments, each as it is given, in
 // the current folder and waits for it; the exit status is PROGRAM's. A DOS program ("MZ" at its
-// start) runs under dosbox when dosbox is on the PATH, any other program directly.
+// start, or a .COM file) runs under dosbox when dosbox is on the PATH, any other program
+// directly. When DOS cannot be handed the folder or the names, or cannot enter the folder,
+// nothing runs and the status says so.
+#include "DosboxCommand.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -17,49 +22,54 @@ constexpr int notStartedStatus = 127;
 
 bool isDosProgram(const QString &path)
 {
+    if (path.endsWith(QLatin1String(".com"), Qt::CaseInsensitive))
+        return QFileInfo(path).isFile();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
 }
 
-// The DOS form of a path, with the root mounted as drive C.
-QString dosPath(const QString &path)
+void complain(const QString &text)
 {
-    QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return QStringLiteral("C:") + absolute.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    std::fprintf(stderr, "vaduro.pif: %s\n", qPrintable(text));
 }
 
-// DOS splits its command line again at blanks and reads quotes, redirections and pipes: an
-// argument holding one of those cannot reach the program as one argument, so it is refused.
-bool dosSafe(const QString &argument)
+// Runs and waits; the program's status, or notStartedStatus when it could not start.
+int runProgram(const QString &program, const QStringList &arguments)
 {
-    for (const QChar c : argument) {
-        if (c.unicode() < 0x21 || c.unicode() > 0x7e || QStringLiteral("\"<>|&^%").contains(c))
-            return false;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1)) {
+        complain(QStringLiteral("cannot start %1: %2").arg(program, process.errorString()));
+        return notStartedStatus;
     }
-    return !argument.isEmpty();
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit)
+        return notStartedStatus + 1;
+    return process.exitCode();
 }
 
-// dosbox's arguments for a DOS program: the root as drive C, the current folder, the program
-// with its arguments (absolute paths in their DOS form), then leave.
-bool dosboxArguments(const QString &program, const QStringList &arguments, QStringList &out)
+int runUnderDosbox(const QString &dosbox, const QString &program, const QStringList &arguments)
 {
-    QStringList line{dosPath(program)};
-    for (const QString &argument : arguments)
-        line.append(argument.startsWith(QLatin1Char('/')) ? dosPath(argument) : argument);
-    const QString folder = dosPath(QDir::currentPath());
-    for (const QString &part : std::as_const(line) + QStringList{folder}) {
-        if (!dosSafe(part)) {
-            std::fprintf(stderr, "vaduro.pif: cannot hand \"%s\" to a DOS program\n",
-                         qPrintable(part));
-            return false;
-        }
+    QTemporaryDir status;
+    if (!status.isValid()) {
+        complain(QStringLiteral("cannot make a temporary folder"));
+        return notStartedStatus;
     }
-    out = {QStringLiteral("-c"), QStringLiteral("mount c /"),
-           QStringLiteral("-c"), QStringLiteral("c:"),
-           QStringLiteral("-c"), QStringLiteral("cd ") + folder.mid(2),
-           QStringLiteral("-c"), line.join(QLatin1Char(' ')),
-           QStringLiteral("-c"), QStringLiteral("exit")};
-    return true;
+    const DosboxCommand command =
+        dosboxCommand(program, arguments, QDir::currentPath(), status.path());
+    if (!command.refusal.isEmpty()) {
+        complain(command.refusal);
+        return usageStatus;
+    }
+    const int result = runProgram(dosbox, command.arguments);
+    if (!QFileInfo(QDir(status.path()).filePath(enteredMarker)).isDir()) {
+        complain(QStringLiteral("DOS could not enter %1; %2 did not run")
+                     .arg(QDir::currentPath(), program));
+        return notStartedStatus;
+    }
+    return result;
 }
 
 } // namespace
@@ -72,30 +82,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: vaduro.pif /C PROGRAM [ARGUMENT...]\n");
         return usageStatus;
     }
-    QString program = given.at(1);
-    QStringList arguments = given.mid(2);
+    const QString program = given.at(1);
+    const QStringList arguments = given.mid(2);
     if (isDosProgram(program)) {
         const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
-        if (!dosbox.isEmpty()) {
-            QStringList boxed;
-            if (!dosboxArguments(program, arguments, boxed))
-                return usageStatus;
-            program = dosbox;
-            arguments = boxed;
-        }
+        if (!dosbox.isEmpty())
+            return runUnderDosbox(dosbox, program, arguments);
     }
-
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1)) {
-        std::fprintf(stderr, "vaduro.pif: cannot start %s: %s\n", qPrintable(program),
-                     qPrintable(process.errorString()));
-        return notStartedStatus;
-    }
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit)
-        return notStartedStatus + 1;
-    return process.exitCode();
+    return runProgram(program, arguments);
 }

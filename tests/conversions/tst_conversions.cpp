@@ -156,6 +156,7 @@ private slots:
     void launcherRunsDosProgramsUnderDosbox();
     void launcherRefusesWhatDosCannotName_data();
     void launcherRefusesWhatDosCannotName();
+    void launcherUnderRealDosbox_data();
     void launcherUnderRealDosbox();
     void convertUnderRealDosbox();
     void selfExtractorUnderRealDosbox();
@@ -361,21 +362,44 @@ void TestConversions::launcherRefusesWhatDosCannotName()
     QVERIFY(!QFileInfo::exists(recordPath));
 }
 
+void TestConversions::launcherUnderRealDosbox_data()
+{
+    QTest::addColumn<QString>("program"); // relative to the test folder
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QString>("work");          // the working folder, relative to the test folder
+    QTest::addColumn<QStringList>("arguments"); // WORK stands for the working folder
+    QTest::addColumn<QByteArray>("written");
+    // Each writes RAN.TXT in the folder it runs in.
+    QTest::newRow(".COM, folders with blanks")
+        << "dos files/MARK.COM" << markCom << "work folder with a long name"
+        << QStringList{"-j", "WORK/A.ZIP"} << QByteArray(" -j C:\\A.ZIP");
+    QTest::newRow("MZ, long names")
+        << "dosprograms/COPY.EXE" << dosCopyExe("A.ZIP", "RAN.TXT") << "workfolderwithalongname"
+        << QStringList() << QByteArray("archive");
+}
+
 void TestConversions::launcherUnderRealDosbox()
 {
-    // A real DOS program, in a folder with a blank, run in a folder with a long name: it runs
-    // there, and gets the archive's path in DOS form.
+    // A real DOS program run in a folder whose name DOS cannot hold: it runs there, and gets
+    // the paths in DOS form.
+    QFETCH(QString, program);
+    QFETCH(QByteArray, code);
+    QFETCH(QString, work);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, written);
     if (!useRealDosbox())
         QSKIP("dosbox is not installed");
-    QVERIFY(ArchiveBuilder::writeFile(dir->path(), "dos files/MARK.COM", markCom));
-    const QString work = dir->filePath("work folder with a long name");
-    QVERIFY(ArchiveBuilder::writeFile(work, "A.ZIP", "a"));
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), program, code));
+    work = dir->filePath(work);
+    QVERIFY(ArchiveBuilder::writeFile(work, "A.ZIP", "archive"));
+    for (QString &argument : arguments)
+        argument.replace("WORK", work);
     const auto run = ArchiveBuilder::run(
-        launcherPath(), {"/C", dir->filePath("dos files/MARK.COM"), "-j", work + "/A.ZIP"}, work,
-        90000);
+        launcherPath(), QStringList{"/C", dir->filePath(program)} + arguments, work, 90000);
     QVERIFY2(run.exitCode == 0, run.output.constData());
-    QCOMPARE(ArchiveBuilder::readFile(work + "/RAN.TXT"), QByteArray(" -j C:\\A.ZIP"));
+    QCOMPARE(ArchiveBuilder::readFile(work + "/RAN.TXT"), written);
     QCOMPARE(QDir(dir->path()).entryList({"RAN.TXT"}, QDir::Files), QStringList());
+    QVERIFY(!QFileInfo::exists("/RAN.TXT"));
 }
 
 void TestConversions::convertUnderRealDosbox()

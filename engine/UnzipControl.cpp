@@ -6,6 +6,7 @@
 #include "engine/EntryReader.h"
 #include "engine/Extractor.h"
 #include "engine/ListingText.h"
+#include "engine/SizeArithmetic.h"
 #include "engine/SplitVolumes.h"
 #include "engine/UnzipCodes.h"
 
@@ -222,8 +223,9 @@ void UnzipControl::State::clearEntry()
 void UnzipControl::State::fillEntry(qint64 index)
 {
     const CdEntry &entry = directory->entries[size_t(index)];
-    put(UncompressedSize, qint64(entry.uncompressedSize));
-    put(CompressedSize, qint64(entry.compressedSize));
+    // Sizes of 2^63 and over would read as negative numbers.
+    put(UncompressedSize, qint64(clampedSize(entry.uncompressedSize)));
+    put(CompressedSize, qint64(clampedSize(entry.compressedSize)));
     put(Method, qint64(realMethod(index)));
     put(DateTime, dosDateTimeText(entry.dosDate, entry.dosTime));
     put(StoredName, storedNameText(entry));

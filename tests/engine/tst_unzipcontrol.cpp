@@ -120,6 +120,8 @@ private slots:
     void comment_data();
     void comment();
     void zip64CountsWhole();
+    void hostileSizes_data();
+    void hostileSizes();
     void lookUp_data();
     void lookUp();
     void nextEntryPastTheEnd();
@@ -326,6 +328,61 @@ void TestUnzipControl::zip64CountsWhole()
         if (name != QStringLiteral("n/%1").arg(i, 5, 10, QChar(u'0')))
             QFAIL(qPrintable(QStringLiteral("entry %1 is %2").arg(i).arg(name)));
     }
+}
+
+void TestUnzipControl::hostileSizes_data()
+{
+    QTest::addColumn<quint64>("declared");
+    QTest::addColumn<bool>("test");
+    const struct
+    {
+        const char *name;
+        quint64 size;
+    } sizes[] = {{"2^64 - 2 (the total wraps to 0)", ~quint64(0) - 1},
+                 {"2^64 - 1", ~quint64(0)},
+                 {"2^63", quint64(1) << 63},
+                 {"2^64 / 100 + 1", ~quint64(0) / 100 + 1}};
+    for (const auto &s : sizes) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, test").arg(s.name))) << s.size << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, extract").arg(s.name))) << s.size << false;
+    }
+}
+
+// A 128-byte archive whose one empty entry declares a size near 2^64: listed as the largest
+// size the property holds, and refused with a code, whatever the run's progress arithmetic.
+void TestUnzipControl::hostileSizes()
+{
+    QFETCH(quint64, declared);
+    QFETCH(bool, test);
+    QTemporaryDir work;
+    const QString archive = work.filePath(QStringLiteral("large.zip"));
+    {
+        QFile f(archive);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(ArchiveBuilder::declaredSizeArchive("large.bin", declared)), 128);
+    }
+    UnzipControl control;
+    QList<int> percents;
+    connect(&control, &UnzipControl::progress, this,
+            [&](int, qint32 percent, int) { percents << percent; });
+    connect(&control, &UnzipControl::itemProgress, this,
+            [&](int, qint32 percent, int) { percents << percent; });
+    const QString out = work.filePath(QStringLiteral("out"));
+    control.set(ArchivePath, archive);
+    control.set(Destination, out);
+    control.set(TestMode, test);
+    control.set(EntrySpec, QStringLiteral("*.*"));
+    control.set(AllSelected, true);
+    QCOMPARE(run(control, Count), 0);
+    QCOMPARE(run(control, Extract), int(UnzipCode::BadCrc));
+    QVERIFY(!percents.isEmpty());
+    for (int percent : percents)
+        QVERIFY2(percent >= 0 && percent <= 100, qPrintable(QString::number(percent)));
+    QCOMPARE(filesUnder(out), QStringList());
+
+    QCOMPARE(run(control, NextEntry), 0);
+    QCOMPARE(control.get(UncompressedSize).toLongLong(),
+             qint64(std::min<quint64>(declared, quint64(INT64_MAX))));
 }
 
 void TestUnzipControl::lookUp_data()

@@ -358,10 +358,21 @@ int UnzipControl::State::extract(UnzipControl *q)
         const QString spec = text(EntrySpec);
         const bool all = specChoosesAll(spec);
         job.entries.reserve(size_t(entryCount()));
+        std::vector<zip_uint64_t> exact;
         for (qint64 i = 0; i < entryCount(); ++i) {
-            if (all || entryMatches(spec, storedNameText(directory->entries[size_t(i)])))
+            if (all) {
                 job.entries.push_back(zip_uint64_t(i));
+                continue;
+            }
+            const QString name = storedNameText(directory->entries[size_t(i)]);
+            if (entryMatches(spec, name))
+                job.entries.push_back(zip_uint64_t(i));
+            if (specNamesExactly(spec, name))
+                exact.push_back(zip_uint64_t(i));
         }
+        // Letter case is ignored only where no entry has exactly the name asked for.
+        if (!exact.empty())
+            job.entries = std::move(exact);
         if (job.entries.empty())
             return UnzipCode::NoFiles;
     }

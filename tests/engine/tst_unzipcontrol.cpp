@@ -133,6 +133,8 @@ private slots:
     void patternMatching();
     void extractSelection_data();
     void extractSelection();
+    void specLetterCase_data();
+    void specLetterCase();
     void testMode_data();
     void testMode();
     void overwriteReply_data();
@@ -565,6 +567,42 @@ void TestUnzipControl::extractSelection()
     for (const QString &name : written)
         QCOMPARE(ArchiveBuilder::readFile(out.filePath(name)),
                  ("new " + name.toUtf8()).repeated(50));
+}
+
+void TestUnzipControl::specLetterCase_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("exact, upper") << "README.txt" << QStringList{"README.txt"};
+    QTest::newRow("exact, lower") << "readme.txt" << QStringList{"readme.txt"};
+    QTest::newRow("no exact name: case-blind")
+        << "ReadMe.TXT" << QStringList{"README.txt", "readme.txt"};
+    QTest::newRow("pattern: case-blind") << "readme.*" << QStringList{"README.txt", "readme.txt"};
+}
+
+// Entries that differ in letter case alone: a plain name takes its own entry only.
+void TestUnzipControl::specLetterCase()
+{
+    QFETCH(QString, spec);
+    QFETCH(QStringList, written);
+    QTemporaryDir work;
+    const QString archive = work.filePath(QStringLiteral("twins.zip"));
+    QVERIFY(python(QStringLiteral("import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "    z.writestr('README.txt', b'upper')\n"
+                                  "    z.writestr('readme.txt', b'lower')\n"),
+                   {archive}));
+    const QString out = work.filePath(QStringLiteral("out"));
+    UnzipControl control;
+    control.set(ArchivePath, archive);
+    control.set(Destination, out);
+    control.set(EntrySpec, spec);
+    control.set(AllSelected, true);
+    QCOMPARE(run(control, Extract), 0);
+    QCOMPARE(filesUnder(out), written);
+    for (const QString &name : written)
+        QCOMPARE(ArchiveBuilder::readFile(out + u'/' + name),
+                 name == u"README.txt" ? QByteArray("upper") : QByteArray("lower"));
 }
 
 void TestUnzipControl::testMode_data()

@@ -361,7 +361,7 @@ void TestUnzipControl::hostileSizes()
     {
         QFile f(archive);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(ArchiveBuilder::declaredSizeArchive("large.bin", declared)), 128);
+        QCOMPARE(f.write(ArchiveBuilder::declaredSizeArchive({"large.bin"}, declared)), 128);
     }
     UnzipControl control;
     QList<int> percents;

@@ -135,6 +135,7 @@ private slots:
     void nothingSelected();
     void emptyWindow();
     void testModeMessages();
+    void testModeHostileSize();
     void optionsDialog();
     void letterCaseTwins_data();
     void letterCaseTwins();
@@ -635,6 +636,25 @@ void TestExtractUi::testModeMessages()
     QCOMPARE(responder->messages().size(), 2);
     QCOMPARE(responder->messages()[1].text, unzipMessage(39));
     QCOMPARE(responder->messages()[1].flags, 48);
+}
+
+// Testing an archive whose entry declares 2^64 - 2 bytes once took the program down; it is
+// reported like any damaged archive.
+void TestExtractUi::testModeHostileSize()
+{
+    const QString archive = dir->filePath("large.zip");
+    QFile f(archive);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ArchiveBuilder::declaredSizeArchive({"large.bin"}, ~quint64(0) - 1));
+    f.close();
+    Form1 *w = listed(archive);
+    QCOMPARE(w->List1->count(), 1);
+    testMode = 1;
+    w->List1->selectAll();
+    responder->queueMessageReply(MsgBox::Ok);
+    extractSelected(QString());
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, unzipMessage(39));
 }
 
 void TestExtractUi::optionsDialog()

@@ -197,9 +197,14 @@ int UnzipControl::State::openZip(const QString &path)
 // WinZip AES entries store 99 as their method; the real one is in an extra field libzip reads.
 int UnzipControl::State::realMethod(qint64 index)
 {
-    const int stored = directory->entries[size_t(index)].method;
-    // libzip opens no split set.
-    if (stored != 99 || directory->volumes > 1 || openZip(text(ArchivePath)) != UnzipCode::Success)
+    const CdEntry &entry = directory->entries[size_t(index)];
+    const int stored = entry.method;
+    if (stored != 99)
+        return stored;
+    // libzip opens no split set: there the field as this reader found it serves.
+    if (directory->volumes > 1)
+        return entry.aesStrength ? int(entry.aesMethod) : stored;
+    if (openZip(text(ArchivePath)) != UnzipCode::Success)
         return stored;
     zip_stat_t st;
     zip_stat_init(&st);

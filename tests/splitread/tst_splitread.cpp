@@ -339,6 +339,8 @@ void TestSplitRead::libzipEntriesOfASet()
             QCOMPARE(AB::zipFiles(in, whole, names, arguments).exitCode, 0);
         }
         QCOMPARE(AB::zip({"-q", "-s", "1m", whole, "--out", set}).exitCode, 0);
+        // Listed alike, the real method of AES entries included.
+        QCOMPARE(listing(set).rows, listing(whole).rows);
     }
     QVERIFY(volumesOf(set).size() >= 3);
 

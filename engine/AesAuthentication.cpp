@@ -1,6 +1,7 @@
 #include "engine/AesAuthentication.h"
 
 #include "engine/CentralDirectory.h"
+#include "engine/SplitVolumes.h"
 
 #include <algorithm>
 #include <array>
@@ -157,8 +158,8 @@ std::vector<unsigned char> pbkdf2(const QByteArray &password, const unsigned cha
 
 } // namespace
 
-bool aesEntryAuthenticates(int fd, std::uint64_t dataOffset, std::uint64_t size, int strength,
-                           const QByteArray &password)
+bool aesEntryAuthenticates(const VolumeSet &volumes, std::uint64_t dataOffset, std::uint64_t size,
+                           int strength, const QByteArray &password)
 {
     if (strength < 1 || strength > 3)
         return false;
@@ -168,7 +169,7 @@ bool aesEntryAuthenticates(int fd, std::uint64_t dataOffset, std::uint64_t size,
     if (size < saltLength + verifierLength + codeLength)
         return false;
     unsigned char salt[16];
-    if (!readFully(fd, salt, saltLength, dataOffset))
+    if (!volumes.read(salt, saltLength, dataOffset))
         return false;
     const auto keys = pbkdf2(password, salt, saltLength, 2 * keyLength + verifierLength);
     HmacSha1 mac(keys.data() + keyLength, keyLength);
@@ -178,14 +179,14 @@ bool aesEntryAuthenticates(int fd, std::uint64_t dataOffset, std::uint64_t size,
     std::vector<unsigned char> buffer(std::size_t(1) << 20);
     while (left > 0) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
-        if (!readFully(fd, buffer.data(), n, at))
+        if (!volumes.read(buffer.data(), n, at))
             return false;
         mac.update(buffer.data(), n);
         at += n;
         left -= n;
     }
     unsigned char stored[codeLength];
-    if (!readFully(fd, stored, codeLength, at))
+    if (!volumes.read(stored, codeLength, at))
         return false;
     const auto computed = mac.finish();
     return std::memcmp(computed.data(), stored, codeLength) == 0;

@@ -85,6 +85,7 @@ void applyExtra(CdEntry &e, std::uint32_t &disk, const unsigned char *name, std:
             }
         } else if (tag == 0x9901 && size >= 7) {
             e.aesStrength = d[4];
+            e.aesMethod = le16(d + 5);
         } else if (tag == 0x7075 && size >= 5 && d[0] == 1) {
             const uLong nameCrc = crc32(0, name, uInt(nameLen));
             if (nameCrc == le32(d + 1)) {

@@ -31,6 +31,7 @@ struct CdEntry
     /// Bytes of the UTF-8 name of a valid Unicode-path extra field (0: none). They follow
     /// rawName's bytes in the directory's `names`.
     std::uint16_t unicodeNameLength = 0;
+    std::uint16_t aesMethod = 0;  ///< the real method from the WinZip AES extra field, if any
     std::uint8_t aesStrength = 0; ///< WinZip AES key strength 1..3 from its extra field, else 0
     bool hasUnixMtime = false;
 

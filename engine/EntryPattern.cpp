@@ -26,3 +26,8 @@ bool entryMatches(const QString &spec, const QString &storedName)
 
     return wildcardMatch(spec, storedName, sameChar);
 }
+
+bool specNamesExactly(const QString &spec, const QString &storedName)
+{
+    return !spec.contains(u'*') && !spec.contains(u'?') && spec == storedName;
+}

@@ -4,6 +4,8 @@
 #include "engine/CentralDirectory.h"
 #include "engine/EntryReader.h"
 #include "engine/SafePath.h"
+#include "engine/SizeArithmetic.h"
+#include "engine/SplitEntryArchive.h"
 #include "engine/SplitVolumes.h"
 #include "engine/UnzipCodes.h"
 
@@ -301,8 +303,11 @@ bool Run::cancelled()
 
 void Run::addProgress(std::uint64_t bytes)
 {
-    const std::uint64_t done = m_done.fetch_add(bytes) + bytes;
-    const int percent = int(std::min<std::uint64_t>(100, done * 100 / m_total));
+    std::uint64_t before = m_done.load();
+    std::uint64_t done = saturatingAdd(before, bytes);
+    while (!m_done.compare_exchange_weak(before, done))
+        done = saturatingAdd(before, bytes);
+    const int percent = percentOf(done, m_total);
     std::lock_guard lock(m_sinkMutex);
     if (percent > m_lastPercent) {
         m_lastPercent = percent;
@@ -360,7 +365,7 @@ int Run::prepare()
     for (zip_uint64_t index : m_job.entries) {
         if (index >= m_cd->entries.size())
             return UnzipCode::IndexOutOfBounds;
-        m_total += m_cd->entries[index].uncompressedSize + 1;
+        m_total = saturatingAdd(m_total, saturatingAdd(m_cd->entries[index].uncompressedSize, 1));
     }
     m_progressStep = std::max<std::uint64_t>(1, m_total / 256);
     if (const int code = checkLocalHeaders())
@@ -507,6 +512,8 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     const std::size_t index = std::size_t(m_job.entries[pos]);
     const CdEntry &e = m_cd->entries[index];
     const std::uint64_t dataOffset = m_data[pos];
+    // Declared before the reader, which must close its file first.
+    std::unique_ptr<zip_t, decltype(&zip_discard)> entryArchive(nullptr, zip_discard);
     std::unique_ptr<EntryReader> reader;
     std::unique_lock<std::mutex> zipLock;
     const bool ownPath = !e.encrypted() && (e.method == 0 || e.method == 8);
@@ -529,17 +536,29 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
             reader = std::make_unique<InflateReader>(*m_volumes, dataOffset, e.compressedSize,
                                                      w.scratch);
     } else {
-        if (m_volumes->isSplit())
-            return UnzipCode::SplitEntryUnsupported; // libzip reads no split sets
         if (e.flags & 0x0040)
             return UnzipCode::SkippedEncrypted; // strong encryption
-        // One zip_t serves every worker, so libzip entries take turns.
-        zipLock = std::unique_lock(m_zipMutex);
-        if (const int code = openLibzip())
-            return code;
+        zip_t *archive = nullptr;
+        zip_uint64_t at = index;
+        if (m_volumes->isSplit()) {
+            // libzip reads no split set: it gets this entry alone, as an archive of its own.
+            int code = UnzipCode::Success;
+            entryArchive.reset(
+                openSplitEntry(*m_volumes, e, e.localHeaderOffset, dataOffset, &code));
+            if (!entryArchive)
+                return code;
+            archive = entryArchive.get();
+            at = 0;
+        } else {
+            // One zip_t serves every worker, so libzip entries take turns.
+            zipLock = std::unique_lock(m_zipMutex);
+            if (const int code = openLibzip())
+                return code;
+            archive = m_zip;
+        }
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(m_zip, index, 0, &st) != 0)
+        if (zip_stat_index(archive, at, 0, &st) != 0)
             return UnzipCode::StructureInvalid;
         if ((st.valid & ZIP_STAT_COMP_METHOD) &&
             !zip_compression_method_supported(zip_int32_t(st.comp_method), 0))
@@ -552,9 +571,9 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
                 return UnzipCode::BadPassword;
         }
         zip_file_t *zf = zip_fopen_index_encrypted(
-            m_zip, index, 0, e.encrypted() ? m_job.password->constData() : nullptr);
+            archive, at, 0, e.encrypted() ? m_job.password->constData() : nullptr);
         if (!zf)
-            return codeForLibzipError(zip_error_code_zip(zip_get_error(m_zip)), e.encrypted());
+            return codeForLibzipError(zip_error_code_zip(zip_get_error(archive)), e.encrypted());
         reader = std::make_unique<LibzipReader>(zf, e.encrypted(), aes, w.scratch);
     }
 
@@ -578,13 +597,13 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
             return rc;
         addProgress(w, n);
         if (e.uncompressedSize > ReaderScratch::blockSize)
-            itemProgress(int(produced * 100 / e.uncompressedSize));
+            itemProgress(percentOf(produced, e.uncompressedSize));
     }
     if (!reader->checksItself() && (produced != e.uncompressedSize || crc != e.crc))
         return UnzipCode::BadCrc;
     if (aes && (produced != e.uncompressedSize ||
-                !aesEntryAuthenticates(m_volumes->fd(0), dataOffset, e.compressedSize,
-                                       e.aesStrength, *m_job.password)))
+                !aesEntryAuthenticates(*m_volumes, dataOffset, e.compressedSize, e.aesStrength,
+                                       *m_job.password)))
         return UnzipCode::BadPassword;
     if (produced < e.uncompressedSize)
         addProgress(w, e.uncompressedSize - produced);

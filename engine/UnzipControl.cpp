@@ -6,6 +6,7 @@
 #include "engine/EntryReader.h"
 #include "engine/Extractor.h"
 #include "engine/ListingText.h"
+#include "engine/SizeArithmetic.h"
 #include "engine/SplitVolumes.h"
 #include "engine/UnzipCodes.h"
 
@@ -196,9 +197,14 @@ int UnzipControl::State::openZip(const QString &path)
 // WinZip AES entries store 99 as their method; the real one is in an extra field libzip reads.
 int UnzipControl::State::realMethod(qint64 index)
 {
-    const int stored = directory->entries[size_t(index)].method;
-    // libzip opens no split set.
-    if (stored != 99 || directory->volumes > 1 || openZip(text(ArchivePath)) != UnzipCode::Success)
+    const CdEntry &entry = directory->entries[size_t(index)];
+    const int stored = entry.method;
+    if (stored != 99)
+        return stored;
+    // libzip opens no split set: there the field as this reader found it serves.
+    if (directory->volumes > 1)
+        return entry.aesStrength ? int(entry.aesMethod) : stored;
+    if (openZip(text(ArchivePath)) != UnzipCode::Success)
         return stored;
     zip_stat_t st;
     zip_stat_init(&st);
@@ -222,8 +228,9 @@ void UnzipControl::State::clearEntry()
 void UnzipControl::State::fillEntry(qint64 index)
 {
     const CdEntry &entry = directory->entries[size_t(index)];
-    put(UncompressedSize, qint64(entry.uncompressedSize));
-    put(CompressedSize, qint64(entry.compressedSize));
+    // Sizes of 2^63 and over would read as negative numbers.
+    put(UncompressedSize, qint64(clampedSize(entry.uncompressedSize)));
+    put(CompressedSize, qint64(clampedSize(entry.compressedSize)));
     put(Method, qint64(realMethod(index)));
     put(DateTime, dosDateTimeText(entry.dosDate, entry.dosTime));
     put(StoredName, storedNameText(entry));
@@ -356,10 +363,21 @@ int UnzipControl::State::extract(UnzipControl *q)
         const QString spec = text(EntrySpec);
         const bool all = specChoosesAll(spec);
         job.entries.reserve(size_t(entryCount()));
+        std::vector<zip_uint64_t> exact;
         for (qint64 i = 0; i < entryCount(); ++i) {
-            if (all || entryMatches(spec, storedNameText(directory->entries[size_t(i)])))
+            if (all) {
                 job.entries.push_back(zip_uint64_t(i));
+                continue;
+            }
+            const QString name = storedNameText(directory->entries[size_t(i)]);
+            if (entryMatches(spec, name))
+                job.entries.push_back(zip_uint64_t(i));
+            if (specNamesExactly(spec, name))
+                exact.push_back(zip_uint64_t(i));
         }
+        // Letter case is ignored only where no entry has exactly the name asked for.
+        if (!exact.empty())
+            job.entries = std::move(exact);
         if (job.entries.empty())
             return UnzipCode::NoFiles;
     }

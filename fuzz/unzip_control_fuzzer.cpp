@@ -1,6 +1,8 @@
 // Opens the fuzz input as an archive through the unzip control, lists it the way the archive
 // window does (count, then one next-entry per entry, then the comment) and tests it. A test run
 // must never write into its destination.
+#include "FuzzBudget.h"
+
 #include "engine/UnzipCodes.h"
 #include "engine/UnzipControl.h"
 
@@ -17,8 +19,8 @@ namespace {
 
 QTemporaryDir *workDir = nullptr;
 
-// A test run inflates every entry; keep declared bombs from turning into timeouts.
-constexpr qint64 maxTestedBytes = 16 * 1024 * 1024;
+// A test run inflates every entry; keep real bombs from turning into timeouts.
+constexpr std::uint64_t maxTestedBytes = 16 * 1024 * 1024;
 constexpr qint64 maxListed = 20000;
 
 void check(bool holds, const char *what)
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
     workDir = new QTemporaryDir(QDir::tempPath() + "/tw-fuzz-XXXXXX");
+    // libFuzzer ends with exit(): the folder goes with the process.
+    std::atexit([] { delete workDir; });
     check(workDir->isValid(), "no temporary folder");
     return 0;
 }
@@ -69,21 +73,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const qint64 count = control.get(Unzip::EntryCount).toLongLong();
     check(count >= 0, "negative entry count");
 
-    qint64 declared = 0;
+    std::uint64_t work = 0;
     for (qint64 i = 0; i < count && i < maxListed; ++i) {
         runAction(control, Unzip::NextEntry);
         (void)control.get(Unzip::StoredName).toString();
         (void)control.get(Unzip::DateTime).toString();
-        (void)control.get(Unzip::Method).toInt();
-        (void)control.get(Unzip::CompressedSize).toLongLong();
+        const qint64 packed = control.get(Unzip::CompressedSize).toLongLong();
         const qint64 unpacked = control.get(Unzip::UncompressedSize).toLongLong();
-        declared += qMax<qint64>(unpacked, 0);
+        check(packed >= 0 && unpacked >= 0, "a negative size");
+        work = FuzzBudget::add(work, FuzzBudget::producible(control.get(Unzip::Method).toInt(),
+                                                            std::uint64_t(unpacked),
+                                                            std::uint64_t(packed)));
     }
     runAction(control, Unzip::CommentPrepare);
     runAction(control, Unzip::CommentRead);
     (void)control.get(Unzip::Comment).toString();
 
-    if (declared > maxTestedBytes || count > maxListed)
+    if (work > maxTestedBytes || count > maxListed)
         return 0;
     control.set(Unzip::EntrySpec, QStringLiteral("*.*"));
     control.set(Unzip::AllSelected, true);

@@ -13,6 +13,13 @@ inline constexpr QLatin1String OneFile(" File");
 inline constexpr QLatin1String ManyFiles(" Files");
 inline constexpr QLatin1String Unknown("Unknown");
 
+// Size units, after the number without a blank: the status strip's sizes, and listed sizes too
+// long for their column.
+inline constexpr QLatin1String UnitKB("KB");
+inline constexpr QLatin1String UnitMB("MB");
+inline constexpr QLatin1String UnitGB("GB");
+inline constexpr QLatin1String UnitTB("TB");
+
 // Status strip while no archive is shown.
 inline constexpr QLatin1String EmptyFileName("File Name");
 inline constexpr QLatin1String EmptyDateTime("File Date & Time");

@@ -19,6 +19,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr int nameLimit = 22;
@@ -80,9 +81,9 @@ QString sizeText(double bytes)
         return wholeNumberText(bytes);
     double x = bytes / 1024;
     if (x <= 1000)
-        return wholeNumberText(x) + QLatin1String("KB");
+        return wholeNumberText(x) + ArchiveText::UnitKB;
     x /= 1024;
-    return hundredthsText(x) + QLatin1String("MB");
+    return hundredthsText(x) + ArchiveText::UnitMB;
 }
 
 namespace {
@@ -208,7 +209,11 @@ ListedEntries readEntries(UnzipControl &control, qint64 count)
         const QString dateTime = control.get(DateTime).toString();
         const qsizetype length = writeRow(row, stored, dateTime, size, packed, method);
         listed.rows.append(QStringView(row, length), stored);
-        listed.uncompressedTotal += size;
+        // Sizes come from the archive: the total saturates rather than wrap.
+        listed.uncompressedTotal =
+            size > std::numeric_limits<qint64>::max() - listed.uncompressedTotal
+                ? std::numeric_limits<qint64>::max()
+                : listed.uncompressedTotal + std::max<qint64>(size, 0);
     }
     return listed;
 }

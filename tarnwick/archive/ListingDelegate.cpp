@@ -1,11 +1,43 @@
 #include "tarnwick/archive/ListingDelegate.h"
 
+#include "tarnwick/archive/ArchiveTexts.h"
+
 #include <QApplication>
 #include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr int sizeField = 2;
+constexpr int packedField = 3;
+} // namespace
 
 ListingDelegate::ListingDelegate(std::vector<int> stops, QObject *parent)
     : QStyledItemDelegate(parent), stops_(std::move(stops))
 {
+}
+
+QString ListingDelegate::fittedField(int column, QStringView field, const QFontMetrics &metrics,
+                                     int room)
+{
+    const QString plain = field.trimmed().toString();
+    if ((column != sizeField && column != packedField) || metrics.horizontalAdvance(plain) <= room)
+        return plain;
+    bool number = false;
+    const double bytes = plain.toDouble(&number);
+    if (!number)
+        return plain;
+    const QLatin1String units[] = {ArchiveText::UnitKB, ArchiveText::UnitMB, ArchiveText::UnitGB,
+                                   ArchiveText::UnitTB};
+    QString text;
+    double scaled = bytes;
+    for (const QLatin1String unit : units) {
+        scaled /= 1024;
+        text = QString::number(qint64(std::llround(scaled))) + unit;
+        if (metrics.horizontalAdvance(text) <= room)
+            break;
+    }
+    return text;
 }
 
 void ListingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -31,8 +63,10 @@ void ListingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const int right = i + 1 < int(stops_.size()) ? stops_[i + 1] : opt.rect.width();
         const QRect cell(opt.rect.left() + left, opt.rect.top(), right - left - 2,
                          opt.rect.height());
-        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          fields[i].toString().trimmed());
+        const QString text = fittedField(i, fields[i], painter->fontMetrics(), cell.width());
+        // A text that still does not fit runs on rather than lose characters.
+        painter->drawText(
+            cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
     }
     painter->restore();
 }

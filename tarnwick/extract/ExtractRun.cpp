@@ -8,12 +8,12 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/EntryFinder.h"
 #include "tarnwick/extract/ExtractTexts.h"
 #include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QDir>
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QListWidget>
 
@@ -24,50 +24,6 @@ qint64 itemsToDo = 0;
 qint64 itemsListed = 0;
 
 namespace {
-
-QString entryKey(const QString &name)
-{
-    QString key = name.toCaseFolded();
-    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return key;
-}
-
-// The first entry number whose stored name matches each name, filled as far as the search
-// has gone: every selected row looks its entry up in one pass over the archive rather than one
-// pass per row.
-class EntryFinder
-{
-public:
-    EntryFinder(UnzipControl &duz, qint64 entries) : duz_(duz), entries_(entries) {}
-
-    /// The entry number of `name`, or -1 when no entry has that name.
-    qint64 find(const QString &name)
-    {
-        using namespace Unzip;
-        const QString key = entryKey(name);
-        if (const auto hit = found_.constFind(key); hit != found_.constEnd())
-            return *hit;
-        while (next_ < entries_) {
-            duz_.set(EntryIndex, next_++);
-            duz_.set(Action, LookUp);
-            if (duz_.get(ResultCode).toInt() != 0)
-                continue;
-            const qint64 index = duz_.get(FoundIndex).toLongLong();
-            const QString stored = entryKey(toBackslashes(duz_.get(StoredName).toString()));
-            if (!found_.contains(stored))
-                found_.insert(stored, index);
-            if (stored == key)
-                return index;
-        }
-        return -1;
-    }
-
-private:
-    UnzipControl &duz_;
-    qint64 entries_;
-    qint64 next_ = 0;
-    QHash<QString, qint64> found_;
-};
 
 // Gives `companions` the selection of `rows`, range by range (row by row would take quadratic
 // time on a large archive), and returns the selected rows in order.
@@ -118,11 +74,6 @@ QString toBackslashes(const QString &text)
     if (QDir::separator() != QLatin1Char('/'))
         out.replace(QLatin1Char('/'), QDir::separator());
     return out;
-}
-
-bool sameEntryName(const QString &a, const QString &b)
-{
-    return entryKey(a) == entryKey(b);
 }
 
 void extractSelected(const QString &destinationText)

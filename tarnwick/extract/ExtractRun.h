@@ -14,10 +14,6 @@ extern qint64 itemsListed;
 /// `text` with every "/" turned into the platform's separator (on Linux it stays as it is).
 QString toBackslashes(const QString &text);
 
-/// Whether two entry names are the same entry: letter case is ignored and "/" and "\" count
-/// as one separator.
-bool sameEntryName(const QString &a, const QString &b);
-
 /// Extracts (or, while testMode is 1, tests) the selected rows of the active archive window into
 /// `destination`, the extract dialog's path field; a trailing "*.*" is dropped. All rows
 /// selected: one whole-archive action. Otherwise each selected row's entry is looked up and

@@ -9,6 +9,7 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/EntryFinder.h"
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/ExtractTexts.h"
 #include "tarnwick/extract/PrivateTemp.h"
@@ -55,32 +56,32 @@ QString extractForViewing(const QString &archive, const QString &entry, const QS
     duz.set(ArchivePath, archive);
     duz.set(Destination, folder);
     itemsDone = 1;
-    for (qint64 j = 0; j <= rows; ++j) {
-        duz.set(ArchivePath, archive);
-        duz.set(EntryIndex, j);
-        duz.set(Action, LookUp);
-        if (duz.get(ResultCode).toInt() != 0)
-            continue;
-        duz.set(DropFolders, true);
-        duz.set(EntryIndex, duz.get(FoundIndex));
-        const QString stored = duz.get(StoredName).toString();
-        if (!sameEntryName(toBackslashes(stored), entry))
-            continue;
-        // Just this entry: with the current-entry choice off the control would take them all.
-        duz.set(CurrentOnly, true);
-        duz.set(Action, Extract);
-        const int raw = duz.get(ResultCode).toInt();
-        if (raw == UnzipCode::Cancelled || raw == UnzipCode::Skipped)
-            return {};
-        failed = raw != 0;
-        if (failed)
-            msgBox(unzipMessage(raw), MsgBox::Exclamation);
-        // The engine takes "\" as a separator too.
-        const auto cut =
-            std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
-        return stored.mid(cut + 1);
-    }
-    return {};
+    // Numbers 0 to the row count: one more than the rows, as the look-up has always gone.
+    EntryFinder finder(duz, rows + 1);
+    const qint64 index = finder.find(entry);
+    if (index < 0)
+        return {};
+    // The finder may have looked past the entry: make it the current one again.
+    duz.set(EntryIndex, index);
+    duz.set(Action, LookUp);
+    if (duz.get(ResultCode).toInt() != 0)
+        return {};
+    duz.set(DropFolders, true);
+    duz.set(EntryIndex, duz.get(FoundIndex));
+    const QString stored = duz.get(StoredName).toString();
+    // Just this entry: with the current-entry choice off the control would take them all.
+    duz.set(CurrentOnly, true);
+    duz.set(Action, Extract);
+    const int raw = duz.get(ResultCode).toInt();
+    if (raw == UnzipCode::Cancelled || raw == UnzipCode::Skipped)
+        return {};
+    failed = raw != 0;
+    if (failed)
+        msgBox(unzipMessage(raw), MsgBox::Exclamation);
+    // The engine takes "\" as a separator too.
+    const auto cut =
+        std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
+    return stored.mid(cut + 1);
 }
 
 } // namespace

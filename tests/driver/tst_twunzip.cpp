@@ -40,6 +40,8 @@ private slots:
     void golden();
     void extractWritesEntries();
     void eventsAndOverwriteAnswer();
+    void hostileSizeEndsWithACode_data();
+    void hostileSizeEndsWithACode();
 
 private:
     QTemporaryDir tmp;
@@ -118,6 +120,29 @@ void TestTwunzip::extractWritesEntries()
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), QByteArray("hello\n"));
     QCOMPARE(b.readAll(), QByteArray("world"));
+}
+
+void TestTwunzip::hostileSizeEndsWithACode_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("test") << "test";
+    QTest::newRow("extract") << "extract";
+}
+
+// An entry declaring 2^64 - 2 bytes once took the driver down with a division by zero.
+void TestTwunzip::hostileSizeEndsWithACode()
+{
+    QFETCH(QString, command);
+    QTemporaryDir work;
+    const QString large = work.filePath(QStringLiteral("large.zip"));
+    QFile f(large);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ArchiveBuilder::declaredSizeArchive({"large.bin"}, ~quint64(0) - 1));
+    f.close();
+    QStringList arguments{command, large};
+    if (command == u"extract")
+        arguments << work.filePath(QStringLiteral("out"));
+    QCOMPARE(driver(arguments).exitCode, 39); // the CRC error's code: the data is not there
 }
 
 void TestTwunzip::eventsAndOverwriteAnswer()

@@ -120,6 +120,8 @@ private slots:
     void comment_data();
     void comment();
     void zip64CountsWhole();
+    void hostileSizes_data();
+    void hostileSizes();
     void lookUp_data();
     void lookUp();
     void nextEntryPastTheEnd();
@@ -131,6 +133,8 @@ private slots:
     void patternMatching();
     void extractSelection_data();
     void extractSelection();
+    void specLetterCase_data();
+    void specLetterCase();
     void testMode_data();
     void testMode();
     void overwriteReply_data();
@@ -328,6 +332,61 @@ void TestUnzipControl::zip64CountsWhole()
     }
 }
 
+void TestUnzipControl::hostileSizes_data()
+{
+    QTest::addColumn<quint64>("declared");
+    QTest::addColumn<bool>("test");
+    const struct
+    {
+        const char *name;
+        quint64 size;
+    } sizes[] = {{"2^64 - 2 (the total wraps to 0)", ~quint64(0) - 1},
+                 {"2^64 - 1", ~quint64(0)},
+                 {"2^63", quint64(1) << 63},
+                 {"2^64 / 100 + 1", ~quint64(0) / 100 + 1}};
+    for (const auto &s : sizes) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, test").arg(s.name))) << s.size << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, extract").arg(s.name))) << s.size << false;
+    }
+}
+
+// A 128-byte archive whose one empty entry declares a size near 2^64: listed as the largest
+// size the property holds, and refused with a code, whatever the run's progress arithmetic.
+void TestUnzipControl::hostileSizes()
+{
+    QFETCH(quint64, declared);
+    QFETCH(bool, test);
+    QTemporaryDir work;
+    const QString archive = work.filePath(QStringLiteral("large.zip"));
+    {
+        QFile f(archive);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(ArchiveBuilder::declaredSizeArchive({"large.bin"}, declared)), 128);
+    }
+    UnzipControl control;
+    QList<int> percents;
+    connect(&control, &UnzipControl::progress, this,
+            [&](int, qint32 percent, int) { percents << percent; });
+    connect(&control, &UnzipControl::itemProgress, this,
+            [&](int, qint32 percent, int) { percents << percent; });
+    const QString out = work.filePath(QStringLiteral("out"));
+    control.set(ArchivePath, archive);
+    control.set(Destination, out);
+    control.set(TestMode, test);
+    control.set(EntrySpec, QStringLiteral("*.*"));
+    control.set(AllSelected, true);
+    QCOMPARE(run(control, Count), 0);
+    QCOMPARE(run(control, Extract), int(UnzipCode::BadCrc));
+    QVERIFY(!percents.isEmpty());
+    for (int percent : percents)
+        QVERIFY2(percent >= 0 && percent <= 100, qPrintable(QString::number(percent)));
+    QCOMPARE(filesUnder(out), QStringList());
+
+    QCOMPARE(run(control, NextEntry), 0);
+    QCOMPARE(control.get(UncompressedSize).toLongLong(),
+             qint64(std::min<quint64>(declared, quint64(INT64_MAX))));
+}
+
 void TestUnzipControl::lookUp_data()
 {
     QTest::addColumn<int>("index");
@@ -508,6 +567,42 @@ void TestUnzipControl::extractSelection()
     for (const QString &name : written)
         QCOMPARE(ArchiveBuilder::readFile(out.filePath(name)),
                  ("new " + name.toUtf8()).repeated(50));
+}
+
+void TestUnzipControl::specLetterCase_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("exact, upper") << "README.txt" << QStringList{"README.txt"};
+    QTest::newRow("exact, lower") << "readme.txt" << QStringList{"readme.txt"};
+    QTest::newRow("no exact name: case-blind")
+        << "ReadMe.TXT" << QStringList{"README.txt", "readme.txt"};
+    QTest::newRow("pattern: case-blind") << "readme.*" << QStringList{"README.txt", "readme.txt"};
+}
+
+// Entries that differ in letter case alone: a plain name takes its own entry only.
+void TestUnzipControl::specLetterCase()
+{
+    QFETCH(QString, spec);
+    QFETCH(QStringList, written);
+    QTemporaryDir work;
+    const QString archive = work.filePath(QStringLiteral("twins.zip"));
+    QVERIFY(python(QStringLiteral("import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "    z.writestr('README.txt', b'upper')\n"
+                                  "    z.writestr('readme.txt', b'lower')\n"),
+                   {archive}));
+    const QString out = work.filePath(QStringLiteral("out"));
+    UnzipControl control;
+    control.set(ArchivePath, archive);
+    control.set(Destination, out);
+    control.set(EntrySpec, spec);
+    control.set(AllSelected, true);
+    QCOMPARE(run(control, Extract), 0);
+    QCOMPARE(filesUnder(out), written);
+    for (const QString &name : written)
+        QCOMPARE(ArchiveBuilder::readFile(out + u'/' + name),
+                 name == u"README.txt" ? QByteArray("upper") : QByteArray("lower"));
 }
 
 void TestUnzipControl::testMode_data()

@@ -135,7 +135,10 @@ private slots:
     void nothingSelected();
     void emptyWindow();
     void testModeMessages();
+    void testModeHostileSize();
     void optionsDialog();
+    void letterCaseTwins_data();
+    void letterCaseTwins();
 
     void viewGuard_data();
     void viewGuard();
@@ -635,6 +638,25 @@ void TestExtractUi::testModeMessages()
     QCOMPARE(responder->messages()[1].flags, 48);
 }
 
+// Testing an archive whose entry declares 2^64 - 2 bytes once took the program down; it is
+// reported like any damaged archive.
+void TestExtractUi::testModeHostileSize()
+{
+    const QString archive = dir->filePath("large.zip");
+    QFile f(archive);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ArchiveBuilder::declaredSizeArchive({"large.bin"}, ~quint64(0) - 1));
+    f.close();
+    Form1 *w = listed(archive);
+    QCOMPARE(w->List1->count(), 1);
+    testMode = 1;
+    w->List1->selectAll();
+    responder->queueMessageReply(MsgBox::Ok);
+    extractSelected(QString());
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, unzipMessage(39));
+}
+
 void TestExtractUi::optionsDialog()
 {
     writeSetting("UnZipOptions", "Restore", " 0");
@@ -679,6 +701,50 @@ void TestExtractUi::optionsDialog()
     QCOMPARE(ActiveUnzipOptions.restore, 0);
     QCOMPARE(ActiveUnzipOptions.password, "new code");
     QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
+}
+
+void TestExtractUi::letterCaseTwins_data()
+{
+    QTest::addColumn<QString>("companion"); // what the selected row's companion entry says
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("upper-case twin") << "README.txt" << QByteArray("upper");
+    QTest::newRow("lower-case twin") << "readme.txt" << QByteArray("lower");
+    // No entry is named so: letter case is ignored, and the first of the twins answers.
+    QTest::newRow("neither, case-blind") << "ReadMe.TXT" << QByteArray("upper");
+}
+
+// Two entries that differ in letter case alone: the selected row's own entry is extracted and
+// viewed, not its twin.
+void TestExtractUi::letterCaseTwins()
+{
+    QFETCH(QString, companion);
+    QFETCH(QByteArray, expected);
+    const QString archive =
+        makeArchive({{"README.txt", "upper"}, {"readme.txt", "lower"}, {"other.txt", "other"}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    QCOMPARE(w->List3->item(0)->text(), QString("README.txt"));
+    QCOMPARE(w->List3->item(1)->text(), QString("readme.txt"));
+    const int row = companion == "readme.txt" ? 1 : 0;
+    w->List3->item(row)->setText(companion);
+    w->List1->clearSelection();
+    w->List1->item(row)->setSelected(true);
+    w->List1->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+
+    const QString out = dir->filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    extractTo(w, out);
+    const QString name = expected == "upper" ? "README.txt" : "readme.txt";
+    QCOMPARE(treeOf(out), QStringList{name});
+    QCOMPARE(contents(out + "/" + name), expected);
+
+    const QString record = dir->filePath("viewer.args");
+    writeSetting("Preferences", "Viewer", writeRecorder(dir->path(), "viewer", record));
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    const QString copy = privateTempFolder() + name;
+    QTRY_COMPARE(recordedArguments(record), QStringList{copy});
+    QCOMPARE(contents(copy), expected);
+    QVERIFY(responder->messages().isEmpty());
 }
 
 void TestExtractUi::viewGuard_data()

@@ -1,4 +1,5 @@
 // The listing: row and status texts, the sort orders and listing real archives into a window.
+#include "ArchiveBuilder.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 #include "ZipFixture.h"
@@ -13,10 +14,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -28,6 +33,92 @@ QString pad(const QString &name)
 QStringList texts(const QListWidget *list)
 {
     return itemTexts(list);
+}
+
+// A paint device that draws nothing and records each run of text: where it starts, its text
+// and its advance.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Run
+    {
+        qreal x, width;
+        QString text;
+    };
+    QList<Run> runs;
+
+    QPaintEngine *paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return 2000;
+        case PdmHeight:
+            return 100;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder &device) : QPaintEngine(AllFeatures), device_(device) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &,
+                       Qt::ImageConversionFlags) override
+        {
+        }
+        void drawRects(const QRectF *, int) override {}
+        void drawRects(const QRect *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawLines(const QLine *, int) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            device_.runs.append({at.x(), item.width(), item.text()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder &device_;
+    };
+    mutable Engine engine_{*this};
+};
+
+// What a size field shown as `text` stands for, in bytes, and the rounding it may carry.
+bool shownSize(const QString &text, double *bytes, double *tolerance)
+{
+    static const QStringList units{"", "KB", "MB", "GB", "TB"};
+    for (int k = int(units.size()) - 1; k >= 0; --k) {
+        if (!text.endsWith(units[k]))
+            continue;
+        bool ok = false;
+        const double value = text.chopped(units[k].size()).toDouble(&ok);
+        *bytes = value * std::pow(1024.0, k);
+        *tolerance = k == 0 ? 0.0 : 0.5 * std::pow(1024.0, k);
+        return ok;
+    }
+    return false;
 }
 } // namespace
 
@@ -49,6 +140,8 @@ private slots:
     void sizeTexts();
     void countAndSaving();
     void sortOrders();
+    void sizesNeverCut_data();
+    void sizesNeverCut();
 
     void listsArchiveIntoWindow();
     void unknownMethodAndEmptyArchive();
@@ -56,6 +149,7 @@ private slots:
     void originalOrderOnVanishedArchive();
     void damagedArchiveIsReported();
     void largeArchiveShowsSaving();
+    void hostileSizesSaturate();
     void hundredThousandEntries();
 
 private:
@@ -198,6 +292,54 @@ void TestListing::sortOrders()
     const std::vector<int> bySize = sortedRowOrder(rows, RowOrder::Size);
     QCOMPARE(bySize, (std::vector<int>{3, 1, 0, 2}));
     QCOMPARE(rowSizeField(rows[2]), 100);
+}
+
+void TestListing::sizesNeverCut_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("packed");
+    QTest::newRow("818,100,732") << qint64(818100732) << qint64(818100732);
+    QTest::newRow("10^10, 10^9") << qint64(10000000000) << qint64(1000000000);
+    QTest::newRow("10^13") << qint64(10000000000000) << qint64(10000000000000);
+    QTest::newRow("largest, tiny") << std::numeric_limits<qint64>::max() << qint64(1);
+    QTest::newRow("small ones stay digits") << qint64(4096) << qint64(1234);
+}
+
+// Each field of a row is drawn inside its column, sizes in full or in a unit that fits.
+void TestListing::sizesNeverCut()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, packed);
+    Form1 form;
+    form.List1->addItem(displayRow("big.bin", "12/24/26  18:00", size, packed, 8));
+    QStyleOptionViewItem option;
+    option.initFrom(form.List1->viewport());
+    option.font = form.List1->font();
+    option.widget = form.List1;
+    option.rect = QRect(0, 0, form.List1->viewport()->width(), 16);
+    TextRecorder device;
+    {
+        QPainter painter(&device);
+        form.List1->itemDelegate()->paint(&painter, option, form.List1->model()->index(0, 0));
+    }
+    const std::vector<int> stops = Form1::columnStops();
+    QCOMPARE(device.runs.size(), qsizetype(stops.size()));
+    for (qsizetype i = 0; i + 1 < device.runs.size(); ++i) {
+        const auto &run = device.runs[i];
+        QVERIFY2(run.x + run.width <= stops[size_t(i) + 1],
+                 qPrintable(QString("\"%1\" runs past its column").arg(run.text)));
+    }
+    const qint64 values[] = {size, packed};
+    for (int k = 0; k < 2; ++k) {
+        const QString text = device.runs[2 + k].text;
+        double bytes = 0, tolerance = 0;
+        QVERIFY2(shownSize(text, &bytes, &tolerance), qPrintable(text));
+        QVERIFY2(std::abs(bytes - double(values[k])) <= tolerance + 1e-6 * double(values[k]),
+                 qPrintable(text));
+        // Five digits fit any column: they stay as they are.
+        if (values[k] < 100000)
+            QCOMPARE(text, QString::number(values[k]));
+    }
 }
 
 void TestListing::listsArchiveIntoWindow()
@@ -359,6 +501,23 @@ void TestListing::largeArchiveShowsSaving()
     QVERIFY(length > 21'474'837);
     QCOMPARE(window->Label15->text(), QString::number(100 - length * 100 / 88'000'000) + "%");
     QCOMPARE(window->Label13->text(), "83.92MB");
+}
+
+// Two entries declaring 2^63 bytes each: the total holds at the largest size, never wraps.
+void TestListing::hostileSizesSaturate()
+{
+    const QString path = dir->filePath("hostile.zip");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ArchiveBuilder::declaredSizeArchive({"a.bin", "b.bin"}, quint64(1) << 63));
+    }
+    Form1 *window = listInto(path);
+    QCOMPARE(window->List1->count(), 2);
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    QVERIFY(window->List1->item(0)->text().contains('\t' + QString::number(largest) + '\t'));
+    QCOMPARE(window->Label13->text(), sizeText(double(largest)));
+    QCOMPARE(window->Label15->text(), "100%");
 }
 
 void TestListing::hundredThousandEntries()

@@ -158,7 +158,8 @@ private slots:
     void testFindsAFlippedByte();
     void missingVolumeIsReported_data();
     void missingVolumeIsReported();
-    void entriesOnlyLibzipReadsAreSkipped();
+    void libzipEntriesOfASet_data();
+    void libzipEntriesOfASet();
     void damagedSetsFailCleanly_data();
     void damagedSetsFailCleanly();
     void driverListsASet();
@@ -286,26 +287,76 @@ void TestSplitRead::missingVolumeIsReported()
     QVERIFY(!QFileInfo::exists(copy.filePath("out")));
 }
 
-// libzip reads no split set: its entries are skipped with their own code, the others go on.
-void TestSplitRead::entriesOnlyLibzipReadsAreSkipped()
+void TestSplitRead::libzipEntriesOfASet_data()
 {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("code");
+    const QStringList aes{"-mem=AES256", "-ppw"};
+    QTest::newRow("our zip control, Encrypt") << "ours" << QStringList() << "pw" << 0;
+    QTest::newRow("our zip control, wrong code")
+        << "ours" << QStringList() << "nope" << int(UnzipCode::BadPassword);
+    QTest::newRow("zip -P") << "zip" << QStringList{"-P", "pw"} << "pw" << 0;
+    QTest::newRow("zip -Z bzip2") << "zip" << QStringList{"-Z", "bzip2"} << "" << 0;
+    QTest::newRow("7zz AES-256, split by zip") << "7zz" << aes << "pw" << 0;
+    QTest::newRow("AES, wrong code") << "7zz" << aes << "nope" << int(UnzipCode::BadPassword);
+}
+
+// Entries that only libzip decodes (encrypted ones, other methods) in a set whose data runs
+// over volumes: read, tested and extracted like those of a single archive.
+void TestSplitRead::libzipEntriesOfASet()
+{
+    QFETCH(QString, writer);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, password);
+    QFETCH(int, code);
     QTemporaryDir dir;
-    QVERIFY(AB::writeFiles(dir.path(), {{"secret.txt", "hidden"}, {"noise.bin", noise}}));
-    const QString whole = dir.filePath("whole.zip");
-    QCOMPARE(AB::zipFiles(dir.path(), whole, {"secret.txt"}, {"-P", "pw"}).exitCode, 0);
-    QCOMPARE(AB::zipFiles(dir.path(), whole, {"noise.bin"}).exitCode, 0);
+    const QString in = dir.filePath("in");
+    const QList<QPair<QString, QByteArray>> files{
+        {"secret.txt", "hidden words"}, {"noise.bin", noise}, {"deep/text.txt", noise.toHex()}};
+    QVERIFY(AB::writeFiles(in, files));
     const QString set = dir.filePath("set.zip");
-    QCOMPARE(AB::zip({"-q", "-s", "64k", whole, "--out", set}).exitCode, 0);
+    const QStringList names{"secret.txt", "noise.bin", "deep/text.txt"};
+    if (writer == "ours") {
+        ZipControl dz;
+        dz.set(Zip::ArchivePath, set);
+        dz.set(Zip::ItemList, QString("\"%1/*.*\"").arg(in));
+        dz.set(Zip::Recurse, true);
+        dz.set(Zip::Encrypt, true);
+        dz.set(Zip::Password, "pw");
+        dz.set(Zip::MultiVolume, qint16(dz.get(Zip::MultiVolume).toInt() + -32768));
+        dz.set(Zip::Action, Zip::Add);
+        QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    } else {
+        const QString whole = dir.filePath("whole.zip");
+        if (writer == "7zz") {
+            if (!AB::toolAvailable("7zz"))
+                QSKIP("7zz is not installed");
+            QCOMPARE(
+                AB::sevenZip(QStringList{"a", "-tzip", whole} + arguments + names, in).exitCode, 0);
+        } else {
+            QCOMPARE(AB::zipFiles(in, whole, names, arguments).exitCode, 0);
+        }
+        QCOMPARE(AB::zip({"-q", "-s", "1m", whole, "--out", set}).exitCode, 0);
+        // Listed alike, the real method of AES entries included.
+        QCOMPARE(listing(set).rows, listing(whole).rows);
+    }
+    QVERIFY(volumesOf(set).size() >= 3);
 
-    const Listing list = listing(set);
-    QCOMPARE(list.code, 0);
-    QCOMPARE(list.rows.size(), 2);
-    QVERIFY(list.rows.first().startsWith("secret.txt|") && list.rows.first().endsWith("|1"));
-
+    QCOMPARE(runAll(set, {}, password), code);
     const QString out = dir.filePath("out");
-    QCOMPARE(runAll(set, out, "pw"), int(UnzipCode::SplitEntryUnsupported));
-    QVERIFY(!QFileInfo::exists(out + "/secret.txt"));
-    QCOMPARE(ArchiveBuilder::readFile(out + "/noise.bin"), noise);
+    QCOMPARE(runAll(set, out, password), code);
+    if (code != 0)
+        return;
+    // Our zip control keeps the folders above `in`: compare the contents, not the paths.
+    QList<QByteArray> expected;
+    for (const auto &file : files)
+        expected.append(QCryptographicHash::hash(file.second, QCryptographicHash::Md5));
+    QList<QByteArray> written = tree(out).values();
+    std::sort(expected.begin(), expected.end());
+    std::sort(written.begin(), written.end());
+    QCOMPARE(written, expected);
 }
 
 void TestSplitRead::damagedSetsFailCleanly_data()

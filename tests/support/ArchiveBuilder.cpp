@@ -108,4 +108,68 @@ QString zipNewFiles(const QString &folder, const QString &archive,
     return zipFiles(folder, archive, names, extraArguments).exitCode == 0 ? archive : QString();
 }
 
+namespace {
+void putLe(QByteArray &out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+} // namespace
+
+QByteArray declaredSizeArchive(const QList<QByteArray> &names, quint64 uncompressedSize)
+{
+    // DOS date and time of 2020-01-01 00:00; method 0, CRC 0, no data.
+    const auto common = [&](QByteArray &out) {
+        putLe(out, 45, 2);     // version needed: zip64
+        putLe(out, 0, 2);      // flags
+        putLe(out, 0, 2);      // stored
+        putLe(out, 0, 2);      // time
+        putLe(out, 0x5021, 2); // date
+        putLe(out, 0, 4);      // CRC
+    };
+    QByteArray out;
+    QList<quint64> offsets;
+    for (const QByteArray &name : names) {
+        offsets.append(quint64(out.size()));
+        putLe(out, 0x04034b50, 4);
+        common(out);
+        putLe(out, 0, 4);
+        putLe(out, 0, 4);
+        putLe(out, quint64(name.size()), 2);
+        putLe(out, 0, 2);
+        out += name;
+    }
+
+    const quint64 centralOffset = quint64(out.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        putLe(out, 0x02014b50, 4);
+        putLe(out, 0x0314, 2); // made by Unix
+        common(out);
+        putLe(out, 0, 4);          // compressed
+        putLe(out, 0xFFFFFFFF, 4); // uncompressed: in the zip64 field
+        putLe(out, quint64(names[i].size()), 2);
+        putLe(out, 12, 2); // extra length
+        putLe(out, 0, 2);  // comment
+        putLe(out, 0, 2);  // disk
+        putLe(out, 0, 2);  // internal attributes
+        putLe(out, 0100644u << 16, 4);
+        putLe(out, offsets[i], 4);
+        out += names[i];
+        putLe(out, 0x0001, 2);
+        putLe(out, 8, 2);
+        putLe(out, uncompressedSize, 8);
+    }
+    const quint64 centralSize = quint64(out.size()) - centralOffset;
+
+    putLe(out, 0x06054b50, 4);
+    putLe(out, 0, 2);
+    putLe(out, 0, 2);
+    putLe(out, quint64(names.size()), 2);
+    putLe(out, quint64(names.size()), 2);
+    putLe(out, centralSize, 4);
+    putLe(out, centralOffset, 4);
+    putLe(out, 0, 2);
+    return out;
+}
+
 } // namespace ArchiveBuilder

@@ -49,4 +49,9 @@ QString zipNewFiles(const QString &folder, const QString &archive,
                     const QList<QPair<QString, QByteArray>> &files,
                     const QStringList &extraArguments = {});
 
+/// An archive of empty stored entries, one per name, whose central records each declare
+/// `uncompressedSize` in a zip64 field (a hostile size when near 2^64). 128 bytes for one
+/// entry of a 9-character name.
+QByteArray declaredSizeArchive(const QList<QByteArray> &names, quint64 uncompressedSize);
+
 } // namespace ArchiveBuilder

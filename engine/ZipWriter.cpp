@@ -188,6 +188,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (job.action == Zip::Freshen && !file.exists())
         return ZipCode::MissingArchive;
+    if (file.readOnly())
+        return ZipCode::CreateFailed;
     if (const int code = confirmPreamble(file, sink))
         return code;
     if (splitRequested(job) && file.preamble() > 0)
@@ -321,6 +323,8 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (!file.exists())
         return ZipCode::MissingArchive;
+    if (file.readOnly())
+        return ZipCode::CreateFailed;
     if (const int code = confirmPreamble(file, sink))
         return code;
     const QStringList items = ZipSelection::parseItemList(job.itemList);
@@ -388,6 +392,8 @@ int repairArchive(const ZipJob &job, ZipSink &sink)
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (!file.exists())
         return ZipCode::MissingArchive;
+    if (file.readOnly())
+        return ZipCode::CreateFailed;
     if (const int code = confirmPreamble(file, sink))
         return code;
     const bool lenient = job.repairSecond;

@@ -123,6 +123,11 @@ private slots:
     void writesSplitSet();
     void rejectsBadParameters_data();
     void rejectsBadParameters();
+    void keepsModeAndOwner_data();
+    void keepsModeAndOwner();
+    void refusesReadOnlyArchive_data();
+    void refusesReadOnlyArchive();
+    void movesAcrossFileSystems();
 
 private:
     QString makeSource(const QString &root);
@@ -782,6 +787,149 @@ void TestZipControl::rejectsBadParameters()
     QVERIFY(!QFileInfo::exists(dir.path() + "/p.zip"));
     QCOMPARE(ArchiveBuilder::readFile(dir.path() + "/NOTZIP"),
              QByteArray("plain text, no archive"));
+}
+
+namespace {
+
+// An archive of a.txt and b.txt, with c.txt beside it to add.
+QString twoEntryArchive(const QString &folder)
+{
+    if (!AB::writeFiles(folder, {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}}))
+        return {};
+    const QString archive = folder + "/m.zip";
+    return AB::zipFiles(folder, archive, {"a.txt", "b.txt"}).exitCode == 0 ? archive : QString();
+}
+
+// One of the three actions that rewrite an archive, as the host starts it.
+int rewrite(ZipControl &dz, const QString &archive, const QString &action)
+{
+    dz.set(Zip::ArchivePath, archive);
+    if (action == "add") {
+        dz.set(Zip::NoFolderNames, true);
+        dz.set(Zip::ItemList, QString("\"%1/c.txt\"").arg(QFileInfo(archive).path()));
+        dz.set(Zip::Action, Zip::Add);
+    } else if (action == "delete") {
+        dz.set(Zip::ItemList, "\"a.txt\"");
+        dz.set(Zip::Action, Zip::Delete);
+    } else {
+        dz.set(Zip::SetComment, true);
+        dz.set(Zip::CommentText, "a new comment");
+        dz.set(Zip::ItemList, "\"a.txt\" \"b.txt\"");
+        dz.set(Zip::Action, Zip::Freshen);
+    }
+    return dz.get(Zip::ResultCode).toInt();
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+void TestZipControl::keepsModeAndOwner_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("add, 0644") << "add" << 0644;
+    QTest::newRow("add, 0600") << "add" << 0600;
+    QTest::newRow("delete, 0600") << "delete" << 0600;
+    QTest::newRow("delete, 0640") << "delete" << 0640;
+    QTest::newRow("comment, 0644") << "comment" << 0644;
+    QTest::newRow("comment, 0600") << "comment" << 0600;
+}
+
+void TestZipControl::keepsModeAndOwner()
+{
+    QFETCH(QString, action);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString archive = twoEntryArchive(dir.path());
+    QVERIFY(!archive.isEmpty());
+    const QByteArray path = QFile::encodeName(archive);
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    // Root can hand the archive to another user, as when it changes a user's file.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+    const struct stat before = statOf(archive);
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
+
+    ZipControl dz;
+    QCOMPARE(rewrite(dz, archive, action), 0);
+    QVERIFY(ArchiveBuilder::readFile(archive) != bytes);
+    QVERIFY(peerTests(archive));
+    const struct stat after = statOf(archive);
+    QCOMPARE(after.st_mode & 07777, mode_t(mode));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+}
+
+void TestZipControl::refusesReadOnlyArchive_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("add") << "add";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("comment") << "comment";
+}
+
+void TestZipControl::refusesReadOnlyArchive()
+{
+    QFETCH(QString, action);
+    QTemporaryDir dir;
+    const QString archive = twoEntryArchive(dir.path());
+    QVERIFY(!archive.isEmpty());
+    QCOMPARE(::chmod(QFile::encodeName(archive).constData(), 0444), 0);
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
+    const struct stat before = statOf(archive);
+
+    ZipControl dz;
+    QCOMPARE(rewrite(dz, archive, action), int(ZipCode::CreateFailed));
+    QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
+    const struct stat after = statOf(archive);
+    QCOMPARE(after.st_ino, before.st_ino); // the same file, not a copy put in its place
+    QCOMPARE(after.st_mode & 07777, mode_t(0444));
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+}
+
+void TestZipControl::movesAcrossFileSystems()
+{
+    QTemporaryDir dir;
+    const QString archive = twoEntryArchive(dir.path());
+    QVERIFY(!archive.isEmpty());
+    QString other;
+    for (const QString &candidate : {QStringLiteral("/dev/shm"), QStringLiteral("/tmp")}) {
+        if (QFileInfo(candidate).isDir() && QFileInfo(candidate).isWritable() &&
+            statOf(candidate).st_dev != statOf(dir.path()).st_dev) {
+            other = candidate;
+            break;
+        }
+    }
+    if (other.isEmpty())
+        QSKIP("no writable folder on another file system");
+    QTemporaryDir temp(other + "/tw-XXXXXX");
+    QVERIFY(temp.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(archive).constData(), 0640), 0);
+
+    ZipControl dz;
+    dz.set(Zip::UseTempFolder, true);
+    dz.set(Zip::TempFolder, temp.path());
+    QCOMPARE(rewrite(dz, archive, "add"), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QVERIFY(peerTests(archive));
+    QCOMPARE(statOf(archive).st_mode & 07777, mode_t(0640));
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+    QCOMPARE(tempFilesIn(temp.path()), QStringList{});
+
+    QCOMPARE(rewrite(dz, archive, "delete"), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"b.txt", "c.txt"}));
+    QVERIFY(peerTests(archive));
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+    QCOMPARE(tempFilesIn(temp.path()), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestZipControl)

@@ -189,7 +189,7 @@ public:
                 fail(ZipCode::FileNotFound, item);
                 return;
             }
-            addFolder(dir, dir, QStringLiteral("*"));
+            addFolder(dir, shownFolder(dir), QStringLiteral("*"));
             return;
         }
         if (hasWildcards(namePart)) {
@@ -197,19 +197,29 @@ public:
                 fail(ZipCode::FileNotFound, item);
                 return;
             }
-            addFolder(dirPart, dirPart, namePart);
+            addFolder(dirPart, shownFolder(dirPart), namePart);
             return;
         }
         const QFileInfo info(item);
         if (info.isDir())
-            addFolder(item, item, QStringLiteral("*"));
+            addFolder(item, shownFolder(item), QStringLiteral("*"));
         else if (info.isFile())
-            addFile(item, item);
+            addFile(item, join(shownFolder(dirPart), namePart));
         else
             fail(ZipCode::FileNotFound, item);
     }
 
 private:
+    // What entry names keep of a folder's path. An absolute folder is the one the user chose:
+    // its own name comes first and the path above it (the user's home, say) stays out. A
+    // relative one is kept as it was given.
+    static QString shownFolder(const QString &dir)
+    {
+        if (!QDir::isAbsolutePath(dir))
+            return dir;
+        return QFileInfo(QDir::cleanPath(dir)).fileName();
+    }
+
     static QString join(const QString &dir, const QString &name)
     {
         if (dir.isEmpty())

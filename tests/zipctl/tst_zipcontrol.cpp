@@ -595,8 +595,7 @@ void TestZipControl::skipsPipesInFolders()
     dz.set(Zip::ItemList, QString("\"%1/src\"").arg(dir.path()));
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    const QString prefix = dir.path().mid(1) + "/src/";
-    QCOMPARE(entryNames(archive), (QStringList{prefix + "a.txt", prefix + "sub/b.txt"}));
+    QCOMPARE(entryNames(archive), (QStringList{"src/a.txt", "src/sub/b.txt"}));
 }
 
 void TestZipControl::asksBeforeChangingPreamble_data()

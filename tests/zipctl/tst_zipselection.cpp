@@ -200,6 +200,20 @@ void TestZipSelection::expandsItems_data()
     QTest::newRow("8.3 names") << QStringList{"D/longfilename.text", "D/sub/c.txt"} << false
                                << false << false << true << 0
                                << QStringList{"D/LONGFI~1.TEX", "D/SUB/C.TXT"};
+
+    // Absolute items keep the names from the chosen folder on, never the path above it.
+    const QString at = QDir::currentPath();
+    const QStringList subOfD = {"D/sub/a.txt", "D/sub/c.txt"};
+    QTest::newRow("absolute folder content")
+        << QStringList{at + "/D/*.*"} << true << true << false << false << 0 << allOfD + subOfD;
+    QTest::newRow("absolute folder")
+        << QStringList{at + "/D/"} << false << true << false << false << 0 << allOfD + subOfD;
+    QTest::newRow("absolute pattern") << QStringList{at + "/D/sub/*.txt"} << false << false << false
+                                      << false << 0 << QStringList{"sub/a.txt", "sub/c.txt"};
+    QTest::newRow("absolute file") << QStringList{at + "/E/x.txt"} << false << false << false
+                                   << false << 0 << QStringList{"E/x.txt"};
+    QTest::newRow("absolute, dot dot") << QStringList{at + "/D/../E/x.txt"} << false << false
+                                       << false << false << 0 << QStringList{"E/x.txt"};
 }
 
 void TestZipSelection::expandsItems()

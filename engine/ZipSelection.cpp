@@ -7,6 +7,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace ZipSelection {
 
@@ -49,19 +57,6 @@ bool nameMatches(const QString &pattern, const QString &name)
     if (pattern == u"*.*" || pattern == u"*")
         return true;
     return wildcardMatch(pattern, name, [](QChar a, QChar b) { return a == b; });
-}
-
-QString entryNameFor(const QString &path, bool noFolderNames)
-{
-    QStringList kept;
-    for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u"." || part == u"..")
-            continue;
-        kept.append(part);
-    }
-    if (kept.isEmpty())
-        return {};
-    return noFolderNames ? kept.last() : kept.join(u'/');
 }
 
 namespace {
@@ -132,6 +127,89 @@ QString shortPart(const QString &part, QStringList &taken)
 
 namespace {
 
+// Paths are bytes here: a folder may hold names that are not UTF-8, which Qt cannot name.
+QByteArray joined(const QByteArray &dir, const QByteArray &name)
+{
+    if (dir.isEmpty())
+        return name;
+    return dir.endsWith('/') ? dir + name : dir + '/' + name;
+}
+
+QByteArray entryBytesFor(const QByteArray &path, bool noFolderNames)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray &part : path.split('/')) {
+        if (!part.isEmpty() && part != "." && part != "..")
+            kept.append(part);
+    }
+    if (kept.isEmpty())
+        return {};
+    return noFolderNames ? kept.last() : kept.join('/');
+}
+
+bool validUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes); // decoded only when taken as a string
+    return !utf8.hasError();
+}
+
+struct Listed
+{
+    QByteArray name;
+    QString shown; // for sorting and matching
+    bool folder = false;
+    bool candidate = false; // a regular file, or a link that the open will judge
+};
+
+// A folder's names in QDir::Name order (by their text, then by their bytes).
+std::vector<Listed> listFolder(const QByteArray &dir)
+{
+    std::vector<Listed> out;
+    DIR *handle = ::opendir(dir.isEmpty() ? "." : dir.constData());
+    if (!handle)
+        return out;
+    const int at = ::dirfd(handle);
+    while (const dirent *entry = ::readdir(handle)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::fstatat(at, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        bool candidate = S_ISREG(st.st_mode);
+        if (S_ISLNK(st.st_mode)) {
+            // A link to a folder is passed over like the folder itself; a link to nothing is
+            // left to the open, which asks about it.
+            struct stat target;
+            candidate = ::fstatat(at, entry->d_name, &target, 0) != 0 || !S_ISDIR(target.st_mode);
+        }
+        Listed listed{name, QFile::decodeName(name), S_ISDIR(st.st_mode), candidate};
+        out.push_back(std::move(listed));
+    }
+    ::closedir(handle);
+    std::sort(out.begin(), out.end(), [](const Listed &a, const Listed &b) {
+        const int byText = a.shown.compare(b.shown);
+        return byText != 0 ? byText < 0 : a.name < b.name;
+    });
+    return out;
+}
+
+bool isFolder(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.isEmpty() ? "." : path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+QString entryNameFor(const QString &path, bool noFolderNames)
+{
+    return QFile::decodeName(entryBytesFor(QFile::encodeName(path), noFolderNames));
+}
+
+namespace {
+
 class Expander
 {
 public:
@@ -140,41 +218,43 @@ public:
     Result result;
 
     // `shown` is the path as the item gave it, the base of the entry name.
-    void addFile(const QString &diskPath, const QString &shown)
+    void addFile(const QByteArray &diskPath, const QByteArray &shown)
     {
-        const QString name = entryNameFor(shown, options_.noFolderNames);
+        const QByteArray name = entryBytesFor(shown, options_.noFolderNames);
         if (name.isEmpty())
             return;
         if (const auto it = firstPath_.constFind(name); it != firstPath_.cend()) {
-            if (QFileInfo(*it).canonicalFilePath() == QFileInfo(diskPath).canonicalFilePath())
+            if (sameFile(*it, diskPath))
                 return; // named twice by overlapping items
             if (result.code == 0) {
                 result.code = ZipCode::InvalidParameters;
-                result.failedItem = diskPath;
+                result.failedItem = QFile::decodeName(diskPath);
             }
             return;
         }
         firstPath_.insert(name, diskPath);
-        result.files.append({diskPath, name});
+        const bool raw = !validUtf8(name);
+        result.files.append({QFile::decodeName(diskPath),
+                             raw ? QFile::decodeName(name) : QString::fromUtf8(name), diskPath,
+                             name, raw});
     }
 
-    void addFolder(const QString &dir, const QString &shown, const QString &pattern)
+    void addFolder(const QByteArray &dir, const QByteArray &shown, const QString &pattern)
     {
-        QDir folder(dir.isEmpty() ? QStringLiteral(".") : dir);
-        const auto filter = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-        for (const QFileInfo &info : folder.entryInfoList(filter, QDir::Name)) {
-            // Pipes, sockets and devices hold no file to store; opening a pipe would wait for
-            // a writer forever. Links go on to the open, which asks about those to nothing.
-            const bool special = !info.isFile() && !info.isSymLink();
-            if (!special && nameMatches(pattern, info.fileName()))
-                addFile(info.filePath(), join(shown, info.fileName()));
+        const std::vector<Listed> names = listFolder(dir);
+        // Pipes, sockets and devices hold no file to store; opening a pipe would wait for
+        // a writer forever. Links go on to the open, which asks about those to nothing.
+        for (const Listed &entry : names) {
+            if (entry.candidate && nameMatches(pattern, entry.shown))
+                addFile(joined(dir, entry.name), joined(shown, entry.name));
         }
         if (!options_.recurse)
             return;
         // Linked folders are not followed: a link back up would never end.
-        const auto dirs = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-        for (const QFileInfo &info : folder.entryInfoList(dirs, QDir::Name))
-            addFolder(info.filePath(), join(shown, info.fileName()), pattern);
+        for (const Listed &entry : names) {
+            if (entry.folder)
+                addFolder(joined(dir, entry.name), joined(shown, entry.name), pattern);
+        }
     }
 
     void addItem(const QString &item)
@@ -182,29 +262,33 @@ public:
         const qsizetype slash = item.lastIndexOf(u'/');
         const QString dirPart = slash < 0 ? QString() : item.left(slash + 1);
         const QString namePart = item.mid(slash + 1);
+        const QByteArray dirBytes = QFile::encodeName(dirPart);
         if (options_.folderContent) {
             // The item is a folder, or a folder and a pattern: all of the folder goes in.
             const QString dir = hasWildcards(namePart) || namePart.isEmpty() ? dirPart : item;
-            if (!QFileInfo(dir.isEmpty() ? QStringLiteral(".") : dir).isDir()) {
+            if (!isFolder(QFile::encodeName(dir))) {
                 fail(ZipCode::FileNotFound, item);
                 return;
             }
-            addFolder(dir, shownFolder(dir), QStringLiteral("*"));
+            addFolder(QFile::encodeName(dir), shownFolder(dir), QStringLiteral("*"));
             return;
         }
         if (hasWildcards(namePart)) {
-            if (!dirPart.isEmpty() && !QFileInfo(dirPart).isDir()) {
+            if (!dirPart.isEmpty() && !isFolder(dirBytes)) {
                 fail(ZipCode::FileNotFound, item);
                 return;
             }
-            addFolder(dirPart, shownFolder(dirPart), namePart);
+            addFolder(dirBytes, shownFolder(dirPart), namePart);
             return;
         }
-        const QFileInfo info(item);
-        if (info.isDir())
-            addFolder(item, shownFolder(item), QStringLiteral("*"));
-        else if (info.isFile())
-            addFile(item, join(shownFolder(dirPart), namePart));
+        const QByteArray path = QFile::encodeName(item);
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0)
+            fail(ZipCode::FileNotFound, item);
+        else if (S_ISDIR(st.st_mode))
+            addFolder(path, shownFolder(item), QStringLiteral("*"));
+        else if (S_ISREG(st.st_mode))
+            addFile(path, joined(shownFolder(dirPart), QFile::encodeName(namePart)));
         else
             fail(ZipCode::FileNotFound, item);
     }
@@ -213,18 +297,18 @@ private:
     // What entry names keep of a folder's path. An absolute folder is the one the user chose:
     // its own name comes first and the path above it (the user's home, say) stays out. A
     // relative one is kept as it was given.
-    static QString shownFolder(const QString &dir)
+    static QByteArray shownFolder(const QString &dir)
     {
         if (!QDir::isAbsolutePath(dir))
-            return dir;
-        return QFileInfo(QDir::cleanPath(dir)).fileName();
+            return QFile::encodeName(dir);
+        return QFile::encodeName(QFileInfo(QDir::cleanPath(dir)).fileName());
     }
 
-    static QString join(const QString &dir, const QString &name)
+    static bool sameFile(const QByteArray &a, const QByteArray &b)
     {
-        if (dir.isEmpty())
-            return name;
-        return dir.endsWith(u'/') ? dir + name : dir + u'/' + name;
+        struct stat sa, sb;
+        return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 &&
+               sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
 
     void fail(int code, const QString &item)
@@ -238,7 +322,7 @@ private:
     }
 
     const Options &options_;
-    QHash<QString, QString> firstPath_;
+    QHash<QByteArray, QByteArray> firstPath_;
 };
 
 void shortenNames(QList<File> &files)
@@ -265,6 +349,8 @@ void shortenNames(QList<File> &files)
             shortPath = shortNext;
         }
         file.entryName = shortPath;
+        file.entryBytes = shortPath.toUtf8(); // short names are plain ASCII
+        file.rawName = false;
     }
 }
 

@@ -28,8 +28,11 @@ struct Options
 
 struct File
 {
-    QString diskPath;  ///< as found, for reading
-    QString entryName; ///< as stored, "/" separators
+    QString diskPath;      ///< as found, for messages (a name that is not UTF-8 reads lossily)
+    QString entryName;     ///< as stored, "/" separators; lossy like diskPath
+    QByteArray diskBytes;  ///< the path as the file system holds it, for reading
+    QByteArray entryBytes; ///< the name stored: UTF-8, or the file system's own bytes
+    bool rawName = false;  ///< entryBytes are not UTF-8: stored as they are, without the flag
 };
 
 struct Result
@@ -39,7 +42,8 @@ struct Result
     QList<File> files;  ///< in the order the items name them
 };
 
-/// Finds the files the items name. A plain name must exist (a folder stands for its files, and
+/// Finds the files the items name. Folders are read by bytes, so names that are not UTF-8
+/// are found too. A plain name must exist (a folder stands for its files, and
 /// with recursion those of its subfolders); a pattern in the last part of a name is matched in
 /// that folder (and, with recursion, in every folder below it) and may match nothing.
 /// Two files that would get the same entry name make the result InvalidParameters.

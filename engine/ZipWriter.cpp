@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <zip.h>
@@ -210,7 +211,7 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     std::vector<Candidate> candidates;
     for (const ZipSelection::File &found : selection.files) {
         Candidate c{found, {}, -1};
-        const QByteArray path = QFile::encodeName(found.diskPath);
+        const QByteArray &path = found.diskBytes;
         // Non-blocking, so a pipe put in place of a listed file cannot stall the run.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 || ::fstat(fd, &c.info) != 0 || !S_ISREG(c.info.st_mode)) {
@@ -234,9 +235,19 @@ int addFiles(const ZipJob &job, ZipSink &sink)
 
     std::vector<Candidate> chosen;
     zip_int64_t nextIndex = zip_get_num_entries(archive.get(), 0);
+    // libzip looks names up in their decoded form only: one that is not UTF-8 (stored as its
+    // bytes) is found by its stored bytes here.
+    QHash<QByteArray, zip_int64_t> rawNames;
+    if (std::any_of(candidates.cbegin(), candidates.cend(),
+                    [](const Candidate &c) { return c.file.rawName; })) {
+        for (zip_int64_t i = nextIndex - 1; i >= 0; --i) {
+            if (const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW))
+                rawNames.insert(QByteArray(raw), i); // the first of twins wins, as in libzip
+        }
+    }
     for (Candidate &c : candidates) {
-        const QByteArray name = c.file.entryName.toUtf8();
-        c.index = zip_name_locate(archive.get(), name.constData(), 0);
+        c.index = c.file.rawName ? rawNames.value(c.file.entryBytes, -1)
+                                 : zip_name_locate(archive.get(), c.file.entryBytes.constData(), 0);
         if (c.index < 0 && job.action == Zip::Freshen)
             continue;
         if (c.index >= 0 && job.action != Zip::Add &&
@@ -256,8 +267,7 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     std::vector<ZipDeflate::Input> inputs;
     for (const Candidate &c : chosen) {
         if (deflated(c))
-            inputs.push_back({QFile::encodeName(c.file.diskPath), std::uint64_t(c.info.st_size),
-                              c.info.st_mtime});
+            inputs.push_back({c.file.diskBytes, std::uint64_t(c.info.st_size), c.info.st_mtime});
     }
     ZipDeflate deflate(std::move(inputs), job.level, job.workers,
                        [&sink] { return sink.cancelled(); });
@@ -267,21 +277,23 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     for (const Candidate &c : chosen) {
         zip_error_t error;
         zip_error_init(&error);
-        const QByteArray path = QFile::encodeName(c.file.diskPath);
+        const QByteArray &path = c.file.diskBytes;
         zip_source_t *source = deflated(c)
                                    ? deflate.source(deflateIndex++, &error)
                                    : zip_source_file_create(path.constData(), 0, -1, &error);
         zip_error_fini(&error);
         if (!source)
             return ZipCode::OutOfMemory;
-        const QByteArray name = c.file.entryName.toUtf8();
+        const QByteArray &name = c.file.entryBytes;
         zip_int64_t index = c.index;
         if (index < zip_get_num_entries(archive.get(), 0)) {
             if (zip_file_replace(archive.get(), zip_uint64_t(index), source, 0) != 0)
                 index = -1;
         } else {
-            const zip_flags_t encoding =
-                plainAscii(c.file.entryName) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
+            // Guessing stores bytes that are not UTF-8 as they are, without the flag.
+            const zip_flags_t encoding = plainAscii(c.file.entryName) || c.file.rawName
+                                             ? ZIP_FL_ENC_GUESS
+                                             : ZIP_FL_ENC_UTF_8;
             index = zip_file_add(archive.get(), name.constData(), source, encoding);
         }
         if (index < 0) {
@@ -309,7 +321,7 @@ int addFiles(const ZipJob &job, ZipSink &sink)
 
     // The new archive is in place: now, and only now, the files that went in may go.
     for (const Candidate &c : chosen) {
-        const QByteArray path = QFile::encodeName(c.file.diskPath);
+        const QByteArray &path = c.file.diskBytes;
         struct stat now;
         if (::lstat(path.constData(), &now) == 0 && now.st_dev == c.info.st_dev &&
             now.st_ino == c.info.st_ino)

@@ -128,6 +128,7 @@ private slots:
     void refusesReadOnlyArchive_data();
     void refusesReadOnlyArchive();
     void movesAcrossFileSystems();
+    void storesNamesThatAreNotUtf8();
 
 private:
     QString makeSource(const QString &root);
@@ -929,6 +930,71 @@ void TestZipControl::movesAcrossFileSystems()
     QVERIFY(peerTests(archive));
     QCOMPARE(tempFilesIn(dir.path()), QStringList{});
     QCOMPARE(tempFilesIn(temp.path()), QStringList{});
+}
+
+void TestZipControl::storesNamesThatAreNotUtf8()
+{
+    // Names in a legacy encoding, a file's and a folder's, written by bytes: Qt cannot name them.
+    QTemporaryDir dir;
+    const QByteArray src = QFile::encodeName(dir.path()) + "/src";
+    const QByteArray file = QByteArray("caf\xe9.txt");
+    const QByteArray folder = QByteArray("d\xf8r");
+    QVERIFY(AB::writeFiles(dir.path(), {{"src/ok.txt", "ok"}}));
+    QCOMPARE(::mkdir((src + '/' + folder).constData(), 0755), 0);
+    const QByteArray out = QFile::encodeName(dir.path()) + "/out/src";
+    // QTemporaryDir cannot name them either, so they go by bytes too.
+    const auto removeRaw = qScopeGuard([&] {
+        for (const QByteArray &base : {src, out}) {
+            ::unlink((base + '/' + file).constData());
+            ::unlink((base + '/' + folder + "/in.txt").constData());
+            ::rmdir((base + '/' + folder).constData());
+        }
+    });
+    for (const QByteArray &path : {src + '/' + file, src + '/' + folder + "/in.txt"}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, path.constData(), size_t(path.size())), ssize_t(path.size()));
+        ::close(fd);
+    }
+
+    const QString archive = dir.path() + "/raw.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::Recurse, true);
+    dz.set(Zip::SelectFiles, false);
+    dz.set(Zip::FolderContent, true);
+    dz.set(Zip::ItemList, QString("\"%1/src/*.*\"").arg(dir.path()));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(peerTests(archive));
+
+    // The bytes as they are, without the UTF-8 flag; the data is the file's own.
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY);
+    int error = 0;
+    const auto directory = readCentralDirectory(fd, std::uint64_t(statOf(archive).st_size), &error);
+    ::close(fd);
+    QVERIFY(directory);
+    QList<QByteArray> names;
+    for (const CdEntry &entry : directory->entries) {
+        names.append(entry.rawName);
+        QCOMPARE(entry.utf8Flag(), false);
+    }
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, (QList<QByteArray>{"src/" + file, "src/" + folder + "/in.txt", "src/ok.txt"}));
+    QCOMPARE(AB::unzip({"-p", archive, "src/ok.txt"}).output, QByteArray("ok"));
+    QCOMPARE(AB::unzip({"-qq", archive, "-d", dir.path() + "/out"}).exitCode, 0);
+    const QByteArray back = out + '/' + folder + "/in.txt";
+    char data[256] = {};
+    const int in = ::open(back.constData(), O_RDONLY);
+    QVERIFY(in >= 0);
+    const ssize_t n = ::read(in, data, sizeof data);
+    ::close(in);
+    QCOMPARE(QByteArray(data, int(n)), src + '/' + folder + "/in.txt");
+
+    // Adding them again replaces them, as any name does.
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(entryNames(archive).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestZipControl)

@@ -90,7 +90,7 @@ QString dosClean(const QString &text, bool &lossy)
 
 } // namespace
 
-QString shortPart(const QString &part, QStringList &taken)
+QString shortPart(const QString &part, QStringList &taken, const StoredTakes &stored)
 {
     QString rest = part;
     bool lossy = false;
@@ -110,15 +110,18 @@ QString shortPart(const QString &part, QStringList &taken)
     ext.truncate(3);
     const auto joined = [&](const QString &b) { return ext.isEmpty() ? b : b + u'.' + ext; };
 
+    const auto free = [&](const QString &name, bool exact) {
+        return !taken.contains(name) && !(stored && stored(name, exact));
+    };
     QString name = joined(base.left(8));
-    if (!lossy && !taken.contains(name)) {
+    if (!lossy && free(name, true)) {
         taken.append(name);
         return name;
     }
     for (int tail = 1;; ++tail) {
         const QString suffix = u'~' + QString::number(tail);
         name = joined(base.left(8 - suffix.size()) + suffix);
-        if (!taken.contains(name)) {
+        if (free(name, false)) {
             taken.append(name);
             return name;
         }
@@ -325,11 +328,45 @@ private:
     QHash<QByteArray, QByteArray> firstPath_;
 };
 
-void shortenNames(QList<File> &files)
+} // namespace
+
+void shortenNames(QList<File> &files, const QList<StoredEntry> &stored)
 {
     // Short forms are handed out per folder, so two long names in one folder never meet.
     QHash<QString, QStringList> takenIn;
     QHash<QString, QString> shortOf; // long folder path -> its short path
+    // What the archive holds, by short folder: each name, and whether an entry records
+    // the long name it was made from.
+    QHash<QString, QHash<QString, bool>> storedIn;
+    QHash<QByteArray, QString> storedFor;    // recorded long name -> its entry's name
+    QHash<QString, QSet<QString>> foldersIn; // the archive's folders, by their parent
+    for (const StoredEntry &entry : stored) {
+        const QString name = QFile::decodeName(entry.name);
+        if (name.isEmpty() || name.endsWith(u'/'))
+            continue; // folders are shared, never replaced
+        const qsizetype slash = name.lastIndexOf(u'/');
+        storedIn[slash < 0 ? QString() : name.left(slash)].insert(name.mid(slash + 1),
+                                                                  !entry.longName.isEmpty());
+        for (qsizetype at = name.indexOf(u'/'); at >= 0; at = name.indexOf(u'/', at + 1)) {
+            const QString folder = name.left(at);
+            const qsizetype up = folder.lastIndexOf(u'/');
+            foldersIn[up < 0 ? QString() : folder.left(up)].insert(folder.mid(up + 1));
+        }
+        if (entry.longName.isEmpty())
+            continue;
+        storedFor.insert(entry.longName, name);
+        // The same long folders get the same short ones again.
+        const QStringList shortParts = name.split(u'/');
+        const QStringList longParts = QFile::decodeName(entry.longName).split(u'/');
+        if (shortParts.size() != longParts.size())
+            continue;
+        for (qsizetype i = 1; i < shortParts.size(); ++i) {
+            const QString longFolder = longParts.mid(0, i).join(u'/');
+            if (!shortOf.contains(longFolder))
+                shortOf.insert(longFolder, shortParts.mid(0, i).join(u'/'));
+        }
+    }
+
     for (File &file : files) {
         const QStringList parts = file.entryName.split(u'/');
         QString longPath, shortPath;
@@ -339,22 +376,52 @@ void shortenNames(QList<File> &files)
             QString shortNext;
             if (!last && shortOf.contains(longNext)) {
                 shortNext = shortOf.value(longNext);
-            } else {
-                const QString part = shortPart(parts[i], takenIn[shortPath]);
+                QStringList &taken = takenIn[shortPath];
+                if (const QString part = shortNext.mid(shortNext.lastIndexOf(u'/') + 1);
+                    !taken.contains(part))
+                    taken.append(part);
+            } else if (last) {
+                QStringList &taken = takenIn[shortPath];
+                const QHash<QString, bool> &here = storedIn[shortPath];
+                const QString again = storedFor.value(file.entryBytes);
+                const QString againPart = again.mid(again.lastIndexOf(u'/') + 1);
+                const bool sameFolder = again.size() - againPart.size() ==
+                                            (shortPath.isEmpty() ? 0 : shortPath.size() + 1) &&
+                                        again.startsWith(shortPath);
+                QString part;
+                if (!again.isEmpty() && sameFolder && !taken.contains(againPart)) {
+                    // This very file was shortened before: it replaces its own entry.
+                    part = againPart;
+                    taken.append(part);
+                } else {
+                    // A made-up form never takes an entry's place; the part itself in
+                    // capitals replaces an entry nobody shortened, as any name replaces its own.
+                    part = shortPart(parts[i], taken, [&](const QString &name, bool exact) {
+                        const auto it = here.constFind(name);
+                        return it != here.cend() && (!exact || *it);
+                    });
+                }
                 shortNext = shortPath.isEmpty() ? part : shortPath + u'/' + part;
-                if (!last)
-                    shortOf.insert(longNext, shortNext);
+            } else {
+                // A folder the part names exactly is shared; a made-up form is another
+                // folder's, which this one must not join.
+                const QSet<QString> &folders = foldersIn[shortPath];
+                const QString part =
+                    shortPart(parts[i], takenIn[shortPath], [&](const QString &name, bool exact) {
+                        return !exact && folders.contains(name);
+                    });
+                shortNext = shortPath.isEmpty() ? part : shortPath + u'/' + part;
+                shortOf.insert(longNext, shortNext);
             }
             longPath = longNext;
             shortPath = shortNext;
         }
+        file.longName = file.entryBytes;
         file.entryName = shortPath;
         file.entryBytes = shortPath.toUtf8(); // short names are plain ASCII
         file.rawName = false;
     }
 }
-
-} // namespace
 
 Result expand(const QStringList &items, const Options &options)
 {

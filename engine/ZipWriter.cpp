@@ -178,6 +178,49 @@ bool newerThanEntry(zip_t *archive, zip_int64_t index, const struct stat &info)
     return info.st_mtime > st.mtime + 1;
 }
 
+// The archive's entries as the short names must see them: each stored name and the long
+// name it was shortened from, where it records one.
+QList<ZipSelection::StoredEntry> storedEntries(zip_t *archive)
+{
+    QList<ZipSelection::StoredEntry> out;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!name)
+            continue;
+        zip_uint16_t length = 0;
+        const zip_uint8_t *data = zip_file_extra_field_get_by_id(
+            archive, zip_uint64_t(i), ZipSelection::shortNameField, 0, &length, ZIP_FL_CENTRAL);
+        out.append({QByteArray(name), data
+                                          ? QByteArray(reinterpret_cast<const char *>(data), length)
+                                          : QByteArray()});
+    }
+    return out;
+}
+
+void giveShortNames(zip_t *archive, std::vector<Candidate> &candidates)
+{
+    QList<ZipSelection::File> files;
+    files.reserve(qsizetype(candidates.size()));
+    for (const Candidate &c : candidates)
+        files.append(c.file);
+    ZipSelection::shortenNames(files, storedEntries(archive));
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        candidates[i].file = files[qsizetype(i)];
+}
+
+bool recordLongName(zip_t *archive, zip_uint64_t entry, const QByteArray &longName)
+{
+    const zip_flags_t both = ZIP_FL_CENTRAL | ZIP_FL_LOCAL;
+    zip_file_extra_field_delete_by_id(archive, entry, ZipSelection::shortNameField,
+                                      ZIP_EXTRA_FIELD_ALL, both);
+    const QByteArray kept = longName.left(0xffff - 4);
+    return zip_file_extra_field_set(archive, entry, ZipSelection::shortNameField,
+                                    ZIP_EXTRA_FIELD_NEW,
+                                    reinterpret_cast<const zip_uint8_t *>(kept.constData()),
+                                    zip_uint16_t(kept.size()), both) == 0;
+}
+
 int addFiles(const ZipJob &job, ZipSink &sink)
 {
     const std::optional<QByteArray> comment = job.setComment && job.action != Zip::Delete
@@ -200,7 +243,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     options.folderContent = job.folderContent && !job.selectFiles;
     options.recurse = job.recurse;
     options.noFolderNames = job.noFolderNames;
-    options.shortNames = job.shortNames;
+    // 8.3 names are given once the archive is open: they must not take its entries' names.
+    options.shortNames = false;
     // Freshening only looks at what the archive holds; a name with no file is nothing to do.
     options.ignoreMissing = job.action == Zip::Freshen;
     const ZipSelection::Result selection =
@@ -235,6 +279,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
 
     std::vector<Candidate> chosen;
     zip_int64_t nextIndex = zip_get_num_entries(archive.get(), 0);
+    if (job.shortNames)
+        giveShortNames(archive.get(), candidates);
     // libzip looks names up in their decoded form only: one that is not UTF-8 (stored as its
     // bytes) is found by its stored bytes here.
     QHash<QByteArray, zip_int64_t> rawNames;
@@ -305,6 +351,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
                                  0);
         zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_UNIX,
                                          zip_uint32_t(c.info.st_mode & 0xffff) << 16);
+        if (!c.file.longName.isEmpty() && !recordLongName(archive.get(), entry, c.file.longName))
+            return ZipCode::InternalError;
         if (job.encrypt && zip_file_set_encryption(archive.get(), entry, ZIP_EM_TRAD_PKWARE,
                                                    job.password.constData()) != 0)
             return ZipCode::InvalidParameters;

@@ -129,6 +129,8 @@ private slots:
     void refusesReadOnlyArchive();
     void movesAcrossFileSystems();
     void storesNamesThatAreNotUtf8();
+    void shortNamesAvoidStoredEntries_data();
+    void shortNamesAvoidStoredEntries();
 
 private:
     QString makeSource(const QString &root);
@@ -995,6 +997,69 @@ void TestZipControl::storesNamesThatAreNotUtf8()
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
     QCOMPARE(entryNames(archive).size(), 3);
+}
+
+void TestZipControl::shortNamesAvoidStoredEntries_data()
+{
+    QTest::addColumn<QString>("firstBy"); // who stored the first file: "us" (8.3) or "zip"
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second"); // added in a later run, with 8.3 names
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("secondAt"); // the entry holding the second file
+    QTest::addColumn<QString>("firstAt");  // the entry still holding the first, if any
+
+    const QString doc = "ThisIsALongFileName.document.txt";
+    const QString other = "ThisIsALongFileName.other.txt";
+    QTest::newRow("ours, another long name")
+        << "us" << doc << other << QStringList{"THISIS~1.TXT", "THISIS~2.TXT"} << "THISIS~2.TXT"
+        << "THISIS~1.TXT";
+    QTest::newRow("ours, the same file again")
+        << "us" << doc << doc << QStringList{"THISIS~1.TXT"} << "THISIS~1.TXT"
+        << "";
+    QTest::newRow("foreign entry of that short name")
+        << "zip"
+        << "THISIS~1.TXT" << other << QStringList{"THISIS~1.TXT", "THISIS~2.TXT"} << "THISIS~2.TXT"
+        << "THISIS~1.TXT";
+    QTest::newRow("foreign entry of the exact name")
+        << "zip"
+        << "README.TXT"
+        << "readme.txt" << QStringList{"README.TXT"} << "README.TXT"
+        << "";
+}
+
+void TestZipControl::shortNamesAvoidStoredEntries()
+{
+    QFETCH(QString, firstBy);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QStringList, names);
+    QFETCH(QString, secondAt);
+    QFETCH(QString, firstAt);
+    QTemporaryDir one, two;
+    QVERIFY(AB::writeFile(one.path(), first, "first run"));
+    QVERIFY(AB::writeFile(two.path(), second, "second run"));
+    const QString archive = one.path() + "/short.zip";
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::NameMode, 96);
+    if (firstBy == "us") {
+        dz.set(Zip::ItemList, QString("\"%1/%2\"").arg(one.path(), first));
+        dz.set(Zip::Action, Zip::Add);
+        QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    } else {
+        QCOMPARE(AB::zipFiles(one.path(), archive, {first}).exitCode, 0);
+    }
+    dz.set(Zip::ItemList, QString("\"%1/%2\"").arg(two.path(), second));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+
+    QVERIFY(peerTests(archive));
+    QCOMPARE(entryNames(archive), names);
+    QCOMPARE(AB::unzip({"-p", archive, secondAt}).output, QByteArray("second run"));
+    if (!firstAt.isEmpty())
+        QCOMPARE(AB::unzip({"-p", archive, firstAt}).output, QByteArray("first run"));
 }
 
 QTEST_GUILESS_MAIN(TestZipControl)

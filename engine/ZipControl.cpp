@@ -138,12 +138,13 @@ public:
         runner_.post([control, percent] { emit control->itemProgress(0, percent, 0); });
     }
 
-    int ask(int flag, const QString &message) override
+    int ask(QuestionKind kind, const QString &path, const QString &message) override
     {
         int reply = 0;
         runner_.ask([&] {
             Question event;
-            event.flag = flag;
+            event.kind = kind;
+            event.path = path;
             event.message = message;
             emit control_->question(event);
             reply = event.reply;

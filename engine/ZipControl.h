@@ -41,6 +41,13 @@ enum ActionCode : int {
     Add = 4,     ///< add or replace every file named (or repair, with RepairFirst)
 };
 
+/// What a question of event 10 is about, so the host need not read its text.
+enum class QuestionKind {
+    Other,
+    Preamble,   ///< the archive has data in front of its entries; change it anyway?
+    Unreadable, ///< a chosen file cannot be opened (`path`); leave it out and go on?
+};
+
 /// Event 10: a question the host answers. `flag` is -1 when the question is a notice whose only
 /// sensible answer is to go on; the host writes its title into `title` and 1 (yes, go on) or
 /// -1 (no) into `reply`.
@@ -53,6 +60,8 @@ struct Question
     QString message; ///< argument 5
     QString title;   ///< argument 6, by reference
     int reply = 0;   ///< argument 7, by reference
+    QuestionKind kind = QuestionKind::Other;
+    QString path; ///< the file the question is about
 };
 
 } // namespace Zip

@@ -51,7 +51,8 @@ int confirmPreamble(const ZipArchiveFile &file, ZipSink &sink)
 {
     if (file.preamble() == 0)
         return ZipCode::Success;
-    return sink.ask(0, preambleQuestion(file.archivePath(), file.preamble())) == 1
+    return sink.ask(Zip::QuestionKind::Preamble, file.archivePath(),
+                    preambleQuestion(file.archivePath(), file.preamble())) == 1
                ? ZipCode::Success
                : ZipCode::NotCompleted;
 }
@@ -261,7 +262,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
         if (fd < 0 || ::fstat(fd, &c.info) != 0 || !S_ISREG(c.info.st_mode)) {
             if (fd >= 0)
                 ::close(fd);
-            if (sink.ask(0, unreadableQuestion(found.diskPath)) != 1)
+            if (sink.ask(Zip::QuestionKind::Unreadable, found.diskPath,
+                         unreadableQuestion(found.diskPath)) != 1)
                 return ZipCode::FileNotFound;
             continue;
         }

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace Zip {
+enum class QuestionKind;
+}
+
 /// Everything one action of the zip control needs, copied out of its properties.
 struct ZipJob
 {
@@ -35,8 +39,8 @@ public:
     virtual ~ZipSink() = default;
     virtual void progress(int percent) = 0;
     virtual void itemProgress(int percent) = 0;
-    /// A question for the host: returns its reply (1 yes, anything else no).
-    virtual int ask(int flag, const QString &message) = 0;
+    /// A question for the host about `path`: returns its reply (1 yes, anything else no).
+    virtual int ask(Zip::QuestionKind kind, const QString &path, const QString &message) = 0;
     virtual bool cancelled() const = 0;
 };
 

@@ -423,8 +423,11 @@ void TestZipControl::deletesOnlyAddedSources()
     ZipControl dz;
     QStringList asked;
     int reply = 1;
+    QStringList askedAbout;
     connect(&dz, &ZipControl::question, this, [&](Zip::Question &q) {
         asked.append(q.message);
+        if (q.kind == Zip::QuestionKind::Unreadable)
+            askedAbout.append(q.path);
         q.title = "Tarnwick";
         q.reply = reply;
     });
@@ -457,6 +460,7 @@ void TestZipControl::deletesOnlyAddedSources()
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::FileNotFound));
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked[0].contains(in + "/dangling.txt"));
+    QCOMPARE(askedAbout, QStringList{in + "/dangling.txt"});
     QVERIFY(QFileInfo::exists(in + "/c.txt"));
     reply = 1;
     dz.set(Zip::Action, Zip::Add);

@@ -89,6 +89,7 @@ struct ZipControl::State
         j.action = action;
         j.archivePath = text(ArchivePath);
         j.itemList = text(ItemList);
+        j.exactEntries = props[ExactEntries].value<EntryNames>();
         j.selectFiles = flag(SelectFiles);
         j.folderContent = flag(FolderContent);
         j.recurse = flag(Recurse);
@@ -224,6 +225,9 @@ void ZipControl::set(Property property, const QVariant &value)
             d->put(RepairFirst, false);
             d->put(RepairSecond, false);
         }
+        // The exact names serve one delete: left set, a later delete would take them again.
+        if (code == Delete)
+            d->put(ExactEntries, QVariant());
         break;
     }
     default:

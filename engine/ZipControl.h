@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -30,7 +31,19 @@ enum Property : int {
     NameMode = 37,      ///< I: 96 stores DOS 8.3 names, 64 (or anything else) names as they are
     ResultCode = 38,    ///< I, read: result of the last action, 0 success
     Action = 39,        ///< I: storing a code runs that action
+    ExactEntries = 40,  ///< Zip::EntryNames: action 2 deletes exactly these, not the item list's
 };
+
+/// One entry named exactly, for a delete: its stored name, taken literally (no quotes, no
+/// wildcards, letter case as stored), and which of the entries of that very name it is (0 the
+/// first in the archive's order), as an archive may hold twins.
+struct EntryName
+{
+    QString name;
+    int twin = 0;
+    bool operator==(const EntryName &) const = default;
+};
+using EntryNames = QList<EntryName>;
 
 /// Action codes stored into Property::Action.
 enum ActionCode : int {
@@ -65,6 +78,8 @@ struct Question
 };
 
 } // namespace Zip
+
+Q_DECLARE_METATYPE(Zip::EntryNames)
 
 /// The zip control: creates and changes ZIP archives through numbered properties.
 /// Storing an action code into Zip::Action runs the action to its end before set() returns;

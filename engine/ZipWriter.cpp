@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -380,6 +381,49 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     return ZipCode::Success;
 }
 
+// Which entries a delete takes: a chooser is asked once for each entry, in the archive's
+// order. Each call of the factory makes a fresh one, for each pass over the entries.
+using Chooser = std::function<bool(const QString &)>;
+
+// Names and patterns of the item list: a plain name takes every entry of that name, a pattern
+// every entry it matches.
+std::function<Chooser()> itemListChooser(const QString &itemList)
+{
+    const QStringList items = ZipSelection::parseItemList(itemList);
+    if (items.isEmpty())
+        return {};
+    QSet<QString> plain;
+    QStringList patterns;
+    for (const QString &item : items) {
+        if (ZipSelection::hasWildcards(item))
+            patterns.append(item);
+        else
+            plain.insert(item);
+    }
+    return [plain, patterns]() -> Chooser {
+        return [plain, patterns](const QString &name) {
+            return plain.contains(name) ||
+                   std::any_of(patterns.cbegin(), patterns.cend(),
+                               [&](const QString &pattern) { return entryMatches(pattern, name); });
+        };
+    };
+}
+
+// Exactly the entries named, each by its name and its place among the entries of that name.
+std::function<Chooser()> exactChooser(const Zip::EntryNames &names)
+{
+    QHash<QString, QSet<int>> wanted;
+    for (const Zip::EntryName &entry : names)
+        wanted[entry.name].insert(entry.twin);
+    return [wanted]() -> Chooser {
+        return [wanted, seen = QHash<QString, int>()](const QString &name) mutable {
+            const int twin = seen[name]++;
+            const auto it = wanted.constFind(name);
+            return it != wanted.cend() && it->contains(twin);
+        };
+    };
+}
+
 int deleteEntries(const ZipJob &job, ZipSink &sink)
 {
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
@@ -389,23 +433,11 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
         return ZipCode::CreateFailed;
     if (const int code = confirmPreamble(file, sink))
         return code;
-    const QStringList items = ZipSelection::parseItemList(job.itemList);
-    if (items.isEmpty())
+    const std::function<Chooser()> chooser =
+        job.exactEntries.isEmpty() ? itemListChooser(job.itemList) : exactChooser(job.exactEntries);
+    if (!chooser)
         return ZipCode::NothingToDo;
-    QSet<QString> plain;
-    QStringList patterns;
-    for (const QString &item : items) {
-        if (ZipSelection::hasWildcards(item))
-            patterns.append(item);
-        else
-            plain.insert(item);
-    }
-    const auto chosen = [&](const QString &name) {
-        return plain.contains(name) ||
-               std::any_of(patterns.cbegin(), patterns.cend(),
-                           [&](const QString &pattern) { return entryMatches(pattern, name); });
-    };
-    if (const int raw = deleteEntriesRaw(file, chosen, sink); raw != rawDeleteNotHandled)
+    if (const int raw = deleteEntriesRaw(file, chooser(), sink); raw != rawDeleteNotHandled)
         return raw;
 
     int code = ZipCode::Success;
@@ -414,6 +446,7 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
         return code;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     int deleted = 0;
+    const Chooser chosen = chooser();
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), 0);
         if (!raw)

@@ -3,9 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace Zip {
-enum class QuestionKind;
-}
+#include "engine/ZipControl.h"
 
 /// Everything one action of the zip control needs, copied out of its properties.
 struct ZipJob
@@ -13,6 +11,7 @@ struct ZipJob
     int action = 0; ///< Zip::ActionCode
     QString archivePath;
     QString itemList;
+    Zip::EntryNames exactEntries; ///< for a delete: these entries instead of the item list's
     bool selectFiles = false;
     bool folderContent = false;
     bool recurse = false;

@@ -129,6 +129,9 @@ private slots:
     void refusesReadOnlyArchive();
     void movesAcrossFileSystems();
     void storesNamesThatAreNotUtf8();
+    void deletesExactEntries_data();
+    void deletesExactEntries();
+    void deletesPastDisagreeingLocalHeader();
     void shortNamesAvoidStoredEntries_data();
     void shortNamesAvoidStoredEntries();
 
@@ -1064,6 +1067,131 @@ void TestZipControl::shortNamesAvoidStoredEntries()
     QCOMPARE(AB::unzip({"-p", archive, secondAt}).output, QByteArray("second run"));
     if (!firstAt.isEmpty())
         QCOMPARE(AB::unzip({"-p", archive, firstAt}).output, QByteArray("first run"));
+}
+
+namespace {
+
+// Five entries whose names the item list cannot give alone: wildcards, a double quote, letter
+// case twins, and two entries of one name ("twin.txt", made from "twi2.txt" after zipping).
+QString awkwardArchive(const QString &folder)
+{
+    const QString archive = folder + "/awkward.zip";
+    if (!AB::writeFiles(folder, {{"a*.txt", "star"},
+                                 {"ab.txt", "ab"},
+                                 {"say\"hi\".txt", "quote"},
+                                 {"Read.me", "upper"},
+                                 {"read.me", "lower"},
+                                 {"twin.txt", "first twin"},
+                                 {"twi2.txt", "second twin"}}) ||
+        AB::zipFiles(
+            folder, archive,
+            {"a*.txt", "ab.txt", "say\"hi\".txt", "Read.me", "read.me", "twin.txt", "twi2.txt"},
+            {"-nw"})
+                .exitCode != 0)
+        return {};
+    QByteArray bytes = AB::readFile(archive);
+    bytes.replace("twi2.txt", "twin.txt");
+    return AB::writeFile(folder, "awkward.zip", bytes) ? archive : QString();
+}
+
+} // namespace
+
+void TestZipControl::deletesExactEntries_data()
+{
+    QTest::addColumn<Zip::EntryNames>("exact");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("left"); // the contents of the entries left, in order
+    const QStringList all = {"star", "ab", "quote", "upper", "lower", "first twin", "second twin"};
+    QTest::newRow("a star is a letter")
+        << Zip::EntryNames{{"a*.txt", 0}} << 0
+        << QStringList{"ab", "quote", "upper", "lower", "first twin", "second twin"};
+    QTest::newRow("a double quote is a letter")
+        << Zip::EntryNames{{"say\"hi\".txt", 0}} << 0
+        << QStringList{"star", "ab", "upper", "lower", "first twin", "second twin"};
+    QTest::newRow("letter case counts")
+        << Zip::EntryNames{{"read.me", 0}} << 0
+        << QStringList{"star", "ab", "quote", "upper", "first twin", "second twin"};
+    QTest::newRow("first twin") << Zip::EntryNames{{"twin.txt", 0}} << 0
+                                << QStringList{"star",  "ab",    "quote",
+                                               "upper", "lower", "second twin"};
+    QTest::newRow("second twin") << Zip::EntryNames{{"twin.txt", 1}} << 0
+                                 << QStringList{"star",  "ab",    "quote",
+                                                "upper", "lower", "first twin"};
+    QTest::newRow("both twins and a star")
+        << Zip::EntryNames{{"twin.txt", 1}, {"a*.txt", 0}, {"twin.txt", 0}} << 0
+        << QStringList{"ab", "quote", "upper", "lower"};
+    QTest::newRow("no such entry")
+        << Zip::EntryNames{{"a?.txt", 0}, {"twin.txt", 2}} << int(ZipCode::NothingToDo) << all;
+}
+
+void TestZipControl::deletesExactEntries()
+{
+    QFETCH(Zip::EntryNames, exact);
+    QFETCH(int, code);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    const QString archive = awkwardArchive(dir.path());
+    QVERIFY(!archive.isEmpty());
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, "\"*\""); // the exact names hold over the item list
+    dz.set(Zip::ExactEntries, QVariant::fromValue(exact));
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), code);
+    QVERIFY(peerTests(archive));
+
+    int error = 0;
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY);
+    const auto directory = readCentralDirectory(fd, std::uint64_t(statOf(archive).st_size), &error);
+    QVERIFY(directory);
+    QStringList contents;
+    for (const CdEntry &entry : directory->entries) {
+        QByteArray data(int(entry.uncompressedSize), '\0');
+        const qint64 at = qint64(entry.localHeaderOffset) + 30 + entry.rawName.size();
+        QCOMPARE(::pread(fd, data.data(), size_t(data.size()), off_t(at)), ssize_t(data.size()));
+        contents.append(QString::fromUtf8(data)); // stored: zip keeps such small files as they are
+    }
+    ::close(fd);
+    QCOMPARE(contents, left);
+
+    // They served that delete: the next one goes by its item list again.
+    QVERIFY(dz.get(Zip::ExactEntries).value<Zip::EntryNames>().isEmpty());
+    dz.set(Zip::ItemList, "\"ab.txt\"");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(!entryNames(archive).contains("ab.txt"));
+}
+
+void TestZipControl::deletesPastDisagreeingLocalHeader()
+{
+    // The directory is sound, but the first entry's local header names it differently: the
+    // entries cannot be copied by the directory's word alone.
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "c"}}));
+    const QString archive = dir.path() + "/local.zip";
+    QCOMPARE(AB::zipFiles(dir.path(), archive, {"a.txt", "b.txt", "c.txt"}).exitCode, 0);
+    QByteArray bytes = AB::readFile(archive);
+    QCOMPARE(bytes.mid(30, 5), QByteArray("a.txt"));
+    bytes[30] = 'x';
+    QVERIFY(AB::writeFile(dir.path(), "local.zip", bytes));
+    int error = 0;
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY);
+    QVERIFY(readCentralDirectory(fd, std::uint64_t(bytes.size()), &error)); // reads as sound
+    ::close(fd);
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, "\"b.txt\"");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    // Written afresh from the directory: the kept entry's header agrees with it again.
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "c.txt"}));
+    QCOMPARE(AB::readFile(archive).mid(30, 5), QByteArray("a.txt"));
+    const AB::ToolResult tested = AB::unzip({"-t", archive});
+    QVERIFY2(tested.exitCode == 0, tested.output.constData());
+    QVERIFY2(!tested.output.contains("mismatch"), tested.output.constData());
+    QCOMPARE(AB::unzip({"-p", archive, "a.txt"}).output, QByteArray("alpha"));
 }
 
 QTEST_GUILESS_MAIN(TestZipControl)

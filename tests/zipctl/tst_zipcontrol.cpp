@@ -109,6 +109,8 @@ private slots:
     void writesWithOptions_data();
     void writesWithOptions();
     void freshensAndUpdates();
+    void comparesTimesWithEntries_data();
+    void comparesTimesWithEntries();
     void deletesEntries();
     void deletesOnlyAddedSources();
     void fullDiskLeavesOriginal();
@@ -351,6 +353,47 @@ void TestZipControl::freshensAndUpdates()
     dz.set(Zip::ArchivePath, dir.path() + "/none.zip");
     dz.set(Zip::Action, Zip::Freshen);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::MissingArchive));
+}
+
+void TestZipControl::comparesTimesWithEntries_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("later"); // seconds the file is newer than when it went in
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("freshen, 60 s newer") << int(Zip::Freshen) << 60 << true;
+    QTest::newRow("freshen, as old") << int(Zip::Freshen) << 0 << false;
+    QTest::newRow("update, 60 s newer") << int(Zip::Update) << 60 << true;
+    QTest::newRow("update, as old") << int(Zip::Update) << 0 << false;
+    QTest::newRow("update, older") << int(Zip::Update) << -60 << false;
+}
+
+void TestZipControl::comparesTimesWithEntries()
+{
+    QFETCH(int, action);
+    QFETCH(int, later);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"t.txt", "first"}}));
+    const QString file = dir.path() + "/t.txt";
+    // An even second: entry times are kept to two seconds.
+    const time_t when = (time(nullptr) - 86400) & ~time_t(1);
+    setOld(file, when);
+    const QString archive = dir.path() + "/t.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::ItemList, QString("\"%1\"").arg(file));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    const QByteArray before = ArchiveBuilder::readFile(archive);
+
+    QVERIFY(AB::writeFile(dir.path(), "t.txt", "again"));
+    setOld(file, when + later);
+    dz.set(Zip::Action, action);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), replaced ? 0 : int(ZipCode::NothingToDo));
+    QCOMPARE(AB::unzip({"-p", archive, "t.txt"}).output, QByteArray(replaced ? "again" : "first"));
+    if (!replaced)
+        QCOMPARE(ArchiveBuilder::readFile(archive), before);
 }
 
 void TestZipControl::deletesEntries()

@@ -24,41 +24,81 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-// The stored names of the archive's entries, by entry number.
-QStringList storedNames(UnzipControl &duz, qint64 count)
+struct StoredEntry
+{
+    QString name;
+    qint64 size = -1;
+    qint64 packed = -1;
+};
+
+// The archive's entries by entry number: stored names, and the sizes the rows show.
+std::vector<StoredEntry> storedEntries(UnzipControl &duz, qint64 count)
 {
     using namespace Unzip;
-    QStringList names;
-    names.reserve(count);
+    std::vector<StoredEntry> entries(size_t(std::max<qint64>(count, 0)));
     for (qint64 i = 0; i < count; ++i) {
         duz.set(EntryIndex, i);
         duz.set(Action, LookUp);
-        names.append(duz.get(ResultCode).toInt() == 0 ? duz.get(StoredName).toString() : QString());
+        if (duz.get(ResultCode).toInt() == 0)
+            entries[size_t(i)] = {duz.get(StoredName).toString(),
+                                  duz.get(UncompressedSize).value<qint64>(),
+                                  duz.get(CompressedSize).value<qint64>()};
     }
-    return names;
+    return entries;
+}
+
+// Whether a row shows these sizes (its third and fourth columns).
+bool rowShows(const QString &row, const StoredEntry &entry)
+{
+    const QStringList columns = row.split(QLatin1Char('\t'));
+    return columns.size() > 3 && columns[2].trimmed().toLongLong() == entry.size &&
+           columns[3].trimmed().toLongLong() == entry.packed;
 }
 
 // The selected rows' entries, in row order, each named exactly: its stored name and its place
 // among the entries of that name. A row's entry is one of exactly its stored name (entries
-// differing only in letter case are different entries here); the rows of one name stand for
-// that name's entries in the archive's order, as the listing keeps them. Rows whose entry has
-// gone are left out.
-Zip::EntryNames chosenEntries(const Form1 &window, const QStringList &stored)
+// differing only in letter case are different entries here). Where entries share a name, a
+// row takes the first free one whose sizes it shows, else the first free one, so that sorted
+// rows still find their own. Rows whose entry has gone are left out.
+Zip::EntryNames chosenEntries(const Form1 &window, const std::vector<StoredEntry> &stored)
 {
-    QHash<QString, int> twins;
-    for (const QString &name : stored)
-        ++twins[name];
-    Zip::EntryNames chosen;
-    QHash<QString, int> seen;
+    QHash<QString, QList<qsizetype>> byName; // name -> entry numbers, in the archive's order
+    for (size_t i = 0; i < stored.size(); ++i)
+        byName[stored[i].name].append(qsizetype(i));
     const int rows = std::min(window.List1->count(), window.List3->count());
+    std::vector<int> twinOf(size_t(rows), -1);
+    QHash<QString, QList<bool>> taken;
+    // Rows whose sizes single out a twin first, then the rest in order.
+    for (const bool bySize : {true, false}) {
+        for (int row = 0; row < rows; ++row) {
+            const QString name = window.List3->item(row)->text();
+            const auto hit = byName.constFind(name);
+            if (twinOf[size_t(row)] >= 0 || hit == byName.cend())
+                continue;
+            if (hit->size() == 1) {
+                twinOf[size_t(row)] = 0; // the common case: no twins to tell apart
+                continue;
+            }
+            QList<bool> &used = taken[name];
+            used.resize(hit->size(), false);
+            for (qsizetype twin = 0; twin < hit->size(); ++twin) {
+                if (used[twin] || (bySize && !rowShows(window.List1->item(row)->text(),
+                                                       stored[size_t(hit->at(twin))])))
+                    continue;
+                used[twin] = true;
+                twinOf[size_t(row)] = int(twin);
+                break;
+            }
+        }
+    }
+    Zip::EntryNames chosen;
     for (int row = 0; row < rows; ++row) {
-        const QString name = window.List3->item(row)->text();
-        const int twin = seen[name]++;
-        if (window.List1->item(row)->isSelected() && twin < twins.value(name))
-            chosen.append({name, twin});
+        if (window.List1->item(row)->isSelected() && twinOf[size_t(row)] >= 0)
+            chosen.append({window.List3->item(row)->text(), twinOf[size_t(row)]});
     }
     return chosen;
 }
@@ -148,7 +188,7 @@ void deleteSelected()
         return;
     }
 
-    const Zip::EntryNames chosen = chosenEntries(*window, storedNames(duz, count));
+    const Zip::EntryNames chosen = chosenEntries(*window, storedEntries(duz, count));
     if (chosen.isEmpty()) {
         // Nothing is left to confirm; the rows may be out of date, so show what is there.
         listWindowAgain(*window);

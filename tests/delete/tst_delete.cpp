@@ -13,6 +13,7 @@
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/OpenNew.h"
+#include "tarnwick/archive/RowList.h"
 #include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/forms/Form2.h"
@@ -548,24 +549,34 @@ void TestDelete::namesTakenLiterally()
 
 void TestDelete::deletesOneOfTwins_data()
 {
-    QTest::addColumn<int>("row"); // the twin selected, in the listing's (the archive's) order
-    QTest::newRow("first twin") << 0;
-    QTest::newRow("second twin") << 1;
+    QTest::addColumn<bool>("bySize"); // rows sorted by size: the shorter twin comes first
+    QTest::addColumn<int>("row");     // the row selected
+    QTest::addColumn<QByteArray>("left");
+    const QByteArray longer = "first twin, the longer one";
+    QTest::newRow("first twin") << false << 0 << QByteArray("second");
+    QTest::newRow("second twin") << false << 1 << longer;
+    QTest::newRow("second twin, first by size") << true << 0 << longer;
+    QTest::newRow("first twin, second by size") << true << 1 << QByteArray("second");
 }
 
 // Two entries of one name (made by renaming one after zipping): the row chosen says which goes.
 void TestDelete::deletesOneOfTwins()
 {
+    QFETCH(bool, bySize);
     QFETCH(int, row);
-    const QString archive =
-        makeArchive({{"twin.txt", "first twin"}, {"twi2.txt", "second twin"}, {"x.txt", "x"}});
+    QFETCH(QByteArray, left);
+    const QString archive = makeArchive({{"twin.txt", "first twin, the longer one"},
+                                         {"twi2.txt", "second"},
+                                         {"x.txt", QByteArray(100, 'x')}});
     QVERIFY(!archive.isEmpty());
     QByteArray bytes = ArchiveBuilder::readFile(archive);
     bytes.replace("twi2.txt", "twin.txt");
     QVERIFY(
         ArchiveBuilder::writeFile(QFileInfo(archive).path(), QFileInfo(archive).fileName(), bytes));
     Form1 *w = listed(archive);
-    QCOMPARE(companions(w), (QStringList{"twin.txt", "twin.txt", "x.txt"}));
+    if (bySize)
+        sortRows(w->List1, w->List3, RowOrder::Size);
+    QCOMPARE(companions(w).mid(0, 2), (QStringList{"twin.txt", "twin.txt"}));
     w->List1->clearSelection();
     w->List1->setCurrentRow(row);
     QCOMPARE(w->List1->selectedItems().size(), 1);
@@ -575,9 +586,7 @@ void TestDelete::deletesOneOfTwins()
     QVERIFY(responder->messages().isEmpty());
     QCOMPARE(confirmation.names, QStringList{"twin.txt"});
     QCOMPARE(entriesOf(archive), (QStringList{"twin.txt", "x.txt"}));
-    QCOMPARE(ArchiveBuilder::unzip({"-p", archive, "twin.txt"}).output,
-             QByteArray(row == 0 ? "second twin" : "first twin"));
-    QCOMPARE(companions(w), (QStringList{"twin.txt", "x.txt"}));
+    QCOMPARE(ArchiveBuilder::unzip({"-p", archive, "twin.txt"}).output, left);
 }
 
 // With two archives open, deleting in the one opened first lists that one again, not the

@@ -58,7 +58,7 @@ enum ActionCode : int {
 enum class QuestionKind {
     Other,
     Preamble,   ///< the archive has data in front of its entries; change it anyway?
-    Unreadable, ///< a chosen file cannot be opened (`path`); leave it out and go on?
+    Unreadable, ///< a chosen file or folder cannot be read (`path`); leave it out and go on?
 };
 
 /// Event 10: a question the host answers. `flag` is -1 when the question is a notice whose only

@@ -166,10 +166,12 @@ struct Listed
 };
 
 // A folder's names in QDir::Name order (by their text, then by their bytes).
-std::vector<Listed> listFolder(const QByteArray &dir)
+// `ok` is false when the folder could not be read at all.
+std::vector<Listed> listFolder(const QByteArray &dir, bool &ok)
 {
     std::vector<Listed> out;
     DIR *handle = ::opendir(dir.isEmpty() ? "." : dir.constData());
+    ok = handle != nullptr;
     if (!handle)
         return out;
     const int at = ::dirfd(handle);
@@ -238,13 +240,22 @@ public:
         firstPath_.insert(name, diskPath);
         const bool raw = !validUtf8(name);
         result.files.append({QFile::decodeName(diskPath),
-                             raw ? QFile::decodeName(name) : QString::fromUtf8(name), diskPath,
-                             name, raw});
+                             raw ? QFile::decodeName(name) : QString::fromUtf8(name),
+                             diskPath,
+                             name,
+                             raw,
+                             {}});
     }
 
     void addFolder(const QByteArray &dir, const QByteArray &shown, const QString &pattern)
     {
-        const std::vector<Listed> names = listFolder(dir);
+        bool ok = true;
+        const std::vector<Listed> names = listFolder(dir, ok);
+        if (!ok) {
+            // Its files are not known, so they cannot go in unnoticed: the writer asks.
+            result.unreadable.append(QFile::decodeName(dir.isEmpty() ? QByteArray(".") : dir));
+            return;
+        }
         // Pipes, sockets and devices hold no file to store; opening a pipe would wait for
         // a writer forever. Links go on to the open, which asks about those to nothing.
         for (const Listed &entry : names) {
@@ -432,9 +443,10 @@ Result expand(const QStringList &items, const Options &options)
             break;
     }
     Result result = std::move(expander.result);
-    if (result.code != 0)
+    if (result.code != 0) {
         result.files.clear();
-    else if (options.shortNames)
+        result.unreadable.clear();
+    } else if (options.shortNames)
         shortenNames(result.files);
     return result;
 }

@@ -40,9 +40,10 @@ struct File
 
 struct Result
 {
-    int code = 0;       ///< a ZipCode: 0, FileNotFound or InvalidParameters
-    QString failedItem; ///< the item behind a nonzero code
-    QList<File> files;  ///< in the order the items name them
+    int code = 0;           ///< a ZipCode: 0, FileNotFound or InvalidParameters
+    QString failedItem;     ///< the item behind a nonzero code
+    QList<File> files;      ///< in the order the items name them
+    QStringList unreadable; ///< folders that could not be read, so their files are not here
 };
 
 /// Finds the files the items name. Folders are read by bytes, so names that are not UTF-8

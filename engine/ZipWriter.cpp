@@ -33,7 +33,7 @@ namespace {
 // Questions the control asks its host (event 10).
 QString unreadableQuestion(const QString &path)
 {
-    return QStringLiteral("Cannot read the file %1. Leave it out and go on?").arg(path);
+    return QStringLiteral("Cannot read %1. Leave it out and go on?").arg(path);
 }
 
 QString preambleQuestion(const QString &path, std::uint64_t bytes)
@@ -254,6 +254,10 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     if (selection.code != 0)
         return selection.code;
 
+    for (const QString &folder : selection.unreadable) {
+        if (sink.ask(Zip::QuestionKind::Unreadable, folder, unreadableQuestion(folder)) != 1)
+            return ZipCode::FileNotFound;
+    }
     std::vector<Candidate> candidates;
     for (const ZipSelection::File &found : selection.files) {
         Candidate c{found, {}, -1};

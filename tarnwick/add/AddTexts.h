@@ -7,11 +7,11 @@
 namespace AddText {
 inline constexpr QLatin1String NoFilesSelected("No files selected!");
 
-/// Asked while adding, when a chosen file cannot be opened (a link to nothing, say).
+/// Asked while adding, when a chosen file or folder cannot be read (a link to nothing, say).
 inline QString leaveOutQuestion(const QString &path)
 {
-    return QStringLiteral("The file %1 cannot be read: it is missing, a link to nothing, or you "
-                          "may not read it.\n\nLeave it out and add the other files?")
+    return QStringLiteral("%1 cannot be read: it is missing, a link to nothing, or you may not "
+                          "read it.\n\nLeave it out and add the other files?")
         .arg(path);
 }
 } // namespace AddText

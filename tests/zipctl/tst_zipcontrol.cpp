@@ -113,6 +113,8 @@ private slots:
     void comparesTimesWithEntries();
     void deletesEntries();
     void deletesOnlyAddedSources();
+    void asksAboutUnreadableFolder_data();
+    void asksAboutUnreadableFolder();
     void fullDiskLeavesOriginal();
     void killedRunLeavesNoStrayFile();
     void cancelLeavesOriginal();
@@ -516,6 +518,51 @@ void TestZipControl::deletesOnlyAddedSources()
     QVERIFY(QFileInfo(in + "/dangling.txt").isSymLink()); // left out, so kept
     QVERIFY(entryNames(archive).contains("c.txt"));
     QVERIFY(!entryNames(archive).contains("dangling.txt"));
+}
+
+void TestZipControl::asksAboutUnreadableFolder_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no stops the run") << false;
+    QTest::newRow("yes leaves it out") << true;
+}
+
+void TestZipControl::asksAboutUnreadableFolder()
+{
+    QFETCH(bool, yes);
+    const QString driver = QCoreApplication::applicationDirPath() + "/twzip";
+    if (!QFileInfo(driver).isExecutable())
+        QSKIP("twzip is not built");
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"src/ok.txt", "ok"}, {"src/locked/in.txt", "in"}}));
+    const QString locked = dir.path() + "/src/locked";
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0755); });
+    const QString archive = dir.path() + "/u.zip";
+
+    // Root reads any folder: the driver runs as nobody, in a folder nobody may write.
+    QProcess child;
+    if (::geteuid() == 0) {
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        child.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    }
+    QStringList args{"-e"};
+    if (yes)
+        args << "-y";
+    child.start(driver, args << "add" << archive << dir.path() + "/src");
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(output.contains("question") && output.contains(locked), qPrintable(output));
+    if (yes) {
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(entryNames(archive), QStringList{"src/ok.txt"});
+    } else {
+        QCOMPARE(child.exitCode(), int(ZipCode::FileNotFound));
+        QVERIFY(!QFileInfo::exists(archive));
+    }
 }
 
 void TestZipControl::fullDiskLeavesOriginal()

@@ -72,6 +72,10 @@ ZipArchiveFile::ZipArchiveFile(const QString &archivePath, const QString &tempFo
     if (::stat(encoded(archivePath).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         exists_ = true;
         mode_ = st.st_mode & 07777;
+        owner_ = st.st_uid;
+        group_ = st.st_gid;
+        readOnly_ = (mode_ & 0222) == 0 ||
+                    ::faccessat(AT_FDCWD, encoded(archivePath).constData(), W_OK, AT_EACCESS) != 0;
         device_ = st.st_dev;
         inode_ = st.st_ino;
         path_ = info.canonicalFilePath();
@@ -481,13 +485,22 @@ int ZipArchiveFile::moveIntoPlace(const QString &from)
     return codeForErrno(errno);
 }
 
+void ZipArchiveFile::keepOwnerAndMode()
+{
+    // Only root can give the file away; others keep what they may (their own group). The
+    // owner goes first, as changing it clears the set-id bits.
+    if (exists_ && ::fchown(writeFd_, owner_, group_) != 0)
+        (void)::fchown(writeFd_, uid_t(-1), group_);
+    ::fchmod(writeFd_, mode_);
+}
+
 int ZipArchiveFile::finish()
 {
     if (writeFd_ < 0 || !committed_)
         return ZipCode::InternalError;
     // No fsync: the rename is atomic for any failure of this process, and the file systems
     // we run on order a rename over a file after its data; a sync costs more than the write.
-    ::fchmod(writeFd_, mode_);
+    keepOwnerAndMode();
     int code = moveIntoPlace(tempPath_);
     if (code != ZipCode::Success && errno == EXDEV) {
         // The temporary folder is on another file system: copy beside the archive first.
@@ -518,7 +531,7 @@ int ZipArchiveFile::finish()
         ::unlink(encoded(firstTemp).constData());
         tempFolder_ = tempFolder;
         if (code == ZipCode::Success) {
-            ::fchmod(writeFd_, mode_);
+            keepOwnerAndMode();
             code = moveIntoPlace(tempPath_);
         }
     }

@@ -30,6 +30,9 @@ public:
     /// The path written in the end: links to the archive are resolved, so the link stays.
     QString archivePath() const { return path_; }
     bool exists() const { return exists_; }
+    /// An existing archive that its mode keeps from being written, even by root: it is left
+    /// alone rather than replaced.
+    bool readOnly() const { return readOnly_; }
 
     /// Bytes before the first entry (a self-extracting program, say); 0 for a plain archive.
     /// They are copied in front of the new archive, whose offsets count them, as the old did.
@@ -86,11 +89,15 @@ private:
     void cleanStale(const QString &folder) const;
     QString tempPrefix() const;
     int moveIntoPlace(const QString &from);
+    void keepOwnerAndMode();
 
     QString path_;
     QString tempFolder_;
     bool exists_ = false;
     mode_t mode_ = 0644;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
+    bool readOnly_ = false;
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::uint64_t preamble_ = 0;

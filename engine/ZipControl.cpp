@@ -89,6 +89,7 @@ struct ZipControl::State
         j.action = action;
         j.archivePath = text(ArchivePath);
         j.itemList = text(ItemList);
+        j.exactEntries = props[ExactEntries].value<EntryNames>();
         j.selectFiles = flag(SelectFiles);
         j.folderContent = flag(FolderContent);
         j.recurse = flag(Recurse);
@@ -138,12 +139,13 @@ public:
         runner_.post([control, percent] { emit control->itemProgress(0, percent, 0); });
     }
 
-    int ask(int flag, const QString &message) override
+    int ask(QuestionKind kind, const QString &path, const QString &message) override
     {
         int reply = 0;
         runner_.ask([&] {
             Question event;
-            event.flag = flag;
+            event.kind = kind;
+            event.path = path;
             event.message = message;
             emit control_->question(event);
             reply = event.reply;
@@ -223,6 +225,9 @@ void ZipControl::set(Property property, const QVariant &value)
             d->put(RepairFirst, false);
             d->put(RepairSecond, false);
         }
+        // The exact names serve one delete: left set, a later delete would take them again.
+        if (code == Delete)
+            d->put(ExactEntries, QVariant());
         break;
     }
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -30,7 +31,19 @@ enum Property : int {
     NameMode = 37,      ///< I: 96 stores DOS 8.3 names, 64 (or anything else) names as they are
     ResultCode = 38,    ///< I, read: result of the last action, 0 success
     Action = 39,        ///< I: storing a code runs that action
+    ExactEntries = 40,  ///< Zip::EntryNames: action 2 deletes exactly these, not the item list's
 };
+
+/// One entry named exactly, for a delete: its stored name, taken literally (no quotes, no
+/// wildcards, letter case as stored), and which of the entries of that very name it is (0 the
+/// first in the archive's order), as an archive may hold twins.
+struct EntryName
+{
+    QString name;
+    int twin = 0;
+    bool operator==(const EntryName &) const = default;
+};
+using EntryNames = QList<EntryName>;
 
 /// Action codes stored into Property::Action.
 enum ActionCode : int {
@@ -39,6 +52,13 @@ enum ActionCode : int {
     Delete = 2,  ///< remove the entries named in the item list
     Update = 3,  ///< freshen, and add files the archive does not hold yet
     Add = 4,     ///< add or replace every file named (or repair, with RepairFirst)
+};
+
+/// What a question of event 10 is about, so the host need not read its text.
+enum class QuestionKind {
+    Other,
+    Preamble,   ///< the archive has data in front of its entries; change it anyway?
+    Unreadable, ///< a chosen file or folder cannot be read (`path`); leave it out and go on?
 };
 
 /// Event 10: a question the host answers. `flag` is -1 when the question is a notice whose only
@@ -53,9 +73,13 @@ struct Question
     QString message; ///< argument 5
     QString title;   ///< argument 6, by reference
     int reply = 0;   ///< argument 7, by reference
+    QuestionKind kind = QuestionKind::Other;
+    QString path; ///< the file the question is about
 };
 
 } // namespace Zip
+
+Q_DECLARE_METATYPE(Zip::EntryNames)
 
 /// The zip control: creates and changes ZIP archives through numbered properties.
 /// Storing an action code into Zip::Action runs the action to its end before set() returns;

@@ -10,7 +10,8 @@ class ZipSink;
 /// Returned when the archive's layout is one the raw path leaves to libzip.
 constexpr int rawDeleteNotHandled = -1;
 
-/// Deletes the entries whose stored name `named` chooses by copying every other entry byte for
+/// Deletes the entries whose stored name `named` chooses (asked once for each entry, in the
+/// directory's order, so that it can tell twins apart) by copying every other entry byte for
 /// byte (local header, data, descriptor) and writing the directory anew with moved offsets.
 /// libzip would re-read and re-write each kept entry's header; this copies runs of entries in
 /// one go. Returns a ZipCode, or rawDeleteNotHandled (nothing written) for archives on several

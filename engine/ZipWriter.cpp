@@ -12,12 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <zip.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -31,7 +33,7 @@ namespace {
 // Questions the control asks its host (event 10).
 QString unreadableQuestion(const QString &path)
 {
-    return QStringLiteral("Cannot read the file %1. Leave it out and go on?").arg(path);
+    return QStringLiteral("Cannot read %1. Leave it out and go on?").arg(path);
 }
 
 QString preambleQuestion(const QString &path, std::uint64_t bytes)
@@ -50,7 +52,8 @@ int confirmPreamble(const ZipArchiveFile &file, ZipSink &sink)
 {
     if (file.preamble() == 0)
         return ZipCode::Success;
-    return sink.ask(0, preambleQuestion(file.archivePath(), file.preamble())) == 1
+    return sink.ask(Zip::QuestionKind::Preamble, file.archivePath(),
+                    preambleQuestion(file.archivePath(), file.preamble())) == 1
                ? ZipCode::Success
                : ZipCode::NotCompleted;
 }
@@ -177,6 +180,49 @@ bool newerThanEntry(zip_t *archive, zip_int64_t index, const struct stat &info)
     return info.st_mtime > st.mtime + 1;
 }
 
+// The archive's entries as the short names must see them: each stored name and the long
+// name it was shortened from, where it records one.
+QList<ZipSelection::StoredEntry> storedEntries(zip_t *archive)
+{
+    QList<ZipSelection::StoredEntry> out;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!name)
+            continue;
+        zip_uint16_t length = 0;
+        const zip_uint8_t *data = zip_file_extra_field_get_by_id(
+            archive, zip_uint64_t(i), ZipSelection::shortNameField, 0, &length, ZIP_FL_CENTRAL);
+        out.append({QByteArray(name), data
+                                          ? QByteArray(reinterpret_cast<const char *>(data), length)
+                                          : QByteArray()});
+    }
+    return out;
+}
+
+void giveShortNames(zip_t *archive, std::vector<Candidate> &candidates)
+{
+    QList<ZipSelection::File> files;
+    files.reserve(qsizetype(candidates.size()));
+    for (const Candidate &c : candidates)
+        files.append(c.file);
+    ZipSelection::shortenNames(files, storedEntries(archive));
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        candidates[i].file = files[qsizetype(i)];
+}
+
+bool recordLongName(zip_t *archive, zip_uint64_t entry, const QByteArray &longName)
+{
+    const zip_flags_t both = ZIP_FL_CENTRAL | ZIP_FL_LOCAL;
+    zip_file_extra_field_delete_by_id(archive, entry, ZipSelection::shortNameField,
+                                      ZIP_EXTRA_FIELD_ALL, both);
+    const QByteArray kept = longName.left(0xffff - 4);
+    return zip_file_extra_field_set(archive, entry, ZipSelection::shortNameField,
+                                    ZIP_EXTRA_FIELD_NEW,
+                                    reinterpret_cast<const zip_uint8_t *>(kept.constData()),
+                                    zip_uint16_t(kept.size()), both) == 0;
+}
+
 int addFiles(const ZipJob &job, ZipSink &sink)
 {
     const std::optional<QByteArray> comment = job.setComment && job.action != Zip::Delete
@@ -188,6 +234,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (job.action == Zip::Freshen && !file.exists())
         return ZipCode::MissingArchive;
+    if (file.readOnly())
+        return ZipCode::CreateFailed;
     if (const int code = confirmPreamble(file, sink))
         return code;
     if (splitRequested(job) && file.preamble() > 0)
@@ -197,7 +245,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     options.folderContent = job.folderContent && !job.selectFiles;
     options.recurse = job.recurse;
     options.noFolderNames = job.noFolderNames;
-    options.shortNames = job.shortNames;
+    // 8.3 names are given once the archive is open: they must not take its entries' names.
+    options.shortNames = false;
     // Freshening only looks at what the archive holds; a name with no file is nothing to do.
     options.ignoreMissing = job.action == Zip::Freshen;
     const ZipSelection::Result selection =
@@ -205,16 +254,21 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     if (selection.code != 0)
         return selection.code;
 
+    for (const QString &folder : selection.unreadable) {
+        if (sink.ask(Zip::QuestionKind::Unreadable, folder, unreadableQuestion(folder)) != 1)
+            return ZipCode::FileNotFound;
+    }
     std::vector<Candidate> candidates;
     for (const ZipSelection::File &found : selection.files) {
         Candidate c{found, {}, -1};
-        const QByteArray path = QFile::encodeName(found.diskPath);
+        const QByteArray &path = found.diskBytes;
         // Non-blocking, so a pipe put in place of a listed file cannot stall the run.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 || ::fstat(fd, &c.info) != 0 || !S_ISREG(c.info.st_mode)) {
             if (fd >= 0)
                 ::close(fd);
-            if (sink.ask(0, unreadableQuestion(found.diskPath)) != 1)
+            if (sink.ask(Zip::QuestionKind::Unreadable, found.diskPath,
+                         unreadableQuestion(found.diskPath)) != 1)
                 return ZipCode::FileNotFound;
             continue;
         }
@@ -232,9 +286,21 @@ int addFiles(const ZipJob &job, ZipSink &sink)
 
     std::vector<Candidate> chosen;
     zip_int64_t nextIndex = zip_get_num_entries(archive.get(), 0);
+    if (job.shortNames)
+        giveShortNames(archive.get(), candidates);
+    // libzip looks names up in their decoded form only: one that is not UTF-8 (stored as its
+    // bytes) is found by its stored bytes here.
+    QHash<QByteArray, zip_int64_t> rawNames;
+    if (std::any_of(candidates.cbegin(), candidates.cend(),
+                    [](const Candidate &c) { return c.file.rawName; })) {
+        for (zip_int64_t i = nextIndex - 1; i >= 0; --i) {
+            if (const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW))
+                rawNames.insert(QByteArray(raw), i); // the first of twins wins, as in libzip
+        }
+    }
     for (Candidate &c : candidates) {
-        const QByteArray name = c.file.entryName.toUtf8();
-        c.index = zip_name_locate(archive.get(), name.constData(), 0);
+        c.index = c.file.rawName ? rawNames.value(c.file.entryBytes, -1)
+                                 : zip_name_locate(archive.get(), c.file.entryBytes.constData(), 0);
         if (c.index < 0 && job.action == Zip::Freshen)
             continue;
         if (c.index >= 0 && job.action != Zip::Add &&
@@ -254,8 +320,7 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     std::vector<ZipDeflate::Input> inputs;
     for (const Candidate &c : chosen) {
         if (deflated(c))
-            inputs.push_back({QFile::encodeName(c.file.diskPath), std::uint64_t(c.info.st_size),
-                              c.info.st_mtime});
+            inputs.push_back({c.file.diskBytes, std::uint64_t(c.info.st_size), c.info.st_mtime});
     }
     ZipDeflate deflate(std::move(inputs), job.level, job.workers,
                        [&sink] { return sink.cancelled(); });
@@ -265,21 +330,23 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     for (const Candidate &c : chosen) {
         zip_error_t error;
         zip_error_init(&error);
-        const QByteArray path = QFile::encodeName(c.file.diskPath);
+        const QByteArray &path = c.file.diskBytes;
         zip_source_t *source = deflated(c)
                                    ? deflate.source(deflateIndex++, &error)
                                    : zip_source_file_create(path.constData(), 0, -1, &error);
         zip_error_fini(&error);
         if (!source)
             return ZipCode::OutOfMemory;
-        const QByteArray name = c.file.entryName.toUtf8();
+        const QByteArray &name = c.file.entryBytes;
         zip_int64_t index = c.index;
         if (index < zip_get_num_entries(archive.get(), 0)) {
             if (zip_file_replace(archive.get(), zip_uint64_t(index), source, 0) != 0)
                 index = -1;
         } else {
-            const zip_flags_t encoding =
-                plainAscii(c.file.entryName) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;
+            // Guessing stores bytes that are not UTF-8 as they are, without the flag.
+            const zip_flags_t encoding = plainAscii(c.file.entryName) || c.file.rawName
+                                             ? ZIP_FL_ENC_GUESS
+                                             : ZIP_FL_ENC_UTF_8;
             index = zip_file_add(archive.get(), name.constData(), source, encoding);
         }
         if (index < 0) {
@@ -291,6 +358,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
                                  0);
         zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_UNIX,
                                          zip_uint32_t(c.info.st_mode & 0xffff) << 16);
+        if (!c.file.longName.isEmpty() && !recordLongName(archive.get(), entry, c.file.longName))
+            return ZipCode::InternalError;
         if (job.encrypt && zip_file_set_encryption(archive.get(), entry, ZIP_EM_TRAD_PKWARE,
                                                    job.password.constData()) != 0)
             return ZipCode::InvalidParameters;
@@ -307,7 +376,7 @@ int addFiles(const ZipJob &job, ZipSink &sink)
 
     // The new archive is in place: now, and only now, the files that went in may go.
     for (const Candidate &c : chosen) {
-        const QByteArray path = QFile::encodeName(c.file.diskPath);
+        const QByteArray &path = c.file.diskBytes;
         struct stat now;
         if (::lstat(path.constData(), &now) == 0 && now.st_dev == c.info.st_dev &&
             now.st_ino == c.info.st_ino)
@@ -316,16 +385,17 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     return ZipCode::Success;
 }
 
-int deleteEntries(const ZipJob &job, ZipSink &sink)
+// Which entries a delete takes: a chooser is asked once for each entry, in the archive's
+// order. Each call of the factory makes a fresh one, for each pass over the entries.
+using Chooser = std::function<bool(const QString &)>;
+
+// Names and patterns of the item list: a plain name takes every entry of that name, a pattern
+// every entry it matches.
+std::function<Chooser()> itemListChooser(const QString &itemList)
 {
-    ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
-    if (!file.exists())
-        return ZipCode::MissingArchive;
-    if (const int code = confirmPreamble(file, sink))
-        return code;
-    const QStringList items = ZipSelection::parseItemList(job.itemList);
+    const QStringList items = ZipSelection::parseItemList(itemList);
     if (items.isEmpty())
-        return ZipCode::NothingToDo;
+        return {};
     QSet<QString> plain;
     QStringList patterns;
     for (const QString &item : items) {
@@ -334,12 +404,44 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
         else
             plain.insert(item);
     }
-    const auto chosen = [&](const QString &name) {
-        return plain.contains(name) ||
-               std::any_of(patterns.cbegin(), patterns.cend(),
-                           [&](const QString &pattern) { return entryMatches(pattern, name); });
+    return [plain, patterns]() -> Chooser {
+        return [plain, patterns](const QString &name) {
+            return plain.contains(name) ||
+                   std::any_of(patterns.cbegin(), patterns.cend(),
+                               [&](const QString &pattern) { return entryMatches(pattern, name); });
+        };
     };
-    if (const int raw = deleteEntriesRaw(file, chosen, sink); raw != rawDeleteNotHandled)
+}
+
+// Exactly the entries named, each by its name and its place among the entries of that name.
+std::function<Chooser()> exactChooser(const Zip::EntryNames &names)
+{
+    QHash<QString, QSet<int>> wanted;
+    for (const Zip::EntryName &entry : names)
+        wanted[entry.name].insert(entry.twin);
+    return [wanted]() -> Chooser {
+        return [wanted, seen = QHash<QString, int>()](const QString &name) mutable {
+            const int twin = seen[name]++;
+            const auto it = wanted.constFind(name);
+            return it != wanted.cend() && it->contains(twin);
+        };
+    };
+}
+
+int deleteEntries(const ZipJob &job, ZipSink &sink)
+{
+    ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
+    if (!file.exists())
+        return ZipCode::MissingArchive;
+    if (file.readOnly())
+        return ZipCode::CreateFailed;
+    if (const int code = confirmPreamble(file, sink))
+        return code;
+    const std::function<Chooser()> chooser =
+        job.exactEntries.isEmpty() ? itemListChooser(job.itemList) : exactChooser(job.exactEntries);
+    if (!chooser)
+        return ZipCode::NothingToDo;
+    if (const int raw = deleteEntriesRaw(file, chooser(), sink); raw != rawDeleteNotHandled)
         return raw;
 
     int code = ZipCode::Success;
@@ -348,6 +450,7 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
         return code;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     int deleted = 0;
+    const Chooser chosen = chooser();
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), 0);
         if (!raw)
@@ -388,6 +491,8 @@ int repairArchive(const ZipJob &job, ZipSink &sink)
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (!file.exists())
         return ZipCode::MissingArchive;
+    if (file.readOnly())
+        return ZipCode::CreateFailed;
     if (const int code = confirmPreamble(file, sink))
         return code;
     const bool lenient = job.repairSecond;

@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include "engine/ZipControl.h"
+
 /// Everything one action of the zip control needs, copied out of its properties.
 struct ZipJob
 {
     int action = 0; ///< Zip::ActionCode
     QString archivePath;
     QString itemList;
+    Zip::EntryNames exactEntries; ///< for a delete: these entries instead of the item list's
     bool selectFiles = false;
     bool folderContent = false;
     bool recurse = false;
@@ -35,8 +38,8 @@ public:
     virtual ~ZipSink() = default;
     virtual void progress(int percent) = 0;
     virtual void itemProgress(int percent) = 0;
-    /// A question for the host: returns its reply (1 yes, anything else no).
-    virtual int ask(int flag, const QString &message) = 0;
+    /// A question for the host about `path`: returns its reply (1 yes, anything else no).
+    virtual int ask(Zip::QuestionKind kind, const QString &path, const QString &message) = 0;
     virtual bool cancelled() const = 0;
 };
 

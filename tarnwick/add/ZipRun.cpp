@@ -129,6 +129,13 @@ void answerZipQuestion(Zip::Question &question)
 {
     question.reply = -1;
     question.title = QString::fromLatin1(MsgBox::Title);
+    if (question.kind == Zip::QuestionKind::Unreadable) {
+        // Only the user knows whether the rest is worth adding without that file.
+        if (msgBox(AddText::leaveOutQuestion(question.path), MsgBox::YesNo | MsgBox::Question) ==
+            MsgBox::Yes)
+            question.reply = 1;
+        return;
+    }
     if (question.flag == -1)
         question.reply = 1;
     if (question.message.contains(QStringLiteral("EXE")) &&

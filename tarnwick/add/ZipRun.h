@@ -22,8 +22,9 @@ int wordCount(const QString &list);
 /// several words a file list.
 void storeSelectionKind(ZipControl &control, const QStringList &entries, int words);
 
-/// The host's answer to the zip control's question (event 10): the title "Tarnwick"; yes (1) for
-/// a notice (flag -1) and for a program file with a preamble, no (-1) otherwise.
+/// The host's answer to the zip control's question (event 10): the title "Tarnwick"; for a file
+/// that cannot be read, the user's answer to whether to leave it out and go on; yes (1) for a
+/// notice (flag -1) and for a program file with a preamble, no (-1) otherwise.
 void answerZipQuestion(Zip::Question &question);
 
 /// Waits `ms` milliseconds while windows keep painting; user input waits until it ends.

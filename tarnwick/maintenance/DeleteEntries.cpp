@@ -1,9 +1,7 @@
 #include "tarnwick/maintenance/DeleteEntries.h"
 
-#include "engine/EntryPattern.h"
 #include "engine/UnzipControl.h"
 #include "engine/ZipControl.h"
-#include "engine/ZipSelection.h"
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"
 #include "shared/MessageTables.h"
@@ -24,78 +22,85 @@
 #include <QHash>
 #include <QListWidget>
 #include <QScopeGuard>
-#include <QSet>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// The stored names of the archive's entries, by entry number.
-QStringList storedNames(UnzipControl &duz, qint64 count)
+struct StoredEntry
+{
+    QString name;
+    qint64 size = -1;
+    qint64 packed = -1;
+};
+
+// The archive's entries by entry number: stored names, and the sizes the rows show.
+std::vector<StoredEntry> storedEntries(UnzipControl &duz, qint64 count)
 {
     using namespace Unzip;
-    QStringList names;
-    names.reserve(count);
+    std::vector<StoredEntry> entries(size_t(std::max<qint64>(count, 0)));
     for (qint64 i = 0; i < count; ++i) {
         duz.set(EntryIndex, i);
         duz.set(Action, LookUp);
-        names.append(duz.get(ResultCode).toInt() == 0 ? duz.get(StoredName).toString() : QString());
+        if (duz.get(ResultCode).toInt() == 0)
+            entries[size_t(i)] = {duz.get(StoredName).toString(),
+                                  duz.get(UncompressedSize).value<qint64>(),
+                                  duz.get(CompressedSize).value<qint64>()};
     }
-    return names;
+    return entries;
 }
 
-// The stored names of the selected rows' entries, in row order, each entry at most once. A
-// row's entry is the one of exactly its stored name (entries differing only in letter case are
-// different entries here); rows of one name take that name's entries in turn. Rows whose entry
-// has gone are left out.
-QStringList chosenNames(const Form1 &window, const QStringList &stored, std::vector<bool> &chosen)
+// Whether a row shows these sizes (its third and fourth columns).
+bool rowShows(const QString &row, const StoredEntry &entry)
 {
-    QHash<QString, QList<qint64>> byName;
-    for (qint64 i = 0; i < stored.size(); ++i)
-        byName[stored[i]].append(i);
-    QStringList names;
-    const int companions = window.List3->count();
-    for (int row = 0; row < window.List1->count() && row < companions; ++row) {
-        if (!window.List1->item(row)->isSelected())
-            continue;
-        const auto hit = byName.constFind(window.List3->item(row)->text());
-        if (hit == byName.constEnd())
-            continue;
-        for (const qint64 entry : *hit) {
-            if (!chosen[size_t(entry)]) {
-                chosen[size_t(entry)] = true;
-                names.append(stored[entry]);
+    const QStringList columns = row.split(QLatin1Char('\t'));
+    return columns.size() > 3 && columns[2].trimmed().toLongLong() == entry.size &&
+           columns[3].trimmed().toLongLong() == entry.packed;
+}
+
+// The selected rows' entries, in row order, each named exactly: its stored name and its place
+// among the entries of that name. A row's entry is one of exactly its stored name (entries
+// differing only in letter case are different entries here). Where entries share a name, a
+// row takes the first free one whose sizes it shows, else the first free one, so that sorted
+// rows still find their own. Rows whose entry has gone are left out.
+Zip::EntryNames chosenEntries(const Form1 &window, const std::vector<StoredEntry> &stored)
+{
+    QHash<QString, QList<qsizetype>> byName; // name -> entry numbers, in the archive's order
+    for (size_t i = 0; i < stored.size(); ++i)
+        byName[stored[i].name].append(qsizetype(i));
+    const int rows = std::min(window.List1->count(), window.List3->count());
+    std::vector<int> twinOf(size_t(rows), -1);
+    QHash<QString, QList<bool>> taken;
+    // Rows whose sizes single out a twin first, then the rest in order.
+    for (const bool bySize : {true, false}) {
+        for (int row = 0; row < rows; ++row) {
+            const QString name = window.List3->item(row)->text();
+            const auto hit = byName.constFind(name);
+            if (twinOf[size_t(row)] >= 0 || hit == byName.cend())
+                continue;
+            if (hit->size() == 1) {
+                twinOf[size_t(row)] = 0; // the common case: no twins to tell apart
+                continue;
+            }
+            QList<bool> &used = taken[name];
+            used.resize(hit->size(), false);
+            for (qsizetype twin = 0; twin < hit->size(); ++twin) {
+                if (used[twin] || (bySize && !rowShows(window.List1->item(row)->text(),
+                                                       stored[size_t(hit->at(twin))])))
+                    continue;
+                used[twin] = true;
+                twinOf[size_t(row)] = int(twin);
                 break;
             }
         }
     }
-    return names;
-}
-
-// The zip control reads a double quote as the end of a name, "*" and "?" as wildcards (letter
-// case ignored), and deletes every entry of a plain name. A name that would take an entry the
-// user did not choose is held back rather than lose that entry.
-QStringList heldBack(const QStringList &names, const QStringList &stored,
-                     const std::vector<bool> &chosen)
-{
-    QSet<QString> kept;
-    for (qint64 i = 0; i < stored.size(); ++i) {
-        if (!chosen[size_t(i)])
-            kept.insert(stored[i]);
+    Zip::EntryNames chosen;
+    for (int row = 0; row < rows; ++row) {
+        if (window.List1->item(row)->isSelected() && twinOf[size_t(row)] >= 0)
+            chosen.append({window.List3->item(row)->text(), twinOf[size_t(row)]});
     }
-    QStringList held;
-    for (const QString &name : names) {
-        bool takesOthers = name.contains(QLatin1Char('"')) || kept.contains(name);
-        if (!takesOthers && ZipSelection::hasWildcards(name)) {
-            takesOthers = std::any_of(kept.cbegin(), kept.cend(), [&](const QString &other) {
-                return entryMatches(name, other);
-            });
-        }
-        if (takesOthers)
-            held.append(name);
-    }
-    return held;
+    return chosen;
 }
 
 QString shownName(const QString &storedName)
@@ -104,11 +109,11 @@ QString shownName(const QString &storedName)
 }
 
 // The item list of the zip control: each name in double quotes, one blank apart.
-QString deleteItemList(const QStringList &names)
+QString deleteItemList(const Zip::EntryNames &entries)
 {
     QString list;
-    for (const QString &name : names)
-        list += QLatin1Char('"') + name + QStringLiteral("\" ");
+    for (const Zip::EntryName &entry : entries)
+        list += QLatin1Char('"') + entry.name + QStringLiteral("\" ");
     list.chop(1);
     return list;
 }
@@ -183,19 +188,8 @@ void deleteSelected()
         return;
     }
 
-    const QStringList stored = storedNames(duz, count);
-    std::vector<bool> chosen(size_t(count), false);
-    QStringList names = chosenNames(*window, stored, chosen);
-    const QStringList held = heldBack(names, stored, chosen);
-    if (!held.isEmpty()) {
-        QStringList shown;
-        for (const QString &name : held) {
-            shown.append(shownName(name));
-            names.removeAll(name);
-        }
-        msgBox(DeleteText::keptEntries(shown), MsgBox::Information);
-    }
-    if (names.isEmpty()) {
+    const Zip::EntryNames chosen = chosenEntries(*window, storedEntries(duz, count));
+    if (chosen.isEmpty()) {
         // Nothing is left to confirm; the rows may be out of date, so show what is there.
         listWindowAgain(*window);
         return;
@@ -203,8 +197,8 @@ void deleteSelected()
 
     {
         Form2 confirm(mdiForm1());
-        for (const QString &name : std::as_const(names))
-            confirm.ui->List1->addItem(shownName(name));
+        for (const Zip::EntryName &entry : chosen)
+            confirm.ui->List1->addItem(shownName(entry.name));
         if (confirm.ui->List1->count() == 1)
             confirm.ui->Label1->setText(DeleteText::oneFileQuestion);
         confirm.exec();
@@ -218,7 +212,10 @@ void deleteSelected()
     MDIForm1 *frame = mdiForm1();
     const bool barShown = frame && frame->pb->isVisible();
     ZipControl &dz = zipControl();
-    dz.set(Zip::ItemList, deleteItemList(names));
+    // The item list reads quotes and wildcards and cannot tell twins apart: the exact names
+    // make sure that the chosen entries go, and only they.
+    dz.set(Zip::ItemList, deleteItemList(chosen));
+    dz.set(Zip::ExactEntries, QVariant::fromValue(chosen));
     dz.set(Zip::Action, Zip::Delete);
     const int code = dz.get(Zip::ResultCode).toInt();
     // The control's events show the bar; it goes again with the run.

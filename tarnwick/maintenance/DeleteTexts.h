@@ -29,12 +29,4 @@ inline QString trashQuestion(const QStringList &paths)
     return QStringLiteral("Are you sure you want to move these %1 items to the trash?")
         .arg(paths.size());
 }
-
-/// Entries the zip control cannot name alone: their names would take other entries with them.
-inline QString keptEntries(const QStringList &names)
-{
-    return QStringLiteral("The following files cannot be deleted without deleting other files "
-                          "whose names they match, so they stay in the ZIP file:\n") +
-           names.join(QLatin1Char('\n'));
-}
 } // namespace DeleteText

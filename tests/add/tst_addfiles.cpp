@@ -12,6 +12,7 @@
 #include "shared/PictureBox.h"
 #include "shared/Settings.h"
 #include "tarnwick/add/AddFiles.h"
+#include "tarnwick/add/AddTexts.h"
 #include "tarnwick/add/ShortenPath.h"
 #include "tarnwick/add/ZipAccess.h"
 #include "tarnwick/add/ZipRun.h"
@@ -108,6 +109,8 @@ private slots:
     void addToEmptyWindowOpensNothing();
     void failedRunKeepsDialogAndList();
     void optionsReachControl();
+    void asksAboutUnreadableFile_data();
+    void asksAboutUnreadableFile();
 
 private:
     QString writeFolder();
@@ -228,8 +231,7 @@ void TestAddFiles::questionReplies_data()
     QTest::newRow("archive with preamble")
         << 0 << "The file /x/a.zip has a preamble of 9 bytes" << -1;
     QTest::newRow("letter case counts") << 0 << "the exe file has a preamble" << -1;
-    QTest::newRow("unreadable file")
-        << 0 << "Cannot read the file /x/a. Leave it out and go on?" << -1;
+    QTest::newRow("unreadable file") << 0 << "Cannot read /x/a. Leave it out and go on?" << -1;
 }
 
 void TestAddFiles::questionReplies()
@@ -647,6 +649,54 @@ void TestAddFiles::optionsReachControl()
     QCOMPARE(seen[11].toString(), dir->filePath("opts.zip"));
     QCOMPARE(secondMulti.toInt(), -32768);
     QVERIFY(!QFile::exists(dir->filePath("opts.zip")));
+}
+
+void TestAddFiles::asksAboutUnreadableFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes leaves it out") << int(MsgBox::Yes);
+    QTest::newRow("no stops the run") << int(MsgBox::No);
+}
+
+void TestAddFiles::asksAboutUnreadableFile()
+{
+    QFETCH(int, answer);
+    const QString folder = writeFolder();
+    QVERIFY(!folder.isEmpty());
+    const QString dangling = folder + "/dangling.txt";
+    QVERIFY(QFile::link(folder + "/gone.txt", dangling));
+    const QString target = dir->filePath("links.zip");
+    responder->queueMessageReply(answer);
+    if (answer == MsgBox::No)
+        responder->queueMessageReply(MsgBox::Ok); // the run's result
+    bool stillOpen = false;
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<frmZip *>(modal);
+        QVERIFY(form);
+        form->ui->Dir1->setPath(folder);
+        form->ui->cmdAdd->click();
+        form->ui->cmdOK->click();
+        stillOpen = form->isVisible();
+        if (stillOpen)
+            form->ui->cmdCancel->click();
+    });
+    showAddFiles(*archiveWindows[1], target);
+
+    // The user is asked, and told which file.
+    QVERIFY(!responder->messages().isEmpty());
+    const ScriptedResponder::Message asked = responder->messages()[0];
+    QCOMPARE(asked.text, AddText::leaveOutQuestion(dangling));
+    QVERIFY(asked.text.contains(dangling));
+    QCOMPARE(asked.flags, MsgBox::YesNo | MsgBox::Question);
+    if (answer == MsgBox::Yes) {
+        QCOMPARE(responder->messages().size(), 1);
+        QVERIFY(!stillOpen);
+        QCOMPARE(entryNames(target), (QStringList{"a.txt", "b.txt"}));
+    } else {
+        QCOMPARE(responder->messages().size(), 2);
+        QVERIFY(stillOpen);
+        QVERIFY(!QFile::exists(target));
+    }
 }
 
 QTEST_MAIN(TestAddFiles)

@@ -13,6 +13,7 @@
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/OpenNew.h"
+#include "tarnwick/archive/RowList.h"
 #include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/forms/Form2.h"
@@ -65,8 +66,10 @@ private slots:
     void wholeArchiveCannotGo();
     void countFailure();
     void deleteFailureIsReported();
-    void namesTheControlCannotTakeAlone_data();
-    void namesTheControlCannotTakeAlone();
+    void namesTakenLiterally_data();
+    void namesTakenLiterally();
+    void deletesOneOfTwins_data();
+    void deletesOneOfTwins();
     void windowKeepsItsOwnArchive();
     void deleteZipFile_data();
     void deleteZipFile();
@@ -487,44 +490,38 @@ void TestDelete::deleteFailureIsReported()
     QCOMPARE(w->List1->count(), 0);
 }
 
-void TestDelete::namesTheControlCannotTakeAlone_data()
+void TestDelete::namesTakenLiterally_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("selected");
-    QTest::addColumn<QStringList>("held");      // named in the message, in Form2's form
-    QTest::addColumn<QStringList>("confirmed"); // what Form2 lists; empty: not shown
+    QTest::addColumn<QStringList>("confirmed"); // what Form2 lists
     QTest::addColumn<QStringList>("left");      // what the archive holds afterwards
 
-    QTest::newRow("star would take a sibling")
+    QTest::newRow("star beside a name it matches")
         << QStringList{"a*.txt", "ab.txt", "z.txt"} << QStringList{"a*.txt"}
-        << QStringList{"a*.txt"} << QStringList() << QStringList{"a*.txt", "ab.txt", "z.txt"};
-    QTest::newRow("star with everything it takes")
+        << QStringList{"a*.txt"} << QStringList{"ab.txt", "z.txt"};
+    QTest::newRow("star with everything it matches")
         << QStringList{"a*.txt", "ab.txt", "z.txt"} << QStringList{"a*.txt", "ab.txt"}
-        << QStringList() << QStringList{"a*.txt", "ab.txt"} << QStringList{"z.txt"};
-    QTest::newRow("question mark ignoring case")
+        << QStringList{"a*.txt", "ab.txt"} << QStringList{"z.txt"};
+    QTest::newRow("question mark beside a name of other case")
         << QStringList{"x?.c", "XY.C", "keep.c"} << QStringList{"x?.c", "keep.c"}
-        << QStringList{"x?.c"} << QStringList{"keep.c"} << QStringList{"XY.C", "x?.c"};
-    QTest::newRow("wildcard taking nothing else")
-        << QStringList{"q?.c", "other.c", "third.c"} << QStringList{"q?.c"} << QStringList()
-        << QStringList{"q?.c"} << QStringList{"other.c", "third.c"};
+        << QStringList{"x?.c", "keep.c"} << QStringList{"XY.C"};
     QTest::newRow("double quote") << QStringList{"say\"hi\".txt", "say", "x.txt"}
                                   << QStringList{"say\"hi\".txt"} << QStringList{"say\"hi\".txt"}
-                                  << QStringList() << QStringList{"say", "say\"hi\".txt", "x.txt"};
+                                  << QStringList{"say", "x.txt"};
     QTest::newRow("letter case twins")
-        << QStringList{"Read.me", "read.me", "x.txt"} << QStringList{"read.me"} << QStringList()
+        << QStringList{"Read.me", "read.me", "x.txt"} << QStringList{"read.me"}
         << QStringList{"read.me"} << QStringList{"Read.me", "x.txt"};
     QTest::newRow("letter case twin first")
-        << QStringList{"read.me", "Read.me", "x.txt"} << QStringList{"Read.me"} << QStringList()
+        << QStringList{"read.me", "Read.me", "x.txt"} << QStringList{"Read.me"}
         << QStringList{"read.me"} << QStringList{"read.me", "x.txt"};
 }
 
-// The zip control reads wildcards and quotes in the item list; no entry the user did not
-// choose is ever deleted with one that was.
-void TestDelete::namesTheControlCannotTakeAlone()
+// The item list reads wildcards and quotes; the entries the user chose go, and only they.
+void TestDelete::namesTakenLiterally()
 {
     QFETCH(QStringList, entries);
     QFETCH(QStringList, selected);
-    QFETCH(QStringList, held);
     QFETCH(QStringList, confirmed);
     QFETCH(QStringList, left);
     Files files;
@@ -535,26 +532,61 @@ void TestDelete::namesTheControlCannotTakeAlone()
     QCOMPARE(entriesOf(archive).size(), entries.size());
     Form1 *w = listed(archive);
     select(w, selected, selected.first());
-    if (!held.isEmpty())
-        responder->queueMessageReply(MsgBox::Ok);
-    if (!confirmed.isEmpty())
-        answerConfirmation(true);
+    answerConfirmation(true);
     QVERIFY(runCommand(*w, "mnuActionItem", 2));
 
-    if (held.isEmpty()) {
-        QVERIFY(responder->messages().isEmpty());
-    } else {
-        QCOMPARE(responder->messages().size(), 1);
-        QCOMPARE(responder->messages()[0].text, DeleteText::keptEntries(held));
-        QCOMPARE(responder->messages()[0].flags, 64);
-    }
-    QCOMPARE(confirmation.shown, !confirmed.isEmpty());
+    QVERIFY(responder->messages().isEmpty());
+    QVERIFY(confirmation.shown);
     QCOMPARE(confirmation.names, confirmed);
     QCOMPARE(entriesOf(archive), left);
     QVERIFY(archiveTests(archive));
     QStringList shown = companions(w);
     shown.sort();
     QCOMPARE(shown, left);
+    for (const QString &name : left)
+        QCOMPARE(ArchiveBuilder::unzip({"-p", archive, name}).output, name.toUtf8());
+}
+
+void TestDelete::deletesOneOfTwins_data()
+{
+    QTest::addColumn<bool>("bySize"); // rows sorted by size: the shorter twin comes first
+    QTest::addColumn<int>("row");     // the row selected
+    QTest::addColumn<QByteArray>("left");
+    const QByteArray longer = "first twin, the longer one";
+    QTest::newRow("first twin") << false << 0 << QByteArray("second");
+    QTest::newRow("second twin") << false << 1 << longer;
+    QTest::newRow("second twin, first by size") << true << 0 << longer;
+    QTest::newRow("first twin, second by size") << true << 1 << QByteArray("second");
+}
+
+// Two entries of one name (made by renaming one after zipping): the row chosen says which goes.
+void TestDelete::deletesOneOfTwins()
+{
+    QFETCH(bool, bySize);
+    QFETCH(int, row);
+    QFETCH(QByteArray, left);
+    const QString archive = makeArchive({{"twin.txt", "first twin, the longer one"},
+                                         {"twi2.txt", "second"},
+                                         {"x.txt", QByteArray(100, 'x')}});
+    QVERIFY(!archive.isEmpty());
+    QByteArray bytes = ArchiveBuilder::readFile(archive);
+    bytes.replace("twi2.txt", "twin.txt");
+    QVERIFY(
+        ArchiveBuilder::writeFile(QFileInfo(archive).path(), QFileInfo(archive).fileName(), bytes));
+    Form1 *w = listed(archive);
+    if (bySize)
+        sortRows(w->List1, w->List3, RowOrder::Size);
+    QCOMPARE(companions(w).mid(0, 2), (QStringList{"twin.txt", "twin.txt"}));
+    w->List1->clearSelection();
+    w->List1->setCurrentRow(row);
+    QCOMPARE(w->List1->selectedItems().size(), 1);
+    answerConfirmation(true);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QVERIFY(responder->messages().isEmpty());
+    QCOMPARE(confirmation.names, QStringList{"twin.txt"});
+    QCOMPARE(entriesOf(archive), (QStringList{"twin.txt", "x.txt"}));
+    QCOMPARE(ArchiveBuilder::unzip({"-p", archive, "twin.txt"}).output, left);
 }
 
 // With two archives open, deleting in the one opened first lists that one again, not the

@@ -109,8 +109,12 @@ private slots:
     void writesWithOptions_data();
     void writesWithOptions();
     void freshensAndUpdates();
+    void comparesTimesWithEntries_data();
+    void comparesTimesWithEntries();
     void deletesEntries();
     void deletesOnlyAddedSources();
+    void asksAboutUnreadableFolder_data();
+    void asksAboutUnreadableFolder();
     void fullDiskLeavesOriginal();
     void killedRunLeavesNoStrayFile();
     void cancelLeavesOriginal();
@@ -123,6 +127,17 @@ private slots:
     void writesSplitSet();
     void rejectsBadParameters_data();
     void rejectsBadParameters();
+    void keepsModeAndOwner_data();
+    void keepsModeAndOwner();
+    void refusesReadOnlyArchive_data();
+    void refusesReadOnlyArchive();
+    void movesAcrossFileSystems();
+    void storesNamesThatAreNotUtf8();
+    void deletesExactEntries_data();
+    void deletesExactEntries();
+    void deletesPastDisagreeingLocalHeader();
+    void shortNamesAvoidStoredEntries_data();
+    void shortNamesAvoidStoredEntries();
 
 private:
     QString makeSource(const QString &root);
@@ -342,6 +357,47 @@ void TestZipControl::freshensAndUpdates()
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::MissingArchive));
 }
 
+void TestZipControl::comparesTimesWithEntries_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("later"); // seconds the file is newer than when it went in
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("freshen, 60 s newer") << int(Zip::Freshen) << 60 << true;
+    QTest::newRow("freshen, as old") << int(Zip::Freshen) << 0 << false;
+    QTest::newRow("update, 60 s newer") << int(Zip::Update) << 60 << true;
+    QTest::newRow("update, as old") << int(Zip::Update) << 0 << false;
+    QTest::newRow("update, older") << int(Zip::Update) << -60 << false;
+}
+
+void TestZipControl::comparesTimesWithEntries()
+{
+    QFETCH(int, action);
+    QFETCH(int, later);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"t.txt", "first"}}));
+    const QString file = dir.path() + "/t.txt";
+    // An even second: entry times are kept to two seconds.
+    const time_t when = (time(nullptr) - 86400) & ~time_t(1);
+    setOld(file, when);
+    const QString archive = dir.path() + "/t.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::ItemList, QString("\"%1\"").arg(file));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    const QByteArray before = ArchiveBuilder::readFile(archive);
+
+    QVERIFY(AB::writeFile(dir.path(), "t.txt", "again"));
+    setOld(file, when + later);
+    dz.set(Zip::Action, action);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), replaced ? 0 : int(ZipCode::NothingToDo));
+    QCOMPARE(AB::unzip({"-p", archive, "t.txt"}).output, QByteArray(replaced ? "again" : "first"));
+    if (!replaced)
+        QCOMPARE(ArchiveBuilder::readFile(archive), before);
+}
+
 void TestZipControl::deletesEntries()
 {
     QTemporaryDir dir;
@@ -415,8 +471,11 @@ void TestZipControl::deletesOnlyAddedSources()
     ZipControl dz;
     QStringList asked;
     int reply = 1;
+    QStringList askedAbout;
     connect(&dz, &ZipControl::question, this, [&](Zip::Question &q) {
         asked.append(q.message);
+        if (q.kind == Zip::QuestionKind::Unreadable)
+            askedAbout.append(q.path);
         q.title = "Tarnwick";
         q.reply = reply;
     });
@@ -449,6 +508,7 @@ void TestZipControl::deletesOnlyAddedSources()
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::FileNotFound));
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked[0].contains(in + "/dangling.txt"));
+    QCOMPARE(askedAbout, QStringList{in + "/dangling.txt"});
     QVERIFY(QFileInfo::exists(in + "/c.txt"));
     reply = 1;
     dz.set(Zip::Action, Zip::Add);
@@ -458,6 +518,51 @@ void TestZipControl::deletesOnlyAddedSources()
     QVERIFY(QFileInfo(in + "/dangling.txt").isSymLink()); // left out, so kept
     QVERIFY(entryNames(archive).contains("c.txt"));
     QVERIFY(!entryNames(archive).contains("dangling.txt"));
+}
+
+void TestZipControl::asksAboutUnreadableFolder_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no stops the run") << false;
+    QTest::newRow("yes leaves it out") << true;
+}
+
+void TestZipControl::asksAboutUnreadableFolder()
+{
+    QFETCH(bool, yes);
+    const QString driver = QCoreApplication::applicationDirPath() + "/twzip";
+    if (!QFileInfo(driver).isExecutable())
+        QSKIP("twzip is not built");
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"src/ok.txt", "ok"}, {"src/locked/in.txt", "in"}}));
+    const QString locked = dir.path() + "/src/locked";
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0755); });
+    const QString archive = dir.path() + "/u.zip";
+
+    // Root reads any folder: the driver runs as nobody, in a folder nobody may write.
+    QProcess child;
+    if (::geteuid() == 0) {
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        child.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    }
+    QStringList args{"-e"};
+    if (yes)
+        args << "-y";
+    child.start(driver, args << "add" << archive << dir.path() + "/src");
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(output.contains("question") && output.contains(locked), qPrintable(output));
+    if (yes) {
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(entryNames(archive), QStringList{"src/ok.txt"});
+    } else {
+        QCOMPARE(child.exitCode(), int(ZipCode::FileNotFound));
+        QVERIFY(!QFileInfo::exists(archive));
+    }
 }
 
 void TestZipControl::fullDiskLeavesOriginal()
@@ -590,8 +695,7 @@ void TestZipControl::skipsPipesInFolders()
     dz.set(Zip::ItemList, QString("\"%1/src\"").arg(dir.path()));
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    const QString prefix = dir.path().mid(1) + "/src/";
-    QCOMPARE(entryNames(archive), (QStringList{prefix + "a.txt", prefix + "sub/b.txt"}));
+    QCOMPARE(entryNames(archive), (QStringList{"src/a.txt", "src/sub/b.txt"}));
 }
 
 void TestZipControl::asksBeforeChangingPreamble_data()
@@ -782,6 +886,402 @@ void TestZipControl::rejectsBadParameters()
     QVERIFY(!QFileInfo::exists(dir.path() + "/p.zip"));
     QCOMPARE(ArchiveBuilder::readFile(dir.path() + "/NOTZIP"),
              QByteArray("plain text, no archive"));
+}
+
+namespace {
+
+// An archive of a.txt and b.txt, with c.txt beside it to add.
+QString twoEntryArchive(const QString &folder)
+{
+    if (!AB::writeFiles(folder, {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}}))
+        return {};
+    const QString archive = folder + "/m.zip";
+    return AB::zipFiles(folder, archive, {"a.txt", "b.txt"}).exitCode == 0 ? archive : QString();
+}
+
+// One of the three actions that rewrite an archive, as the host starts it.
+int rewrite(ZipControl &dz, const QString &archive, const QString &action)
+{
+    dz.set(Zip::ArchivePath, archive);
+    if (action == "add") {
+        dz.set(Zip::NoFolderNames, true);
+        dz.set(Zip::ItemList, QString("\"%1/c.txt\"").arg(QFileInfo(archive).path()));
+        dz.set(Zip::Action, Zip::Add);
+    } else if (action == "delete") {
+        dz.set(Zip::ItemList, "\"a.txt\"");
+        dz.set(Zip::Action, Zip::Delete);
+    } else {
+        dz.set(Zip::SetComment, true);
+        dz.set(Zip::CommentText, "a new comment");
+        dz.set(Zip::ItemList, "\"a.txt\" \"b.txt\"");
+        dz.set(Zip::Action, Zip::Freshen);
+    }
+    return dz.get(Zip::ResultCode).toInt();
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+void TestZipControl::keepsModeAndOwner_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("add, 0644") << "add" << 0644;
+    QTest::newRow("add, 0600") << "add" << 0600;
+    QTest::newRow("delete, 0600") << "delete" << 0600;
+    QTest::newRow("delete, 0640") << "delete" << 0640;
+    QTest::newRow("comment, 0644") << "comment" << 0644;
+    QTest::newRow("comment, 0600") << "comment" << 0600;
+}
+
+void TestZipControl::keepsModeAndOwner()
+{
+    QFETCH(QString, action);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString archive = twoEntryArchive(dir.path());
+    QVERIFY(!archive.isEmpty());
+    const QByteArray path = QFile::encodeName(archive);
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    // Root can hand the archive to another user, as when it changes a user's file.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+    const struct stat before = statOf(archive);
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
+
+    ZipControl dz;
+    QCOMPARE(rewrite(dz, archive, action), 0);
+    QVERIFY(ArchiveBuilder::readFile(archive) != bytes);
+    QVERIFY(peerTests(archive));
+    const struct stat after = statOf(archive);
+    QCOMPARE(after.st_mode & 07777, mode_t(mode));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+}
+
+void TestZipControl::refusesReadOnlyArchive_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("add") << "add";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("comment") << "comment";
+}
+
+void TestZipControl::refusesReadOnlyArchive()
+{
+    QFETCH(QString, action);
+    QTemporaryDir dir;
+    const QString archive = twoEntryArchive(dir.path());
+    QVERIFY(!archive.isEmpty());
+    QCOMPARE(::chmod(QFile::encodeName(archive).constData(), 0444), 0);
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
+    const struct stat before = statOf(archive);
+
+    ZipControl dz;
+    QCOMPARE(rewrite(dz, archive, action), int(ZipCode::CreateFailed));
+    QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
+    const struct stat after = statOf(archive);
+    QCOMPARE(after.st_ino, before.st_ino); // the same file, not a copy put in its place
+    QCOMPARE(after.st_mode & 07777, mode_t(0444));
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+}
+
+void TestZipControl::movesAcrossFileSystems()
+{
+    QTemporaryDir dir;
+    const QString archive = twoEntryArchive(dir.path());
+    QVERIFY(!archive.isEmpty());
+    QString other;
+    for (const QString &candidate : {QStringLiteral("/dev/shm"), QStringLiteral("/tmp")}) {
+        if (QFileInfo(candidate).isDir() && QFileInfo(candidate).isWritable() &&
+            statOf(candidate).st_dev != statOf(dir.path()).st_dev) {
+            other = candidate;
+            break;
+        }
+    }
+    if (other.isEmpty())
+        QSKIP("no writable folder on another file system");
+    QTemporaryDir temp(other + "/tw-XXXXXX");
+    QVERIFY(temp.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(archive).constData(), 0640), 0);
+
+    ZipControl dz;
+    dz.set(Zip::UseTempFolder, true);
+    dz.set(Zip::TempFolder, temp.path());
+    QCOMPARE(rewrite(dz, archive, "add"), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QVERIFY(peerTests(archive));
+    QCOMPARE(statOf(archive).st_mode & 07777, mode_t(0640));
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+    QCOMPARE(tempFilesIn(temp.path()), QStringList{});
+
+    QCOMPARE(rewrite(dz, archive, "delete"), 0);
+    QCOMPARE(entryNames(archive), (QStringList{"b.txt", "c.txt"}));
+    QVERIFY(peerTests(archive));
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+    QCOMPARE(tempFilesIn(temp.path()), QStringList{});
+}
+
+void TestZipControl::storesNamesThatAreNotUtf8()
+{
+    // Names in a legacy encoding, a file's and a folder's, written by bytes: Qt cannot name them.
+    QTemporaryDir dir;
+    const QByteArray src = QFile::encodeName(dir.path()) + "/src";
+    const QByteArray file = QByteArray("caf\xe9.txt");
+    const QByteArray folder = QByteArray("d\xf8r");
+    QVERIFY(AB::writeFiles(dir.path(), {{"src/ok.txt", "ok"}}));
+    QCOMPARE(::mkdir((src + '/' + folder).constData(), 0755), 0);
+    const QByteArray out = QFile::encodeName(dir.path()) + "/out/src";
+    // QTemporaryDir cannot name them either, so they go by bytes too.
+    const auto removeRaw = qScopeGuard([&] {
+        for (const QByteArray &base : {src, out}) {
+            ::unlink((base + '/' + file).constData());
+            ::unlink((base + '/' + folder + "/in.txt").constData());
+            ::rmdir((base + '/' + folder).constData());
+        }
+    });
+    for (const QByteArray &path : {src + '/' + file, src + '/' + folder + "/in.txt"}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, path.constData(), size_t(path.size())), ssize_t(path.size()));
+        ::close(fd);
+    }
+
+    const QString archive = dir.path() + "/raw.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::Recurse, true);
+    dz.set(Zip::SelectFiles, false);
+    dz.set(Zip::FolderContent, true);
+    dz.set(Zip::ItemList, QString("\"%1/src/*.*\"").arg(dir.path()));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(peerTests(archive));
+
+    // The bytes as they are, without the UTF-8 flag; the data is the file's own.
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY);
+    int error = 0;
+    const auto directory = readCentralDirectory(fd, std::uint64_t(statOf(archive).st_size), &error);
+    ::close(fd);
+    QVERIFY(directory);
+    QList<QByteArray> names;
+    for (const CdEntry &entry : directory->entries) {
+        names.append(entry.rawName);
+        QCOMPARE(entry.utf8Flag(), false);
+    }
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, (QList<QByteArray>{"src/" + file, "src/" + folder + "/in.txt", "src/ok.txt"}));
+    QCOMPARE(AB::unzip({"-p", archive, "src/ok.txt"}).output, QByteArray("ok"));
+    QCOMPARE(AB::unzip({"-qq", archive, "-d", dir.path() + "/out"}).exitCode, 0);
+    const QByteArray back = out + '/' + folder + "/in.txt";
+    char data[256] = {};
+    const int in = ::open(back.constData(), O_RDONLY);
+    QVERIFY(in >= 0);
+    const ssize_t n = ::read(in, data, sizeof data);
+    ::close(in);
+    QCOMPARE(QByteArray(data, int(n)), src + '/' + folder + "/in.txt");
+
+    // Adding them again replaces them, as any name does.
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QCOMPARE(entryNames(archive).size(), 3);
+}
+
+void TestZipControl::shortNamesAvoidStoredEntries_data()
+{
+    QTest::addColumn<QString>("firstBy"); // who stored the first file: "us" (8.3) or "zip"
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second"); // added in a later run, with 8.3 names
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("secondAt"); // the entry holding the second file
+    QTest::addColumn<QString>("firstAt");  // the entry still holding the first, if any
+
+    const QString doc = "ThisIsALongFileName.document.txt";
+    const QString other = "ThisIsALongFileName.other.txt";
+    QTest::newRow("ours, another long name")
+        << "us" << doc << other << QStringList{"THISIS~1.TXT", "THISIS~2.TXT"} << "THISIS~2.TXT"
+        << "THISIS~1.TXT";
+    QTest::newRow("ours, the same file again")
+        << "us" << doc << doc << QStringList{"THISIS~1.TXT"} << "THISIS~1.TXT"
+        << "";
+    QTest::newRow("foreign entry of that short name")
+        << "zip"
+        << "THISIS~1.TXT" << other << QStringList{"THISIS~1.TXT", "THISIS~2.TXT"} << "THISIS~2.TXT"
+        << "THISIS~1.TXT";
+    QTest::newRow("foreign entry of the exact name")
+        << "zip"
+        << "README.TXT"
+        << "readme.txt" << QStringList{"README.TXT"} << "README.TXT"
+        << "";
+}
+
+void TestZipControl::shortNamesAvoidStoredEntries()
+{
+    QFETCH(QString, firstBy);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QStringList, names);
+    QFETCH(QString, secondAt);
+    QFETCH(QString, firstAt);
+    QTemporaryDir one, two;
+    QVERIFY(AB::writeFile(one.path(), first, "first run"));
+    QVERIFY(AB::writeFile(two.path(), second, "second run"));
+    const QString archive = one.path() + "/short.zip";
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::NameMode, 96);
+    if (firstBy == "us") {
+        dz.set(Zip::ItemList, QString("\"%1/%2\"").arg(one.path(), first));
+        dz.set(Zip::Action, Zip::Add);
+        QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    } else {
+        QCOMPARE(AB::zipFiles(one.path(), archive, {first}).exitCode, 0);
+    }
+    dz.set(Zip::ItemList, QString("\"%1/%2\"").arg(two.path(), second));
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+
+    QVERIFY(peerTests(archive));
+    QCOMPARE(entryNames(archive), names);
+    QCOMPARE(AB::unzip({"-p", archive, secondAt}).output, QByteArray("second run"));
+    if (!firstAt.isEmpty())
+        QCOMPARE(AB::unzip({"-p", archive, firstAt}).output, QByteArray("first run"));
+}
+
+namespace {
+
+// Five entries whose names the item list cannot give alone: wildcards, a double quote, letter
+// case twins, and two entries of one name ("twin.txt", made from "twi2.txt" after zipping).
+QString awkwardArchive(const QString &folder)
+{
+    const QString archive = folder + "/awkward.zip";
+    if (!AB::writeFiles(folder, {{"a*.txt", "star"},
+                                 {"ab.txt", "ab"},
+                                 {"say\"hi\".txt", "quote"},
+                                 {"Read.me", "upper"},
+                                 {"read.me", "lower"},
+                                 {"twin.txt", "first twin"},
+                                 {"twi2.txt", "second twin"}}) ||
+        AB::zipFiles(
+            folder, archive,
+            {"a*.txt", "ab.txt", "say\"hi\".txt", "Read.me", "read.me", "twin.txt", "twi2.txt"},
+            {"-nw"})
+                .exitCode != 0)
+        return {};
+    QByteArray bytes = AB::readFile(archive);
+    bytes.replace("twi2.txt", "twin.txt");
+    return AB::writeFile(folder, "awkward.zip", bytes) ? archive : QString();
+}
+
+} // namespace
+
+void TestZipControl::deletesExactEntries_data()
+{
+    QTest::addColumn<Zip::EntryNames>("exact");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("left"); // the contents of the entries left, in order
+    const QStringList all = {"star", "ab", "quote", "upper", "lower", "first twin", "second twin"};
+    QTest::newRow("a star is a letter")
+        << Zip::EntryNames{{"a*.txt", 0}} << 0
+        << QStringList{"ab", "quote", "upper", "lower", "first twin", "second twin"};
+    QTest::newRow("a double quote is a letter")
+        << Zip::EntryNames{{"say\"hi\".txt", 0}} << 0
+        << QStringList{"star", "ab", "upper", "lower", "first twin", "second twin"};
+    QTest::newRow("letter case counts")
+        << Zip::EntryNames{{"read.me", 0}} << 0
+        << QStringList{"star", "ab", "quote", "upper", "first twin", "second twin"};
+    QTest::newRow("first twin") << Zip::EntryNames{{"twin.txt", 0}} << 0
+                                << QStringList{"star",  "ab",    "quote",
+                                               "upper", "lower", "second twin"};
+    QTest::newRow("second twin") << Zip::EntryNames{{"twin.txt", 1}} << 0
+                                 << QStringList{"star",  "ab",    "quote",
+                                                "upper", "lower", "first twin"};
+    QTest::newRow("both twins and a star")
+        << Zip::EntryNames{{"twin.txt", 1}, {"a*.txt", 0}, {"twin.txt", 0}} << 0
+        << QStringList{"ab", "quote", "upper", "lower"};
+    QTest::newRow("no such entry")
+        << Zip::EntryNames{{"a?.txt", 0}, {"twin.txt", 2}} << int(ZipCode::NothingToDo) << all;
+}
+
+void TestZipControl::deletesExactEntries()
+{
+    QFETCH(Zip::EntryNames, exact);
+    QFETCH(int, code);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    const QString archive = awkwardArchive(dir.path());
+    QVERIFY(!archive.isEmpty());
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, "\"*\""); // the exact names hold over the item list
+    dz.set(Zip::ExactEntries, QVariant::fromValue(exact));
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), code);
+    QVERIFY(peerTests(archive));
+
+    int error = 0;
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY);
+    const auto directory = readCentralDirectory(fd, std::uint64_t(statOf(archive).st_size), &error);
+    QVERIFY(directory);
+    QStringList contents;
+    for (const CdEntry &entry : directory->entries) {
+        QByteArray data(int(entry.uncompressedSize), '\0');
+        const qint64 at = qint64(entry.localHeaderOffset) + 30 + entry.rawName.size();
+        QCOMPARE(::pread(fd, data.data(), size_t(data.size()), off_t(at)), ssize_t(data.size()));
+        contents.append(QString::fromUtf8(data)); // stored: zip keeps such small files as they are
+    }
+    ::close(fd);
+    QCOMPARE(contents, left);
+
+    // They served that delete: the next one goes by its item list again.
+    QVERIFY(dz.get(Zip::ExactEntries).value<Zip::EntryNames>().isEmpty());
+    dz.set(Zip::ItemList, "\"ab.txt\"");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    QVERIFY(!entryNames(archive).contains("ab.txt"));
+}
+
+void TestZipControl::deletesPastDisagreeingLocalHeader()
+{
+    // The directory is sound, but the first entry's local header names it differently: the
+    // entries cannot be copied by the directory's word alone.
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "c"}}));
+    const QString archive = dir.path() + "/local.zip";
+    QCOMPARE(AB::zipFiles(dir.path(), archive, {"a.txt", "b.txt", "c.txt"}).exitCode, 0);
+    QByteArray bytes = AB::readFile(archive);
+    QCOMPARE(bytes.mid(30, 5), QByteArray("a.txt"));
+    bytes[30] = 'x';
+    QVERIFY(AB::writeFile(dir.path(), "local.zip", bytes));
+    int error = 0;
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY);
+    QVERIFY(readCentralDirectory(fd, std::uint64_t(bytes.size()), &error)); // reads as sound
+    ::close(fd);
+
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, "\"b.txt\"");
+    dz.set(Zip::Action, Zip::Delete);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+    // Written afresh from the directory: the kept entry's header agrees with it again.
+    QCOMPARE(entryNames(archive), (QStringList{"a.txt", "c.txt"}));
+    QCOMPARE(AB::readFile(archive).mid(30, 5), QByteArray("a.txt"));
+    const AB::ToolResult tested = AB::unzip({"-t", archive});
+    QVERIFY2(tested.exitCode == 0, tested.output.constData());
+    QVERIFY2(!tested.output.contains("mismatch"), tested.output.constData());
+    QCOMPARE(AB::unzip({"-p", archive, "a.txt"}).output, QByteArray("alpha"));
 }
 
 QTEST_GUILESS_MAIN(TestZipControl)

@@ -27,6 +27,8 @@ private slots:
     void shortensParts();
     void expandsItems_data();
     void expandsItems();
+    void shortensBesideStoredEntries_data();
+    void shortensBesideStoredEntries();
 
 private:
     QTemporaryDir dir_;
@@ -200,6 +202,20 @@ void TestZipSelection::expandsItems_data()
     QTest::newRow("8.3 names") << QStringList{"D/longfilename.text", "D/sub/c.txt"} << false
                                << false << false << true << 0
                                << QStringList{"D/LONGFI~1.TEX", "D/SUB/C.TXT"};
+
+    // Absolute items keep the names from the chosen folder on, never the path above it.
+    const QString at = QDir::currentPath();
+    const QStringList subOfD = {"D/sub/a.txt", "D/sub/c.txt"};
+    QTest::newRow("absolute folder content")
+        << QStringList{at + "/D/*.*"} << true << true << false << false << 0 << allOfD + subOfD;
+    QTest::newRow("absolute folder")
+        << QStringList{at + "/D/"} << false << true << false << false << 0 << allOfD + subOfD;
+    QTest::newRow("absolute pattern") << QStringList{at + "/D/sub/*.txt"} << false << false << false
+                                      << false << 0 << QStringList{"sub/a.txt", "sub/c.txt"};
+    QTest::newRow("absolute file") << QStringList{at + "/E/x.txt"} << false << false << false
+                                   << false << 0 << QStringList{"E/x.txt"};
+    QTest::newRow("absolute, dot dot") << QStringList{at + "/D/../E/x.txt"} << false << false
+                                       << false << false << 0 << QStringList{"E/x.txt"};
 }
 
 void TestZipSelection::expandsItems()
@@ -225,6 +241,52 @@ void TestZipSelection::expandsItems()
         QVERIFY2(QFileInfo(file.diskPath).isFile(), qPrintable(file.diskPath));
     }
     names.sort();
+    QCOMPARE(names, entries);
+}
+
+void TestZipSelection::shortensBesideStoredEntries_data()
+{
+    // Stored entries as "NAME" or "NAME<LONG NAME" (the long name the entry records).
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("recorded file gets its name again")
+        << QStringList{"SRC/LONGFI~1.TEX<src/longfilename.text"}
+        << QStringList{"src/longfile2.text", "src/longfilename.text"}
+        << QStringList{"SRC/LONGFI~2.TEX", "SRC/LONGFI~1.TEX"};
+    QTest::newRow("recorded folder gets its name again")
+        << QStringList{"LONGFO~1/A.TXT<longfoldername/a.txt"}
+        << QStringList{"longfoldername/b.txt", "longfolderother/c.txt"}
+        << QStringList{"LONGFO~1/B.TXT", "LONGFO~2/C.TXT"};
+    QTest::newRow("foreign names: made-up forms avoid them, exact ones replace")
+        << QStringList{"LONGFI~1.TEX", "README.TXT", "LONGFO~1/X.TXT", "SRC/Y.TXT"}
+        << QStringList{"longfilename.text", "readme.txt", "longfoldername/x.txt", "src/y.txt"}
+        << QStringList{"LONGFI~2.TEX", "README.TXT", "LONGFO~2/X.TXT", "SRC/Y.TXT"};
+    QTest::newRow("an exact name over a recorded entry of another file")
+        << QStringList{"README.TXT<ReadMe.txt"} << QStringList{"readme.txt"}
+        << QStringList{"README~1.TXT"};
+}
+
+void TestZipSelection::shortensBesideStoredEntries()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, entries);
+    QList<StoredEntry> inArchive;
+    for (const QString &entry : stored) {
+        const QStringList parts = entry.split(u'<');
+        inArchive.append({parts[0].toUtf8(), parts.size() > 1 ? parts[1].toUtf8() : QByteArray()});
+    }
+    QList<File> list;
+    for (const QString &name : files)
+        list.append({name, name, name.toUtf8(), name.toUtf8(), false, {}});
+    shortenNames(list, inArchive);
+    QStringList names;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        names.append(list[i].entryName);
+        QCOMPARE(list[i].entryBytes, list[i].entryName.toUtf8());
+        QCOMPARE(list[i].longName, files[i].toUtf8());
+    }
     QCOMPARE(names, entries);
 }
 

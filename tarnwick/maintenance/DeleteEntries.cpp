@@ -19,8 +19,8 @@
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/maintenance/DeleteTexts.h"
+#include "tarnwick/maintenance/RecycleFiles.h"
 
-#include <QFile>
 #include <QHash>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -113,13 +113,14 @@ QString deleteItemList(const QStringList &names)
     return list;
 }
 
-// Every row selected: the archive file itself goes, and the window shows no archive.
+// Every row selected: the archive file itself goes to the trash, where it can be restored
+// from, and the window shows no archive. No is the default: a stray Enter keeps the archive.
 void deleteArchiveFile(Form1 &window, const QString &archive)
 {
-    if (msgBox(DeleteText::allSelectedQuestion(archive), MsgBox::YesNo | MsgBox::Question) !=
-        MsgBox::Yes)
+    if (msgBox(DeleteText::allSelectedQuestion(archive),
+               MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes)
         return;
-    if (!QFile::remove(archive)) {
+    if (moveFilesToTrash({archive}) != Recycle::Done) {
         msgBox(DeleteText::couldNotDelete(archive), MsgBox::Critical);
         setApplicationPointer(Pointer::Default);
         return;

@@ -9,10 +9,12 @@
 #include "shared/Settings.h"
 #include "tarnwick/add/AddFiles.h"
 #include "tarnwick/add/AddTexts.h"
+#include "tarnwick/add/StagedArchive.h"
 #include "tarnwick/add/ZipAccess.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/OpenNewTexts.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/forms/frmZip.h"
@@ -25,6 +27,8 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -158,6 +162,16 @@ void runZip(frmZip &form)
     if (ActiveZipOptions.zipAction == 0)
         ActiveZipOptions.zipAction = Zip::Add;
 
+    // A file being replaced stays until the new archive is complete: that one is written aside.
+    std::optional<StagedArchive> staged;
+    if (addReplacesTarget) {
+        staged.emplace(addTargetPath);
+        if (!staged->isValid()) {
+            msgBox(addTargetPath + OpenNewText::CouldNotReplace, MsgBox::Exclamation);
+            return;
+        }
+    }
+
     setWindowPointer(&form, Pointer::Hourglass);
     showProgressBox(true);
 
@@ -169,7 +183,7 @@ void runZip(frmZip &form)
     const QString items = itemList(entries);
     storeSelectionKind(dz, entries, wordCount(items));
     dz.set(Zip::ItemList, items);
-    dz.set(Zip::ArchivePath, addTargetPath);
+    dz.set(Zip::ArchivePath, staged ? staged->path() : addTargetPath);
     dz.set(Zip::Level, int(ActiveZipOptions.compressionLevel));
     dz.set(Zip::Action, int(ActiveZipOptions.zipAction));
 
@@ -181,6 +195,18 @@ void runZip(frmZip &form)
         msgBox(zipMessage(result), MsgBox::Information);
         return;
     }
+    QString reason;
+    if (staged && !staged->moveIntoPlace(&reason)) {
+        showProgressBox(false);
+        setWindowPointer(&form, Pointer::Default);
+        msgBox(addTargetPath + OpenNewText::CouldNotReplace + QLatin1Char('\n') + staged->path() +
+                   QStringLiteral(": ") + reason,
+               MsgBox::Exclamation);
+        return;
+    }
+    // The old file is gone now; the dialog adds to the new archive from here on.
+    addReplacesTarget = false;
+    addRunWritten = true;
 
     waitPainting(1000);
     if (!addTargetPath.isEmpty()) {

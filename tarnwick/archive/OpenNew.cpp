@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 
@@ -24,7 +23,6 @@ namespace {
 using namespace OpenNewText;
 
 const QString pathSection = QLatin1String(Section::Path);
-const QLatin1String couldNotReplace(" could not be replaced.");
 
 QChar separator()
 {
@@ -103,6 +101,7 @@ void newZipFile(Form1 &window)
     ActiveZipOptions.zipAction = 4;
     const FileDialogRequest request = newRequest();
     QString name;
+    bool replacing = false;
     for (;;) {
         const std::optional<QString> chosen = openFileDialog(mdiForm1(), request);
         if (!chosen)
@@ -110,24 +109,27 @@ void newZipFile(Form1 &window)
         name = *chosen;
         addTargetPath = name;
         writeSetting(pathSection, QLatin1String(Key::FileNew), folderOfPath(name));
-        if (name.isEmpty() || !QFileInfo::exists(name))
+        const QFileInfo existing(name);
+        if (name.isEmpty() || (!existing.exists() && !existing.isSymLink()))
             break;
-        if (msgBox(name + AlreadyExists, MsgBox::YesNo | MsgBox::Question) == MsgBox::No) {
+        // No is the default: the old file is lost once the new archive takes its place.
+        if (msgBox(name + AlreadyExists,
+                   MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes) {
             window.ButtonEnable();
             continue;
         }
-        // Adding to an old file that is still there would mix its entries into the new one.
-        if (!QFile::remove(name)) {
-            msgBox(name + couldNotReplace, MsgBox::Exclamation);
+        // Only a file can be replaced; a folder of that name stays.
+        if (existing.isDir()) {
+            msgBox(name + CouldNotReplace, MsgBox::Exclamation);
             window.ButtonEnable();
             return;
         }
+        // The old file stays until the new archive is complete (the add run moves it over).
+        replacing = true;
         break;
     }
-    if (!name.isEmpty())
-        showAddFiles(window, name);
-    // A cancelled or failed add leaves no archive; it must not push a real one off the list.
-    if (!name.isEmpty() && QFileInfo(name).isFile())
+    // A cancelled or failed add makes no archive; it must not push a real one off the list.
+    if (!name.isEmpty() && showAddFiles(window, name, replacing) && QFileInfo(name).isFile())
         addRecentFile(name);
     // The new archive may have gone into another window, activated while still empty: the
     // buttons follow the window now in front.

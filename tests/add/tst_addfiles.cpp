@@ -104,6 +104,7 @@ private slots:
     void newArchiveThroughDialog();
     void newArchiveWhileWindowShowsOne();
     void newZipFileCommand();
+    void newZipFileReplacesWhenComplete();
     void addToListedArchive();
     void addToEmptyWindowOpensNothing();
     void failedRunKeepsDialogAndList();
@@ -497,6 +498,49 @@ void TestAddFiles::newZipFileCommand()
     QVERIFY(frame->Command1->isEnabled());
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), second);
     QCOMPARE(readSetting("RecentFiles", "RecentFile2"), made);
+}
+
+// Replacing an existing archive: the old file stays, untouched, through a failed run; the one
+// that succeeds puts an archive of only the new entries in its place and leaves nothing else.
+void TestAddFiles::newZipFileReplacesWhenComplete()
+{
+    registerOpenNewCommands();
+    const QString folder = writeFolder();
+    QVERIFY(!folder.isEmpty());
+    const QString target = dir->filePath("out/old.zip");
+    QVERIFY(QDir().mkpath(dir->filePath("out")));
+    QCOMPARE(ArchiveBuilder::zipFiles(folder, target, {"a.txt", "sub/c.txt"}).exitCode, 0);
+    const QByteArray before = contents(target);
+    Form1 *window = archiveWindows[1];
+    responder->queueFileReply(target);
+    responder->queueMessageReply(MsgBox::Yes);
+    responder->queueMessageReply(MsgBox::Ok);
+    QByteArray afterFailure;
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<frmZip *>(modal);
+        QVERIFY(form);
+        form->ui->List1->addItem(folder + "/missing.txt");
+        form->ui->cmdOK->click();
+        afterFailure = contents(target);
+        form->ui->List1->clear();
+        addFiles(form, folder, {"b.txt"});
+        form->ui->cmdOK->click();
+    });
+    window->menuItem("mnuFileItem", 1)->trigger();
+
+    QCOMPARE(responder->messages().size(), 2);
+    QCOMPARE(responder->messages()[1].text, "ZIP error: " + zipErrorLookup(18));
+    QCOMPARE(afterFailure, before);
+    QVERIFY(!loadedZipForm());
+    const auto tested = ArchiveBuilder::unzip({"-t", target});
+    QVERIFY2(tested.exitCode == 0, tested.output.constData());
+    QCOMPARE(entryNames(target), QStringList{"b.txt"});
+    QCOMPARE(QDir(dir->filePath("out"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"old.zip"});
+    QCOMPARE(window->windowTitle(), target);
+    QCOMPARE(rowsOf(window->List3), QStringList{"b.txt"});
+    QVERIFY(!addReplacesTarget);
 }
 
 void TestAddFiles::addToListedArchive()

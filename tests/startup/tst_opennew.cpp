@@ -1,5 +1,6 @@
 // Opening an archive from the file dialog and naming a new one: the dialog requests, the
 // remembered folders, the window each archive goes into, and the replace question.
+#include "ArchiveBuilder.h"
 #include "ModalDriver.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
@@ -237,7 +238,8 @@ void TestOpenNew::newExistingNameNo()
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text,
              old + " already exists. Do you want to replace the existing file?");
-    QCOMPARE(responder->messages()[0].flags, MsgBox::YesNo | MsgBox::Question);
+    QCOMPARE(responder->messages()[0].flags,
+             MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2);
     QCOMPARE(responder->fileRequests().size(), 2);
     QCOMPARE(responder->fileRequests()[1].fileName, QStringLiteral("NewZIP.zip"));
     QVERIFY(QFileInfo::exists(old));
@@ -245,27 +247,34 @@ void TestOpenNew::newExistingNameNo()
     QCOMPARE(ActiveZipOptions.zipAction, qint16(4));
 }
 
+// Yes keeps the old file while the Add Files dialog is open; cancelling leaves it as it was.
 void TestOpenNew::newExistingNameYes()
 {
     const QString old = makeArchive("a folder with a long name for the field/old.zip");
+    const QByteArray bytes = ArchiveBuilder::readFile(old);
     writeSetting("RecentFiles", "RecentFile1", "/kept/one.zip");
     responder->queueFileReply(old);
     responder->queueMessageReply(MsgBox::Yes);
     QString shownName;
-    bool oldGoneWhenShown = false;
+    bool oldKeptWhenShown = false;
     onNextModal([&](QWidget *modal) {
         if (auto *field = modal->findChild<QLineEdit *>("Text1"))
             shownName = field->text();
-        oldGoneWhenShown = !QFileInfo::exists(old);
+        oldKeptWhenShown = ArchiveBuilder::readFile(old) == bytes;
         static_cast<QDialog *>(modal)->reject();
     });
     trigger(first(), 1);
 
-    QVERIFY(oldGoneWhenShown);
+    // Yes/No, question, No the default: the answer costs the old file.
+    QCOMPARE(responder->messages()[0].flags, 4 + 32 + 256);
+    QVERIFY(oldKeptWhenShown);
     QCOMPARE(shownName, shortenPath(old, 37));
     QCOMPARE(addTargetPath, old);
-    // Cancelled: no archive, and the list keeps its real entries.
-    QVERIFY(!QFileInfo::exists(old));
+    QCOMPARE(ArchiveBuilder::readFile(old), bytes);
+    QCOMPARE(QDir(QFileInfo(old).path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"old.zip"});
+    QVERIFY(!addReplacesTarget);
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), QStringLiteral("/kept/one.zip"));
 }
 

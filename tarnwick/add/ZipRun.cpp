@@ -135,8 +135,9 @@ void answerZipQuestion(Zip::Question &question)
     question.title = QString::fromLatin1(MsgBox::Title);
     if (question.flag == -1)
         question.reply = 1;
-    if (question.message.contains(QStringLiteral("EXE")) &&
-        question.message.contains(QStringLiteral("has a preamble")))
+    // Data in front of the entries (a self-extractor's program, or what "zip -A" keeps) stays in
+    // front whatever the file is named, so changing such an archive is as safe as any other.
+    if (question.message.contains(QStringLiteral("has a preamble")))
         question.reply = 1;
 }
 

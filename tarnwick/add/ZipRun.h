@@ -23,7 +23,7 @@ int wordCount(const QString &list);
 void storeSelectionKind(ZipControl &control, const QStringList &entries, int words);
 
 /// The host's answer to the zip control's question (event 10): the title "Tarnwick"; yes (1) for
-/// a notice (flag -1) and for a program file with a preamble, no (-1) otherwise.
+/// a notice (flag -1) and for an archive with a preamble, whatever its name; no (-1) otherwise.
 void answerZipQuestion(Zip::Question &question);
 
 /// Waits `ms` milliseconds while windows keep painting; user input waits until it ends.

@@ -227,8 +227,8 @@ void TestAddFiles::questionReplies_data()
     QTest::newRow("program with preamble")
         << 0 << "The EXE file /x/setup.exe has a preamble of 100 bytes" << 1;
     QTest::newRow("archive with preamble")
-        << 0 << "The file /x/a.zip has a preamble of 9 bytes" << -1;
-    QTest::newRow("letter case counts") << 0 << "the exe file has a preamble" << -1;
+        << 0 << "The file /x/a.zip has a preamble of 9 bytes" << 1;
+    QTest::newRow("letter case counts") << 0 << "the file HAS A PREAMBLE" << -1;
     QTest::newRow("unreadable file")
         << 0 << "Cannot read the file /x/a. Leave it out and go on?" << -1;
 }

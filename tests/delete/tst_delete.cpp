@@ -68,6 +68,8 @@ private slots:
     void namesTheControlCannotTakeAlone_data();
     void namesTheControlCannotTakeAlone();
     void windowKeepsItsOwnArchive();
+    void archiveWithPreamble_data();
+    void archiveWithPreamble();
     void deleteZipFile_data();
     void deleteZipFile();
     void trashRefusesTheFile();
@@ -606,6 +608,38 @@ void TestDelete::windowKeepsItsOwnArchive()
     QCOMPARE(companions(w1), (QStringList{"Docs/Two.TXT", "three.txt"}));
     QCOMPARE(w1->Label11->text(), "first.zip");
     QCOMPARE(w2->List1->count(), 2);
+}
+
+void TestDelete::archiveWithPreamble_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("named .zip") << "joined.zip";
+    QTest::newRow("named .EXE") << "SETUP.EXE";
+}
+
+// Data in front of the entries, as "zip -A" or a self-extractor leaves it: deleting works the
+// same whatever the file is named, and the data stays in front.
+void TestDelete::archiveWithPreamble()
+{
+    QFETCH(QString, name);
+    const QString plain = makeArchive(threeFiles, "plain.zip");
+    QVERIFY(!plain.isEmpty());
+    const QByteArray stub = ArchiveBuilder::randomBytes(2048, 7);
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), name, stub + ArchiveBuilder::readFile(plain)));
+    const QString archive = dir->filePath(name);
+    QCOMPARE(ArchiveBuilder::zip({"-A", "-q", archive}).exitCode, 0);
+    QVERIFY(archiveTests(archive));
+    Form1 *w = listed(archive);
+    select(w, {"one.txt"}, "one.txt");
+    answerConfirmation(true);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QVERIFY(confirmation.shown);
+    QCOMPARE(responder->messages().size(), 0);
+    QCOMPARE(entriesOf(archive), (QStringList{"Docs/Two.TXT", "three.txt"}));
+    QVERIFY(archiveTests(archive));
+    QCOMPARE(ArchiveBuilder::readFile(archive).left(stub.size()), stub);
+    QCOMPARE(companions(w), (QStringList{"Docs/Two.TXT", "three.txt"}));
 }
 
 void TestDelete::deleteZipFile_data()

@@ -181,7 +181,10 @@ void TestMaintenance::repair_data()
     const QStringList all{"one.txt", "docs/two.txt", "three.txt"};
     QTest::newRow("intact") << "none" << all << intact << 64;
     QTest::newRow("damaged entry dropped")
-        << "data" << QStringList{"one.txt", "three.txt"} << intact << 64;
+        << "data" << QStringList{"one.txt", "three.txt"}
+        << "The archive was repaired, but these damaged files could not be read and were "
+           "removed from it:\ndocs/two.txt"
+        << 48;
     QTest::newRow("local name differs, second pass") << "header" << all << intact << 64;
     QTest::newRow("not an archive")
         << "garbage" << QStringList{} << "UNZIP error: " + zipErrorLookup(3) << 48;

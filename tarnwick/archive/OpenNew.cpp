@@ -131,10 +131,8 @@ void newZipFile(Form1 &window)
     // A cancelled or failed add makes no archive; it must not push a real one off the list.
     if (!name.isEmpty() && showAddFiles(window, name, replacing) && QFileInfo(name).isFile())
         addRecentFile(name);
-    // The new archive may have gone into another window, activated while still empty: the
-    // buttons follow the window now in front.
-    Form1 *shown = activeArchiveWindow();
-    (shown ? *shown : window).ButtonEnable();
+    // The new archive may have gone into another window, activated while still empty.
+    buttonEnableActive(window);
 }
 
 void registerOpenNewCommands()
@@ -143,6 +141,6 @@ void registerOpenNewCommands()
     setCommandHandler(fileItem, 1, [](Form1 &window, int) { newZipFile(window); });
     setCommandHandler(fileItem, 2, [](Form1 &window, int) {
         openArchive();
-        window.ButtonEnable();
+        buttonEnableActive(window);
     });
 }

@@ -113,8 +113,8 @@ void openRecentFile(Form1 *window, int index)
     unzipControl().set(Unzip::ArchivePath, currentArchivePath);
     listArchive();
     addRecentFile(captionForPath(currentArchivePath));
-    // The clicked window's buttons; from the frame's own menu, the window just shown.
-    (window ? window : target)->ButtonEnable();
+    // The archive may have gone into another window than the clicked one.
+    buttonEnableActive(*target);
     setWindowPointer(pointerOwner, Pointer::Default);
 }
 

@@ -15,12 +15,14 @@
 #include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/frame/StartUpFrame.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +51,8 @@ private slots:
     void openRemembersFolder();
     void openChoosesWindow();
     void openUnreadableLeavesWindowEmpty();
+    void selectionButtonsFollowOpenedWindow_data();
+    void selectionButtonsFollowOpenedWindow();
     void newFirstFolder_data();
     void newFirstFolder();
     void newExistingNameNo();
@@ -199,6 +203,45 @@ void TestOpenNew::openUnreadableLeavesWindowEmpty()
     QCOMPARE(first()->windowTitle(), QStringLiteral("New Zip File: 1"));
     QCOMPARE(first()->List1->count(), 0);
     QVERIFY(!first()->toolButton(5)->isEnabled());
+}
+
+void TestOpenNew::selectionButtonsFollowOpenedWindow_data()
+{
+    QTest::addColumn<bool>("recent");
+    QTest::newRow("Open Zip File") << false;
+    QTest::newRow("recent file") << true;
+}
+
+// From the empty window 1, with window 2 showing an archive, the next archive goes into a
+// fresh window 3; the frame's Select All and Select None follow that window, not window 1.
+void TestOpenNew::selectionButtonsFollowOpenedWindow()
+{
+    QFETCH(bool, recent);
+    const QString a = makeArchive("a.zip");
+    const QString b = makeArchive("b.zip");
+    newArchiveWindow();
+    responder->queueFileReply(a);
+    trigger(archiveWindows[2], 2);
+    QCOMPARE(archiveWindows[2]->windowTitle(), a);
+    first()->bringToFront();
+    QVERIFY(!mdiForm1()->Command1->isEnabled());
+    if (recent) {
+        addRecentFile(b);
+        first()->menuItem("mnuRecentFile", 1)->trigger();
+    } else {
+        responder->queueFileReply(b);
+        trigger(first(), 2);
+    }
+
+    QCOMPARE(upperSlot(), 3);
+    QCOMPARE(archiveWindows[3]->windowTitle(), b);
+    QCOMPARE(mdiForm1()->activeForm(), archiveWindows[3].data());
+    QVERIFY(mdiForm1()->Command1->isEnabled());
+    QVERIFY(mdiForm1()->Command2->isEnabled());
+    mdiForm1()->Command1->click();
+    QCOMPARE(countSelected(archiveWindows[3]->List1), 2);
+    mdiForm1()->Command2->click();
+    QCOMPARE(countSelected(archiveWindows[3]->List1), 0);
 }
 
 void TestOpenNew::newFirstFolder_data()

@@ -12,9 +12,11 @@
 #include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/forms/Form3.h"
 #include "tarnwick/forms/FormsUi.h"
+#include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/maintenance/RenameArchive.h"
 #include "tarnwick/maintenance/RepairArchive.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -261,8 +263,20 @@ void TestMaintenance::rename()
     QVERIFY(AB::writeFile(fx.dir->path(), "taken.zip", "not mine"));
     QVERIFY(QFile::link(fx.dir->filePath("nowhere"), fx.dir->filePath("link.zip")));
     QVERIFY(QDir().mkpath(fx.dir->filePath("sub")));
+    // The recent files: another archive, and the new name from an earlier archive of that name.
+    const QString other = fx.dir->filePath("other.zip");
+    const QString target = fx.dir->filePath(expected);
+    addRecentFile(other);
+    if (!expected.isEmpty())
+        addRecentFile(target);
     Form1 *w = fx.listed(archive);
     ActiveZipOptions.zipAction = 3;
+    const auto recentFiles = [] {
+        QStringList entries;
+        for (const auto &entry : readSection("RecentFiles"))
+            entries.append(entry.second);
+        return entries;
+    };
 
     fx.responder->queueFileReply(chosen.isEmpty() ? std::nullopt
                                                   : std::optional(fx.dir->filePath(chosen)));
@@ -291,9 +305,9 @@ void TestMaintenance::rename()
         QCOMPARE(AB::readFile(fx.dir->filePath("taken.zip")), QByteArray("not mine"));
         QVERIFY(QFileInfo(fx.dir->filePath("link.zip")).isSymLink());
         QCOMPARE(w->windowTitle(), archive);
+        QCOMPARE(recentFiles(), (QStringList{archive, other}));
         return;
     }
-    const QString target = fx.dir->filePath(expected);
     QVERIFY(!QFile::exists(archive));
     QCOMPARE(AB::readFile(target), bytes);
     QVERIFY(fx.responder->messages().isEmpty());
@@ -301,7 +315,11 @@ void TestMaintenance::rename()
     QCOMPARE(currentArchivePath, target);
     QCOMPARE(w->Label11->text(), QFileInfo(target).fileName());
     QCOMPARE(w->List1->count(), 3);
-    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), target);
+    // The old name leaves the list and the new one is at its top, once.
+    QCOMPARE(recentFiles(), (QStringList{target, other}));
+    QCOMPARE(w->menuItem("mnuRecentFile", 1)->text(), "&1 " + target);
+    QCOMPARE(w->menuItem("mnuRecentFile", 2)->text(), "&2 " + other);
+    QVERIFY(!w->menuItem("mnuRecentFile", 3)->isVisible());
 }
 
 // A file that went away behind the window cannot be renamed: said so, and nothing changes.

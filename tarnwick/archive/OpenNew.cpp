@@ -75,25 +75,49 @@ void openArchive()
     writeSetting(pathSection, QLatin1String(Key::FileOpen), folderOfPath(*chosen));
     currentArchivePath = *chosen;
 
+    Form1 *previous = activeArchiveWindow();
     const ReuseChoice choice = chooseWindowFor(currentArchivePath);
-    if (choice.alreadyShown)
-        return;
-    const int slot = choice.slot;
+    if (!choice.alreadyShown)
+        listIntoSlot(choice.slot, previous);
+}
+
+bool listIntoSlot(int slot, Form1 *previous)
+{
     const bool existed = archiveWindows[slot] != nullptr;
     Form1 *window = archiveWindow(slot);
-    const QString before =
-        existed ? window->windowTitle() : ArchiveText::NewZipCaption + QString::number(slot);
+    const QString before = window->windowTitle();
     window->setTag(QString::number(slot));
     window->setChildSize(childWidth, childHeight);
     window->showWindow();
     window->setWindowTitle(captionForPath(currentArchivePath));
-    addRecentFile(captionForPath(currentArchivePath));
     unzipControl().set(Unzip::ArchivePath, currentArchivePath);
     listArchive();
-    // Nothing could be listed: the window stays empty.
-    if (window->List1->count() == 0)
+    if (window->List1->count() > 0) {
+        addRecentFile(captionForPath(currentArchivePath));
+        window->ButtonEnable();
+        return true;
+    }
+    // Nothing could be listed (the listing has said why): the windows stay as they were, and
+    // the file, not being an archive that opens, does not push one off the recent files.
+    if (!existed) {
+        slotClosed[slot] = true;
+        archiveWindows[slot] = nullptr;
+        window->discard();
+    } else if (before.left(7) == ArchiveText::EmptyCaptionPrefix) {
+        window->clearArchiveWindow();
+    } else {
+        // An archive without entries was shown: it is listed again.
         window->setWindowTitle(before);
-    window->ButtonEnable();
+        currentArchivePath = before;
+        listArchive();
+    }
+    Form1 *shown = previous ? previous : (existed ? window : nullptr);
+    if (shown) {
+        if (shown != window)
+            shown->bringToFront();
+        buttonEnableActive(*shown);
+    }
+    return false;
 }
 
 void newZipFile(Form1 &window)

@@ -8,6 +8,7 @@
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/OpenNew.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/frame/MDIForm1.h"
@@ -132,21 +133,10 @@ void openRecentFile(Form1 *window, int index)
         setWindowPointer(pointerOwner, Pointer::Default);
         return;
     }
+    Form1 *previous = activeArchiveWindow();
     const ReuseChoice choice = chooseWindowFor(currentArchivePath);
-    if (choice.alreadyShown) {
-        setWindowPointer(pointerOwner, Pointer::Default);
-        return;
-    }
-    Form1 *target = archiveWindow(choice.slot);
-    target->setTag(QString::number(choice.slot));
-    target->setChildSize(childWidth, childHeight);
-    target->showWindow();
-    target->setWindowTitle(captionForPath(currentArchivePath));
-    unzipControl().set(Unzip::ArchivePath, currentArchivePath);
-    listArchive();
-    addRecentFile(captionForPath(currentArchivePath));
-    // The archive may have gone into another window than the clicked one.
-    buttonEnableActive(*target);
+    if (!choice.alreadyShown)
+        listIntoSlot(choice.slot, previous);
     setWindowPointer(pointerOwner, Pointer::Default);
 }
 

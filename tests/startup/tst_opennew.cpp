@@ -20,8 +20,10 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +52,7 @@ private slots:
     void folderOfPath();
     void openRemembersFolder();
     void openChoosesWindow();
+    void openUnreadableLeavesWindowEmpty_data();
     void openUnreadableLeavesWindowEmpty();
     void selectionButtonsFollowOpenedWindow_data();
     void selectionButtonsFollowOpenedWindow();
@@ -189,20 +192,49 @@ void TestOpenNew::openChoosesWindow()
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), b);
 }
 
+void TestOpenNew::openUnreadableLeavesWindowEmpty_data()
+{
+    QTest::addColumn<bool>("shown"); // the active window shows an archive already
+    QTest::newRow("into the empty window") << false;
+    QTest::newRow("beside an archive") << true;
+}
+
+// A file that is no archive: the listing says so, and the windows stay as they were: no window
+// more, the status strip as before, nothing new in the recent files.
 void TestOpenNew::openUnreadableLeavesWindowEmpty()
 {
+    QFETCH(bool, shown);
+    const QString good = makeArchive("good.zip");
+    if (shown) {
+        responder->queueFileReply(good);
+        trigger(first(), 2);
+        QCOMPARE(first()->windowTitle(), good);
+    }
+    const QString statusBefore =
+        first()->Label11->text() + "|" + first()->Label14->text() + "|" + first()->Label17->text();
     const QString bad = dir->filePath("bad.zip");
     QFile file(bad);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("this is not an archive");
+    file.write(QByteArray(3000, 'x'));
     file.close();
-    responder->failOnUnexpected = false;
     responder->queueFileReply(bad);
+    responder->queueMessageReply(MsgBox::Ok);
     trigger(first(), 2);
-    QVERIFY(!responder->messages().isEmpty()); // the listing says what went wrong
-    QCOMPARE(first()->windowTitle(), QStringLiteral("New Zip File: 1"));
-    QCOMPARE(first()->List1->count(), 0);
-    QVERIFY(!first()->toolButton(5)->isEnabled());
+
+    QCOMPARE(responder->messages().size(), 1); // the listing says what went wrong
+    QVERIFY(responder->messages()[0].text.startsWith("UNZIP error: Error opening archive"));
+    QCOMPARE(openWindowCount(), 1);
+    QCOMPARE(mdiForm1()->mdiArea->subWindowList().size(), 1);
+    QCOMPARE(mdiForm1()->activeForm(), first());
+    QCOMPARE(first()->windowTitle(), shown ? good : QStringLiteral("New Zip File: 1"));
+    QCOMPARE(first()->List1->count(), shown ? 2 : 0);
+    QCOMPARE(first()->Label11->text() + "|" + first()->Label14->text() + "|" +
+                 first()->Label17->text(),
+             statusBefore);
+    QCOMPARE(first()->Label11->isEnabled(), shown);
+    QCOMPARE(first()->toolButton(5)->isEnabled(), shown);
+    QCOMPARE(mdiForm1()->Command1->isEnabled(), shown);
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), shown ? good : QString());
 }
 
 void TestOpenNew::selectionButtonsFollowOpenedWindow_data()

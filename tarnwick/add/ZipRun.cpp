@@ -200,8 +200,8 @@ void runZip(frmZip &form)
     if (staged && !staged->moveIntoPlace(&reason)) {
         showProgressBox(false);
         setWindowPointer(&form, Pointer::Default);
-        msgBox(addTargetPath + OpenNewText::CouldNotReplace + QLatin1Char('\n') + staged->path() +
-                   QStringLiteral(": ") + reason,
+        msgBox(withFailureDetail(addTargetPath + OpenNewText::CouldNotReplace,
+                                 {staged->path(), reason}),
                MsgBox::Exclamation);
         return;
     }

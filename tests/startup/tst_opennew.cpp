@@ -222,7 +222,8 @@ void TestOpenNew::openUnreadableLeavesWindowEmpty()
     trigger(first(), 2);
 
     QCOMPARE(responder->messages().size(), 1); // the listing says what went wrong
-    QVERIFY(responder->messages()[0].text.startsWith("UNZIP error: Error opening archive"));
+    QCOMPARE(responder->messages()[0].text,
+             "UNZIP error: Error opening archive\n" + bad + ": Not a zip archive");
     QCOMPARE(openWindowCount(), 1);
     QCOMPARE(mdiForm1()->mdiArea->subWindowList().size(), 1);
     QCOMPARE(mdiForm1()->activeForm(), first());

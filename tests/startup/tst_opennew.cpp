@@ -194,9 +194,12 @@ void TestOpenNew::openChoosesWindow()
 
 void TestOpenNew::openUnreadableLeavesWindowEmpty_data()
 {
-    QTest::addColumn<bool>("shown"); // the active window shows an archive already
-    QTest::newRow("into the empty window") << false;
-    QTest::newRow("beside an archive") << true;
+    QTest::addColumn<bool>("shown");  // the active window shows an archive already
+    QTest::addColumn<bool>("recent"); // chosen from the recent files, not the Open dialog
+    QTest::newRow("into the empty window") << false << false;
+    QTest::newRow("beside an archive") << true << false;
+    QTest::newRow("recent file, into the empty window") << false << true;
+    QTest::newRow("recent file, beside an archive") << true << true;
 }
 
 // A file that is no archive: the listing says so, and the windows stay as they were: no window
@@ -204,6 +207,7 @@ void TestOpenNew::openUnreadableLeavesWindowEmpty_data()
 void TestOpenNew::openUnreadableLeavesWindowEmpty()
 {
     QFETCH(bool, shown);
+    QFETCH(bool, recent);
     const QString good = makeArchive("good.zip");
     if (shown) {
         responder->queueFileReply(good);
@@ -217,9 +221,16 @@ void TestOpenNew::openUnreadableLeavesWindowEmpty()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(3000, 'x'));
     file.close();
-    responder->queueFileReply(bad);
+    if (recent)
+        addRecentFile(bad);
+    const QString recentBefore = readSetting("RecentFiles", "RecentFile1");
     responder->queueMessageReply(MsgBox::Ok);
-    trigger(first(), 2);
+    if (recent) {
+        first()->menuItem("mnuRecentFile", 1)->trigger();
+    } else {
+        responder->queueFileReply(bad);
+        trigger(first(), 2);
+    }
 
     QCOMPARE(responder->messages().size(), 1); // the listing says what went wrong
     QCOMPARE(responder->messages()[0].text,
@@ -235,7 +246,7 @@ void TestOpenNew::openUnreadableLeavesWindowEmpty()
     QCOMPARE(first()->Label11->isEnabled(), shown);
     QCOMPARE(first()->toolButton(5)->isEnabled(), shown);
     QCOMPARE(mdiForm1()->Command1->isEnabled(), shown);
-    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), shown ? good : QString());
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), recentBefore);
 }
 
 void TestOpenNew::selectionButtonsFollowOpenedWindow_data()

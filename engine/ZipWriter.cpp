@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -202,8 +203,10 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     options.ignoreMissing = job.action == Zip::Freshen;
     const ZipSelection::Result selection =
         ZipSelection::expand(ZipSelection::parseItemList(job.itemList), options);
-    if (selection.code != 0)
+    if (selection.code != 0) {
+        sink.failedOn(selection.failedItem, selection.code == ZipCode::FileNotFound ? ENOENT : 0);
         return selection.code;
+    }
 
     std::vector<Candidate> candidates;
     for (const ZipSelection::File &found : selection.files) {
@@ -212,10 +215,13 @@ int addFiles(const ZipJob &job, ZipSink &sink)
         // Non-blocking, so a pipe put in place of a listed file cannot stall the run.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 || ::fstat(fd, &c.info) != 0 || !S_ISREG(c.info.st_mode)) {
+            const int err = fd < 0 ? errno : (S_ISDIR(c.info.st_mode) ? EISDIR : 0);
             if (fd >= 0)
                 ::close(fd);
-            if (sink.ask(0, unreadableQuestion(found.diskPath)) != 1)
+            if (sink.ask(0, unreadableQuestion(found.diskPath)) != 1) {
+                sink.failedOn(found.diskPath, err);
                 return ZipCode::FileNotFound;
+            }
             continue;
         }
         ::close(fd);

@@ -193,7 +193,7 @@ void runZip(frmZip &form)
         // Say why; the dialog stays open with its list so the user can mend it and try again.
         showProgressBox(false);
         setWindowPointer(&form, Pointer::Default);
-        msgBox(zipMessage(result), MsgBox::Information);
+        msgBox(withFailureDetail(zipMessage(result), dz.lastFailure()), MsgBox::Information);
         return;
     }
     QString reason;

@@ -175,7 +175,7 @@ void deleteSelected()
     duz.set(ArchivePath, archive);
     duz.set(Action, Count);
     if (const int code = duz.get(ResultCode).toInt(); code != 0) {
-        msgBox(unzipMessageAsZip(code), MsgBox::Information);
+        msgBox(withFailureDetail(unzipMessageAsZip(code), duz.lastFailure()), MsgBox::Information);
         return;
     }
     const qint64 count = duz.get(EntryCount).toLongLong();
@@ -222,6 +222,7 @@ void deleteSelected()
     dz.set(Zip::ItemList, deleteItemList(names));
     dz.set(Zip::Action, Zip::Delete);
     const int code = dz.get(Zip::ResultCode).toInt();
+    const FailureDetail failure = dz.lastFailure();
     // The control's events show the bar; it goes again with the run.
     if (frame && !barShown)
         frame->pb->hide();
@@ -230,5 +231,5 @@ void deleteSelected()
     setApplicationPointer(Pointer::Default);
     // The listing shows what the archive holds; a run that failed also says why.
     if (code != 0)
-        msgBox(zipMessage(code), MsgBox::Information);
+        msgBox(withFailureDetail(zipMessage(code), failure), MsgBox::Information);
 }

@@ -75,6 +75,7 @@ void repairArchive(Form1 &window)
         dz.set(Action, Add);
     }
     const int code = dz.get(ResultCode).toInt();
+    const FailureDetail failure = dz.lastFailure();
     setWindowPointer(&window, Pointer::Default);
 
     // What the repair dropped is read back from the archive it wrote.
@@ -90,7 +91,8 @@ void repairArchive(Form1 &window)
     } else if (code == 0)
         msgBox(ExtractText::archiveIntact, MsgBox::Information);
     else
-        msgBox(MaintenanceText::repairFailed + zipErrorLookup(code), MsgBox::Exclamation);
+        msgBox(withFailureDetail(MaintenanceText::repairFailed + zipErrorLookup(code), failure),
+               MsgBox::Exclamation);
 
     // Dropped entries must not stay listed as if the archive still held them.
     if (code == 0 && active) {

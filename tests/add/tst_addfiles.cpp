@@ -31,6 +31,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -529,7 +532,9 @@ void TestAddFiles::newZipFileReplacesWhenComplete()
     window->menuItem("mnuFileItem", 1)->trigger();
 
     QCOMPARE(responder->messages().size(), 2);
-    QCOMPARE(responder->messages()[1].text, "ZIP error: " + zipErrorLookup(18));
+    QCOMPARE(responder->messages()[1].text,
+             "ZIP error: " + zipErrorLookup(18) + "\n" + folder +
+                 "/missing.txt: " + QString::fromLocal8Bit(strerror(ENOENT)));
     QCOMPARE(afterFailure, before);
     QVERIFY(!loadedZipForm());
     const auto tested = ArchiveBuilder::unzip({"-t", target});
@@ -633,7 +638,9 @@ void TestAddFiles::failedRunKeepsDialogAndList()
     QCOMPARE(responder->messages().size(), 2);
     QCOMPARE(responder->messages()[0].text, "ZIP error: " + zipErrorLookup(12));
     QCOMPARE(responder->messages()[0].flags, 64);
-    QCOMPARE(responder->messages()[1].text, "ZIP error: " + zipErrorLookup(18));
+    QCOMPARE(responder->messages()[1].text,
+             "ZIP error: " + zipErrorLookup(18) + "\n" + folder +
+                 "/missing.txt: " + QString::fromLocal8Bit(strerror(ENOENT)));
     QVERIFY(!zipErrorLookup(12).isEmpty() && !zipErrorLookup(18).isEmpty());
     QVERIFY(contents(archive) != before);
     QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt"}));

@@ -29,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -477,7 +480,8 @@ void TestDelete::countFailure()
 
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text,
-             "ZIP error: " + unzipErrorLookup(UnzipCode::FileNotFound));
+             "ZIP error: " + unzipErrorLookup(UnzipCode::FileNotFound) + "\n" + archive + ": " +
+                 QString::fromLocal8Bit(strerror(ENOENT)));
     QVERIFY(!unzipErrorLookup(UnzipCode::FileNotFound).isEmpty());
     QCOMPARE(responder->messages()[0].flags, 64);
     QVERIFY(!confirmation.shown);
@@ -507,7 +511,7 @@ void TestDelete::deleteFailureIsReported()
 
     QVERIFY(confirmation.shown);
     QCOMPARE(responder->messages().size(), 1);
-    QCOMPARE(responder->messages()[0].text, zipMessage(ZipCode::MissingArchive));
+    QCOMPARE(responder->messages()[0].text, "ZIP error: Missing or empty zip file\n" + archive);
     QCOMPARE(responder->messages()[0].flags, 64);
     QCOMPARE(w->List1->count(), 0);
 }

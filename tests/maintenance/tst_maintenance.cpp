@@ -189,7 +189,7 @@ void TestMaintenance::repair_data()
         << 48;
     QTest::newRow("local name differs, second pass") << "header" << all << intact << 64;
     QTest::newRow("not an archive")
-        << "garbage" << QStringList{} << "UNZIP error: " + zipErrorLookup(3) << 48;
+        << "garbage" << QStringList{} << "UNZIP error: " + zipErrorLookup(3) + "\nARCHIVE" << 48;
 }
 
 // The strict pass, then the lenient one when that fails; the outcome in the test's words; the
@@ -224,6 +224,8 @@ void TestMaintenance::repair()
     QVERIFY(runCommand(*w, "mnuActionItem", 4));
 
     QVERIFY(!fx.responder->messages().isEmpty());
+    // A failure names the archive on a second line.
+    message.replace("ARCHIVE", archive);
     QCOMPARE(fx.responder->messages()[0].text, message);
     QCOMPARE(fx.responder->messages()[0].flags, flags);
     QCOMPARE(windowPointer(w), int(Pointer::Default));

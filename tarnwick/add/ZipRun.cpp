@@ -75,11 +75,17 @@ void storeOptions(ZipControl &dz, const ZipOptions &o)
 }
 
 // The window that shows the archive after the run. From an archive window's own command it is
-// that window; otherwise the last open slot when it is empty, else a free one.
+// that window; a window showing the archive already (one that New replaced) shows the new one;
+// otherwise the last open slot when it is empty, else a free one.
 int receivingSlot()
 {
     if (addFromArchiveWindow == 1)
         return activeSlot;
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        const Form1 *window = archiveWindows[slot].data();
+        if (!slotClosed[slot] && window && window->windowTitle() == captionForPath(addTargetPath))
+            return slot;
+    }
     const int slot = openWindowCount();
     const Form1 *window = slot >= 1 && slot <= upperSlot() ? archiveWindows[slot].data() : nullptr;
     if (slot < 1 || (window && window->List1->count() > 0))

@@ -514,7 +514,10 @@ void TestAddFiles::newZipFileReplacesWhenComplete()
     QVERIFY(QDir().mkpath(dir->filePath("out")));
     QCOMPARE(ArchiveBuilder::zipFiles(folder, target, {"a.txt", "sub/c.txt"}).exitCode, 0);
     const QByteArray before = contents(target);
+    // Shown in window 1 while it is replaced: that window shows the new archive afterwards.
+    listCommandLineArchive(target);
     Form1 *window = archiveWindows[1];
+    QCOMPARE(window->List1->count(), 2);
     responder->queueFileReply(target);
     responder->queueMessageReply(MsgBox::Yes);
     responder->queueMessageReply(MsgBox::Ok);
@@ -545,6 +548,7 @@ void TestAddFiles::newZipFileReplacesWhenComplete()
              QStringList{"old.zip"});
     QCOMPARE(window->windowTitle(), target);
     QCOMPARE(rowsOf(window->List3), QStringList{"b.txt"});
+    QCOMPARE(openWindowCount(), 1);
     QVERIFY(!addReplacesTarget);
 }
 

@@ -188,6 +188,7 @@ void TestMaintenance::repair_data()
            "removed from it:\ndocs/two.txt"
         << 48;
     QTest::newRow("local name differs, second pass") << "header" << all << intact << 64;
+    QTest::newRow("data in front, named .zip") << "preamble" << all << intact << 64;
     QTest::newRow("not an archive")
         << "garbage" << QStringList{} << "UNZIP error: " + zipErrorLookup(3) + "\nARCHIVE" << 48;
 }
@@ -212,10 +213,13 @@ void TestMaintenance::repair()
         QCOMPARE(bytes.mid(30, 7), QByteArray("one.txt"));
         bytes[30] = 'O';
         QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", bytes));
+    } else if (damage == "preamble") {
+        QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", QByteArray(1000, 's') + before));
+        QCOMPARE(AB::zip({"-A", "-q", archive}).exitCode, 0);
     } else if (damage == "garbage") {
         QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", QByteArray(3000, 'g')));
     }
-    if (damage != "none")
+    if (damage != "none" && damage != "preamble")
         QVERIFY(!fx.peerTests(archive));
 
     fx.responder->queueMessageReply(MsgBox::Ok);
@@ -237,6 +241,8 @@ void TestMaintenance::repair()
         return;
     }
     QVERIFY(fx.peerTests(archive));
+    if (damage == "preamble")
+        QCOMPARE(AB::readFile(archive).left(1000), QByteArray(1000, 's'));
     QCOMPARE(fx.entryNames(archive), after);
     QCOMPARE(rowNames(w), after);
     QCOMPARE(fx.responder->messages().size(), 1);

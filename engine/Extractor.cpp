@@ -3,6 +3,7 @@
 #include "engine/AesAuthentication.h"
 #include "engine/CentralDirectory.h"
 #include "engine/EntryReader.h"
+#include "engine/FailureDetail.h"
 #include "engine/SafePath.h"
 #include "engine/SizeArithmetic.h"
 #include "engine/SplitEntryArchive.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <libdeflate.h>
@@ -93,9 +95,36 @@ struct FolderStamp
     std::int64_t mtime = 0;
 };
 
+// The system's error of the last failed write on this thread, for the failure's detail.
+thread_local int lastWriteErrno = 0;
+
 int codeForWriteErrno(int err)
 {
+    lastWriteErrno = err;
     return (err == ENOSPC || err == EDQUOT) ? UnzipCode::DiskFull : UnzipCode::CreateOutputFailed;
+}
+
+bool isWriteFailure(int code)
+{
+    return code == UnzipCode::CreateOutputFailed || code == UnzipCode::DiskFull;
+}
+
+// Why a folder could not be made: the error of making the first missing one on its path.
+int makeFolderErrno(const QString &folder)
+{
+    QString missing = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    for (;;) {
+        const QString parent = QFileInfo(missing).path();
+        if (parent == missing || QFileInfo::exists(parent) || QFileInfo(parent).isSymLink())
+            break;
+        missing = parent;
+    }
+    const QByteArray name = QFile::encodeName(missing);
+    if (::mkdir(name.constData(), 0700) == 0) {
+        ::rmdir(name.constData());
+        return 0;
+    }
+    return errno;
 }
 
 bool writeAll(int fd, const unsigned char *p, std::size_t n)
@@ -210,6 +239,8 @@ public:
     Run(const ExtractJob &job, ExtractSink &sink) : m_job(job), m_sink(sink) {}
     ~Run();
     int exec();
+    /// The file and the system's error of the failure exec() returned, when it was a write's.
+    std::pair<QString, int> writeFailure() const { return m_failure; }
 
 private:
     struct Worker
@@ -221,6 +252,7 @@ private:
         std::vector<unsigned char> block; // compressed data of neighbouring small entries
         std::uint64_t blockStart = 0;
         std::uint64_t pendingProgress = 0;
+        QByteArray writing; // the file (relative to the destination) being written
         ~Worker()
         {
             for (auto &f : folders)
@@ -280,6 +312,9 @@ private:
     std::atomic<std::uint64_t> m_done{0};
     int m_lastPercent = -1;
     int m_lastItem = -1;
+    std::vector<int> m_errnos;             // per job entry: the system's error of a failed write
+    std::vector<QByteArray> m_failedFiles; // per job entry: the file of a failed write
+    std::pair<QString, int> m_failure;
 };
 
 Run::~Run()
@@ -374,11 +409,15 @@ int Run::prepare()
 
     if (!m_job.testMode) {
         const QString dest = m_job.destination.isEmpty() ? QStringLiteral(".") : m_job.destination;
-        if (!QDir().mkpath(dest))
+        if (!QDir().mkpath(dest)) {
+            m_failure = {dest, makeFolderErrno(dest)};
             return UnzipCode::CreateOutputFailed;
+        }
         m_rootFd = ::open(QFile::encodeName(dest).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_rootFd < 0)
+        if (m_rootFd < 0) {
+            m_failure = {dest, errno};
             return UnzipCode::CreateOutputFailed;
+        }
     }
     return UnzipCode::Success;
 }
@@ -626,7 +665,7 @@ int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const Q
     struct stat st;
     if (::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode))
-            return UnzipCode::CreateOutputFailed;
+            return codeForWriteErrno(EISDIR);
         if (!confirmOverwrite(shown))
             return UnzipCode::Skipped;
     }
@@ -767,6 +806,7 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
     if (cancelled())
         return UnzipCode::Cancelled;
 
+    w.writing = path;
     if (folderEntry) {
         if (m_job.testMode || m_job.dropFolders || path.isEmpty())
             return warning;
@@ -788,6 +828,7 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
     const QByteArray leaf = slash < 0 ? path : path.mid(slash + 1);
     const QByteArray folders = m_job.dropFolders || slash < 0 ? QByteArray() : path.left(slash);
     const QByteArray &shown = m_job.dropFolders ? leaf : path;
+    w.writing = shown;
     int err = 0;
     const int dirFd = openFolder(w, folders, &err);
     if (dirFd < 0)
@@ -836,8 +877,14 @@ void Run::work()
             break;
         const auto [first, end] = m_batches[b];
         for (std::size_t pos = first; pos < end; ++pos) {
+            lastWriteErrno = 0;
+            w.writing.clear();
             const int code = handle(w, pos, end);
             m_codes[pos] = code;
+            if (isWriteFailure(code)) {
+                m_errnos[pos] = lastWriteErrno;
+                m_failedFiles[pos] = w.writing;
+            }
             addProgress(w, 1);
             if (code == UnzipCode::Cancelled)
                 m_stop = true;
@@ -875,6 +922,8 @@ int Run::exec()
         return code;
     addProgress(0);
     m_codes.assign(m_job.entries.size(), UnzipCode::Success);
+    m_errnos.assign(m_job.entries.size(), 0);
+    m_failedFiles.assign(m_job.entries.size(), QByteArray());
     unsigned wanted = unsigned(std::max(1, m_job.workers));
     if (m_job.testMode)
         wanted = std::max(wanted, std::min(std::thread::hardware_concurrency(), testWorkerLimit));
@@ -893,9 +942,15 @@ int Run::exec()
     addProgress(m_total);
     // A declined overwrite counts as success to the callers, so it must not hide a later failure.
     int result = UnzipCode::Success;
-    for (int code : m_codes) {
-        if (code != UnzipCode::Success && code != UnzipCode::Skipped)
+    for (std::size_t pos = 0; pos < m_codes.size(); ++pos) {
+        const int code = m_codes[pos];
+        if (code != UnzipCode::Success && code != UnzipCode::Skipped) {
+            if (isWriteFailure(code))
+                m_failure = {
+                    QDir(m_job.destination).filePath(QFile::decodeName(m_failedFiles[pos])),
+                    m_errnos[pos]};
             return code;
+        }
         if (code == UnzipCode::Skipped)
             result = code;
     }
@@ -904,8 +959,14 @@ int Run::exec()
 
 } // namespace
 
-int runExtraction(const ExtractJob &job, ExtractSink &sink)
+int runExtraction(const ExtractJob &job, ExtractSink &sink, FailureDetail *failure)
 {
     Run run(job, sink);
-    return run.exec();
+    const int code = run.exec();
+    if (failure && isWriteFailure(code)) {
+        const auto [path, err] = run.writeFailure();
+        failure->path = path;
+        failure->reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QString();
+    }
+    return code;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct CentralDirectory;
+struct FailureDetail;
 
 /// One extraction or test run over entries of an archive.
 struct ExtractJob
@@ -46,4 +47,6 @@ public:
 };
 
 /// Runs the job; returns the first failure's result code (UnzipCode), 0 when every entry went well.
-int runExtraction(const ExtractJob &job, ExtractSink &sink);
+/// When that failure is one of writing (28, 50) and `failure` is given, it receives the file that
+/// could not be written and the system's reason.
+int runExtraction(const ExtractJob &job, ExtractSink &sink, FailureDetail *failure = nullptr);

@@ -16,8 +16,14 @@
 #include <zip.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Properties that only the host's reset stores (5, 8, 10, 11, 14, 15, 18, 19, 22, 23, 35, 42,
 // 45, 46, 47, 49, 50) are accepted, kept and read back; nothing in the engine depends on them.
@@ -123,6 +129,38 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
                                                         : codeForDirectoryError(error);
 }
 
+// Why an archive could not be opened or read, as the system or libzip tells it; empty when
+// libzip reads the archive itself (the result code then says it all).
+QString openFailureReason(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat st;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (folder)
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    int error = 0;
+    zip_t *opened = zip_open(name.constData(), ZIP_RDONLY, &error);
+    if (opened) {
+        zip_discard(opened);
+        return {};
+    }
+    zip_error_t described;
+    zip_error_init_with_code(&described, error);
+    const QString reason = QString::fromLocal8Bit(zip_error_strerror(&described));
+    zip_error_fini(&described);
+    return reason;
+}
+
+bool isOpenFailure(int code)
+{
+    return code == UnzipCode::FileNotFound || code == UnzipCode::UnexpectedEnd ||
+           code == UnzipCode::StructureInvalid || code == UnzipCode::OpenArchiveFailed;
+}
+
 } // namespace
 
 struct UnzipControl::State
@@ -138,6 +176,7 @@ struct UnzipControl::State
     bool archiveStale = true; // property 1 stored since the archive was opened
     qint64 cursor = -1;
     QString comment;
+    FailureDetail failure; // of the last action
 
     qint64 number(Property p) const { return props[p].toLongLong(); }
     bool flag(Property p) const { return props[p].toBool(); }
@@ -168,6 +207,9 @@ int UnzipControl::State::open()
     int code = UnzipCode::Success;
     // A large directory takes a moment: keep the host's windows alive meanwhile.
     runner.run([&] { code = readDirectory(path, directory); });
+    // A file cut short is all the reason there is; libzip would call it no archive at all.
+    if (isOpenFailure(code))
+        failure = {path, code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
     return code;
 }
 
@@ -393,7 +435,11 @@ int UnzipControl::State::extract(UnzipControl *q)
             return event.reply;
         });
     int result = UnzipCode::Success;
-    runner.run([&] { result = runExtraction(job, sink); });
+    runner.run([&] { result = runExtraction(job, sink, &failure); });
+    if (isOpenFailure(result) && failure.isEmpty())
+        failure = {job.archivePath, result == UnzipCode::UnexpectedEnd
+                                        ? QString()
+                                        : openFailureReason(job.archivePath)};
     return result;
 }
 
@@ -417,6 +463,11 @@ void UnzipControl::requestCancel()
 void UnzipControl::setWorkerCount(int workers)
 {
     d->workers = qMax(1, workers);
+}
+
+FailureDetail UnzipControl::lastFailure() const
+{
+    return d->failure;
 }
 
 QVariant UnzipControl::get(Property property) const
@@ -449,6 +500,7 @@ void UnzipControl::set(Property property, const QVariant &value)
 
     const qint64 code = value.toLongLong();
     d->cancel = false;
+    d->failure = {};
     int result = UnzipCode::Success;
     switch (code) {
     case NoAction:

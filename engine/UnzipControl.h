@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FailureDetail.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -100,6 +102,11 @@ public:
     /// Threads that inflate and write during action 8 (default 2). A test run writes nothing
     /// and uses at least as many as the machine has cores, up to 8.
     void setWorkerCount(int workers);
+
+    /// What the last action knows about its failure: the archive that could not be opened or
+    /// read, or the file that could not be written, with the reason. Empty after a success and
+    /// when nothing more than the result code is known.
+    FailureDetail lastFailure() const;
 
 signals:
     void progress(int arg1, qint32 percent, int arg3);     ///< event 8: whole action, 0 to 100

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 // Properties outside the named ones are accepted, kept and read back; nothing depends on them.
@@ -77,6 +78,7 @@ struct ZipControl::State
     ActionRunner runner;
     std::atomic<bool> cancel{false};
     int workers = 2;
+    FailureDetail failure; // of the last action
 
     bool flag(Property p) const { return props[p].toBool(); }
     QString text(Property p) const { return props[p].toString(); }
@@ -117,9 +119,16 @@ namespace {
 class ControlSink : public ZipSink
 {
 public:
-    ControlSink(ZipControl *control, ActionRunner &runner, const std::atomic<bool> &cancel)
-        : control_(control), runner_(runner), cancel_(cancel)
+    ControlSink(ZipControl *control, ActionRunner &runner, const std::atomic<bool> &cancel,
+                FailureDetail &failure)
+        : control_(control), runner_(runner), cancel_(cancel), failure_(failure)
     {
+    }
+
+    void failedOn(const QString &path, int err) override
+    {
+        std::lock_guard lock(mutex_);
+        failure_ = {path, err ? QString::fromLocal8Bit(std::strerror(err)) : QString()};
     }
 
     void progress(int percent) override
@@ -159,6 +168,7 @@ private:
     ZipControl *control_;
     ActionRunner &runner_;
     const std::atomic<bool> &cancel_;
+    FailureDetail &failure_;
     std::mutex mutex_;
     int lastOverall_ = -1;
 };
@@ -186,6 +196,11 @@ void ZipControl::setWorkerCount(int workers)
     d->workers = qMax(1, workers);
 }
 
+FailureDetail ZipControl::lastFailure() const
+{
+    return d->failure;
+}
+
 QVariant ZipControl::get(Property property) const
 {
     if (property < 0 || property >= propertySlots)
@@ -209,6 +224,7 @@ void ZipControl::set(Property property, const QVariant &value)
 
     const int code = value.toInt();
     d->cancel = false;
+    d->failure = {};
     int result = ZipCode::Success;
     switch (code) {
     case NoAction:
@@ -218,8 +234,14 @@ void ZipControl::set(Property property, const QVariant &value)
     case Update:
     case Add: {
         const ZipJob job = d->job(code);
-        ControlSink sink(this, d->runner, d->cancel);
+        ControlSink sink(this, d->runner, d->cancel, d->failure);
         d->runner.run([&] { result = runZipJob(job, sink); });
+        // Failures of the archive itself name it; a declined question or nothing to do are no
+        // failure of a file.
+        if (result != ZipCode::Success && d->failure.isEmpty() && result != ZipCode::NotCompleted &&
+            result != ZipCode::NothingToDo && result != ZipCode::Cancelled &&
+            result != ZipCode::InvalidParameters && result != ZipCode::Busy)
+            d->failure = {job.archivePath, QString()};
         // The repair flags serve one repair: left set, the next add would repair instead.
         if (code == Add) {
             d->put(RepairFirst, false);

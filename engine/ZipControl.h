@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FailureDetail.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -103,6 +105,10 @@ public:
 
     /// Threads that compress while an action writes (default 2).
     void setWorkerCount(int workers);
+
+    /// What the last action knows about its failure: a file to add that is missing or cannot be
+    /// read, with the system's reason, or else the archive itself. Empty after a success.
+    FailureDetail lastFailure() const;
 
 signals:
     void progress(int arg1, qint32 percent, int arg3);     ///< event 8: whole action, 0 to 100

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -251,12 +252,16 @@ int addFiles(const ZipJob &job, ZipSink &sink)
     options.ignoreMissing = job.action == Zip::Freshen;
     const ZipSelection::Result selection =
         ZipSelection::expand(ZipSelection::parseItemList(job.itemList), options);
-    if (selection.code != 0)
+    if (selection.code != 0) {
+        sink.failedOn(selection.failedItem, selection.code == ZipCode::FileNotFound ? ENOENT : 0);
         return selection.code;
+    }
 
     for (const QString &folder : selection.unreadable) {
-        if (sink.ask(Zip::QuestionKind::Unreadable, folder, unreadableQuestion(folder)) != 1)
+        if (sink.ask(Zip::QuestionKind::Unreadable, folder, unreadableQuestion(folder)) != 1) {
+            sink.failedOn(folder, EACCES);
             return ZipCode::FileNotFound;
+        }
     }
     std::vector<Candidate> candidates;
     for (const ZipSelection::File &found : selection.files) {
@@ -265,11 +270,14 @@ int addFiles(const ZipJob &job, ZipSink &sink)
         // Non-blocking, so a pipe put in place of a listed file cannot stall the run.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 || ::fstat(fd, &c.info) != 0 || !S_ISREG(c.info.st_mode)) {
+            const int err = fd < 0 ? errno : (S_ISDIR(c.info.st_mode) ? EISDIR : 0);
             if (fd >= 0)
                 ::close(fd);
             if (sink.ask(Zip::QuestionKind::Unreadable, found.diskPath,
-                         unreadableQuestion(found.diskPath)) != 1)
+                         unreadableQuestion(found.diskPath)) != 1) {
+                sink.failedOn(found.diskPath, err);
                 return ZipCode::FileNotFound;
+            }
             continue;
         }
         ::close(fd);

@@ -41,6 +41,12 @@ public:
     /// A question for the host about `path`: returns its reply (1 yes, anything else no).
     virtual int ask(Zip::QuestionKind kind, const QString &path, const QString &message) = 0;
     virtual bool cancelled() const = 0;
+    /// The file the job is about to fail on, and the system's error (0 when there is none).
+    virtual void failedOn(const QString &path, int err)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(err);
+    }
 };
 
 /// Runs one action (freshen, delete, update, add or repair) to its end. Returns a ZipCode.

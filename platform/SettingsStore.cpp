@@ -79,6 +79,22 @@ bool setValue(const QString &section, const QString &key, const QString &text)
     return store.status() == QSettings::NoError;
 }
 
+bool remove(const QString &section, const QString &key)
+{
+    QSettings store = openStore();
+    const QString group = findName(store.childGroups(), section);
+    if (group.isEmpty())
+        return true;
+    store.beginGroup(group);
+    const QString name = findName(store.childKeys(), key);
+    if (name.isEmpty())
+        return true;
+    store.remove(name);
+    store.endGroup();
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
 QList<QPair<QString, QString>> section(const QString &section)
 {
     QList<QPair<QString, QString>> pairs;

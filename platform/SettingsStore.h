@@ -19,6 +19,8 @@ QString value(const QString &section, const QString &key);
 bool contains(const QString &section, const QString &key);
 /// Creates or replaces the value; false when the store could not be written.
 bool setValue(const QString &section, const QString &key, const QString &text);
+/// Removes the key (under any spelling); false when the store could not be written.
+bool remove(const QString &section, const QString &key);
 /// All (key, value) pairs of the section, keys sorted by name (the backend keeps no other
 /// order), so "RecentFile1".."RecentFile4" come in their numbered order. Empty when missing.
 QList<QPair<QString, QString>> section(const QString &section);

@@ -127,3 +127,13 @@ QString unzipMessageAsZip(int code)
 {
     return zipPrefix + unzipText(code);
 }
+
+QString withFailureDetail(const QString &message, const FailureDetail &detail)
+{
+    if (detail.isEmpty())
+        return message;
+    QString text = message + QLatin1Char('\n') + detail.path;
+    if (!detail.reason.isEmpty())
+        text += QStringLiteral(": ") + detail.reason;
+    return text;
+}

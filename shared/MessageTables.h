@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FailureDetail.h"
+
 #include <QString>
 
 #include <array>
@@ -26,3 +28,7 @@ QString zipMessage(int code);
 /// A failed unzip action reported under the zip prefix: "ZIP error: " and the unzip text (the
 /// delete command reports its count of the archive this way).
 QString unzipMessageAsZip(int code);
+
+/// `message` with the file it is about and the reason on a second line ("PATH: REASON", or the
+/// path alone when there is no reason); `message` alone when the detail is empty.
+QString withFailureDetail(const QString &message, const FailureDetail &detail);

@@ -19,6 +19,11 @@ bool writeSetting(const QString &section, const QString &key, const QString &tex
     return SettingsStore::setValue(section, key, text);
 }
 
+bool removeSetting(const QString &section, const QString &key)
+{
+    return SettingsStore::remove(section, key);
+}
+
 QList<QPair<QString, QString>> readSection(const QString &section)
 {
     return SettingsStore::section(section);

@@ -13,6 +13,8 @@
 QString readSetting(const QString &section, const QString &key);
 /// Creates or replaces the value (flushed to disk). False when the store could not be written.
 bool writeSetting(const QString &section, const QString &key, const QString &text);
+/// Removes the key; false when the store could not be written.
+bool removeSetting(const QString &section, const QString &key);
 /// The section's (key, value) pairs, keys sorted by name; empty when the section is missing.
 QList<QPair<QString, QString>> readSection(const QString &section);
 

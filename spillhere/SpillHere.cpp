@@ -24,5 +24,5 @@ int runSpillHere(const QStringList &arguments)
     loadErrorMessages();
     form.extractSelectedFiles();
     setApplicationPointer(Pointer::Default);
-    return finishSpill(form.duz()->get(Unzip::ResultCode).toInt());
+    return finishSpill(form.duz()->get(Unzip::ResultCode).toInt(), form.duz()->lastFailure());
 }

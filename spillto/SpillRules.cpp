@@ -28,11 +28,11 @@ QString commandLineOf(const QStringList &arguments)
     return arguments.join(QLatin1Char(' '));
 }
 
-int finishSpill(int resultCode)
+int finishSpill(int resultCode, const FailureDetail &detail)
 {
     if (resultCode == UnzipCode::Success || resultCode == UnzipCode::Skipped)
         return 0;
     // A failed extraction must not end as silently as a good one.
-    msgBox(unzipMessage(resultCode), MsgBox::Exclamation);
+    msgBox(withFailureDetail(unzipMessage(resultCode), detail), MsgBox::Exclamation);
     return 1;
 }

@@ -28,5 +28,5 @@ int runSpillTo(const QStringList &arguments)
     loadErrorMessages();
     form.extractSelectedFiles();
     setApplicationPointer(Pointer::Default);
-    return finishSpill(form.duz()->get(Unzip::ResultCode).toInt());
+    return finishSpill(form.duz()->get(Unzip::ResultCode).toInt(), form.duz()->lastFailure());
 }

@@ -17,6 +17,8 @@
 
 QString addTargetPath;
 qint16 addFromArchiveWindow = 0;
+bool addReplacesTarget = false;
+bool addRunWritten = false;
 
 namespace {
 
@@ -32,10 +34,14 @@ void showZipFormFor(const QString &archivePath)
 
 } // namespace
 
-void showAddFiles(Form1 &, const QString &newArchivePath)
+bool showAddFiles(Form1 &, const QString &newArchivePath, bool replacing)
 {
     addTargetPath = newArchivePath;
+    addReplacesTarget = replacing;
+    addRunWritten = false;
     showZipFormFor(addTargetPath);
+    addReplacesTarget = false;
+    return addRunWritten;
 }
 
 void addToZipFile(Form1 &window)

@@ -9,10 +9,12 @@
 #include "shared/Settings.h"
 #include "tarnwick/add/AddFiles.h"
 #include "tarnwick/add/AddTexts.h"
+#include "tarnwick/add/StagedArchive.h"
 #include "tarnwick/add/ZipAccess.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/OpenNewTexts.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/forms/frmZip.h"
@@ -25,6 +27,8 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -71,11 +75,17 @@ void storeOptions(ZipControl &dz, const ZipOptions &o)
 }
 
 // The window that shows the archive after the run. From an archive window's own command it is
-// that window; otherwise the last open slot when it is empty, else a free one.
+// that window; a window showing the archive already (one that New replaced) shows the new one;
+// otherwise the last open slot when it is empty, else a free one.
 int receivingSlot()
 {
     if (addFromArchiveWindow == 1)
         return activeSlot;
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        const Form1 *window = archiveWindows[slot].data();
+        if (!slotClosed[slot] && window && window->windowTitle() == captionForPath(addTargetPath))
+            return slot;
+    }
     const int slot = openWindowCount();
     const Form1 *window = slot >= 1 && slot <= upperSlot() ? archiveWindows[slot].data() : nullptr;
     if (slot < 1 || (window && window->List1->count() > 0))
@@ -138,8 +148,9 @@ void answerZipQuestion(Zip::Question &question)
     }
     if (question.flag == -1)
         question.reply = 1;
-    if (question.message.contains(QStringLiteral("EXE")) &&
-        question.message.contains(QStringLiteral("has a preamble")))
+    // Data in front of the entries (a self-extractor's program, or what "zip -A" keeps) stays in
+    // front whatever the file is named, so changing such an archive is as safe as any other.
+    if (question.message.contains(QStringLiteral("has a preamble")))
         question.reply = 1;
 }
 
@@ -165,6 +176,16 @@ void runZip(frmZip &form)
     if (ActiveZipOptions.zipAction == 0)
         ActiveZipOptions.zipAction = Zip::Add;
 
+    // A file being replaced stays until the new archive is complete: that one is written aside.
+    std::optional<StagedArchive> staged;
+    if (addReplacesTarget) {
+        staged.emplace(addTargetPath);
+        if (!staged->isValid()) {
+            msgBox(addTargetPath + OpenNewText::CouldNotReplace, MsgBox::Exclamation);
+            return;
+        }
+    }
+
     setWindowPointer(&form, Pointer::Hourglass);
     showProgressBox(true);
 
@@ -176,7 +197,7 @@ void runZip(frmZip &form)
     const QString items = itemList(entries);
     storeSelectionKind(dz, entries, wordCount(items));
     dz.set(Zip::ItemList, items);
-    dz.set(Zip::ArchivePath, addTargetPath);
+    dz.set(Zip::ArchivePath, staged ? staged->path() : addTargetPath);
     dz.set(Zip::Level, int(ActiveZipOptions.compressionLevel));
     dz.set(Zip::Action, int(ActiveZipOptions.zipAction));
 
@@ -185,9 +206,21 @@ void runZip(frmZip &form)
         // Say why; the dialog stays open with its list so the user can mend it and try again.
         showProgressBox(false);
         setWindowPointer(&form, Pointer::Default);
-        msgBox(zipMessage(result), MsgBox::Information);
+        msgBox(withFailureDetail(zipMessage(result), dz.lastFailure()), MsgBox::Information);
         return;
     }
+    QString reason;
+    if (staged && !staged->moveIntoPlace(&reason)) {
+        showProgressBox(false);
+        setWindowPointer(&form, Pointer::Default);
+        msgBox(withFailureDetail(addTargetPath + OpenNewText::CouldNotReplace,
+                                 {staged->path(), reason}),
+               MsgBox::Exclamation);
+        return;
+    }
+    // The old file is gone now; the dialog adds to the new archive from here on.
+    addReplacesTarget = false;
+    addRunWritten = true;
 
     waitPainting(1000);
     if (!addTargetPath.isEmpty()) {

@@ -24,7 +24,7 @@ void storeSelectionKind(ZipControl &control, const QStringList &entries, int wor
 
 /// The host's answer to the zip control's question (event 10): the title "Tarnwick"; for a file
 /// that cannot be read, the user's answer to whether to leave it out and go on; yes (1) for a
-/// notice (flag -1) and for a program file with a preamble, no (-1) otherwise.
+/// notice (flag -1) and for an archive with a preamble, whatever its name; no (-1) otherwise.
 void answerZipQuestion(Zip::Question &question);
 
 /// Waits `ms` milliseconds while windows keep painting; user input waits until it ends.

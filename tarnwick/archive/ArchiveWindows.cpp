@@ -130,3 +130,9 @@ Form1 *activeArchiveWindow()
     MDIForm1 *frame = mdiForm1();
     return frame ? frame->activeForm() : nullptr;
 }
+
+void buttonEnableActive(Form1 &fallback)
+{
+    Form1 *active = activeArchiveWindow();
+    (active ? *active : fallback).ButtonEnable();
+}

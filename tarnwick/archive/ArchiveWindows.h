@@ -62,3 +62,8 @@ void resetArchiveWindows();
 
 /// The archive window of the frame's active child, or nullptr.
 Form1 *activeArchiveWindow();
+
+/// ButtonEnable of the frame's active archive window, or of `fallback` when none is active. A
+/// command may have shown its archive in another window than the one it came from, and the
+/// frame's selection buttons must follow the window in front.
+void buttonEnableActive(Form1 &fallback);

@@ -340,6 +340,10 @@ void Form1::ButtonEnable()
         frame->Command1->setEnabled(enable);
         frame->Command2->setEnabled(enable);
     }
+    // The File menu's shortcuts (Close Window, Print) fire without the menu being opened: their
+    // states follow the window now, not the last opening of the menu.
+    if (!menus_.isEmpty())
+        updateFileMenu();
 }
 
 void Form1::setChildSize(int widthTwips, int heightTwips)

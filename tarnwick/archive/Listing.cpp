@@ -241,7 +241,7 @@ void listArchive()
     if (again == UnzipCode::Cancelled || again == UnzipCode::Skipped)
         return;
     if (code != 0)
-        msgBox(unzipMessage(code), MsgBox::Exclamation);
+        msgBox(withFailureDetail(unzipMessage(code), duz.lastFailure()), MsgBox::Exclamation);
 
     ListedEntries listed = readEntries(duz, count);
     if (!window)

@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 
@@ -24,7 +23,6 @@ namespace {
 using namespace OpenNewText;
 
 const QString pathSection = QLatin1String(Section::Path);
-const QLatin1String couldNotReplace(" could not be replaced.");
 
 QChar separator()
 {
@@ -77,25 +75,49 @@ void openArchive()
     writeSetting(pathSection, QLatin1String(Key::FileOpen), folderOfPath(*chosen));
     currentArchivePath = *chosen;
 
+    Form1 *previous = activeArchiveWindow();
     const ReuseChoice choice = chooseWindowFor(currentArchivePath);
-    if (choice.alreadyShown)
-        return;
-    const int slot = choice.slot;
+    if (!choice.alreadyShown)
+        listIntoSlot(choice.slot, previous);
+}
+
+bool listIntoSlot(int slot, Form1 *previous)
+{
     const bool existed = archiveWindows[slot] != nullptr;
     Form1 *window = archiveWindow(slot);
-    const QString before =
-        existed ? window->windowTitle() : ArchiveText::NewZipCaption + QString::number(slot);
+    const QString before = window->windowTitle();
     window->setTag(QString::number(slot));
     window->setChildSize(childWidth, childHeight);
     window->showWindow();
     window->setWindowTitle(captionForPath(currentArchivePath));
-    addRecentFile(captionForPath(currentArchivePath));
     unzipControl().set(Unzip::ArchivePath, currentArchivePath);
     listArchive();
-    // Nothing could be listed: the window stays empty.
-    if (window->List1->count() == 0)
+    if (window->List1->count() > 0) {
+        addRecentFile(captionForPath(currentArchivePath));
+        window->ButtonEnable();
+        return true;
+    }
+    // Nothing could be listed (the listing has said why): the windows stay as they were, and
+    // the file, not being an archive that opens, does not push one off the recent files.
+    if (!existed) {
+        slotClosed[slot] = true;
+        archiveWindows[slot] = nullptr;
+        window->discard();
+    } else if (before.left(7) == ArchiveText::EmptyCaptionPrefix) {
+        window->clearArchiveWindow();
+    } else {
+        // An archive without entries was shown: it is listed again.
         window->setWindowTitle(before);
-    window->ButtonEnable();
+        currentArchivePath = before;
+        listArchive();
+    }
+    Form1 *shown = previous ? previous : (existed ? window : nullptr);
+    if (shown) {
+        if (shown != window)
+            shown->bringToFront();
+        buttonEnableActive(*shown);
+    }
+    return false;
 }
 
 void newZipFile(Form1 &window)
@@ -103,6 +125,7 @@ void newZipFile(Form1 &window)
     ActiveZipOptions.zipAction = 4;
     const FileDialogRequest request = newRequest();
     QString name;
+    bool replacing = false;
     for (;;) {
         const std::optional<QString> chosen = openFileDialog(mdiForm1(), request);
         if (!chosen)
@@ -110,29 +133,30 @@ void newZipFile(Form1 &window)
         name = *chosen;
         addTargetPath = name;
         writeSetting(pathSection, QLatin1String(Key::FileNew), folderOfPath(name));
-        if (name.isEmpty() || !QFileInfo::exists(name))
+        const QFileInfo existing(name);
+        if (name.isEmpty() || (!existing.exists() && !existing.isSymLink()))
             break;
-        if (msgBox(name + AlreadyExists, MsgBox::YesNo | MsgBox::Question) == MsgBox::No) {
+        // No is the default: the old file is lost once the new archive takes its place.
+        if (msgBox(name + AlreadyExists,
+                   MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes) {
             window.ButtonEnable();
             continue;
         }
-        // Adding to an old file that is still there would mix its entries into the new one.
-        if (!QFile::remove(name)) {
-            msgBox(name + couldNotReplace, MsgBox::Exclamation);
+        // Only a file can be replaced; a folder of that name stays.
+        if (existing.isDir()) {
+            msgBox(name + CouldNotReplace, MsgBox::Exclamation);
             window.ButtonEnable();
             return;
         }
+        // The old file stays until the new archive is complete (the add run moves it over).
+        replacing = true;
         break;
     }
-    if (!name.isEmpty())
-        showAddFiles(window, name);
-    // A cancelled or failed add leaves no archive; it must not push a real one off the list.
-    if (!name.isEmpty() && QFileInfo(name).isFile())
+    // A cancelled or failed add makes no archive; it must not push a real one off the list.
+    if (!name.isEmpty() && showAddFiles(window, name, replacing) && QFileInfo(name).isFile())
         addRecentFile(name);
-    // The new archive may have gone into another window, activated while still empty: the
-    // buttons follow the window now in front.
-    Form1 *shown = activeArchiveWindow();
-    (shown ? *shown : window).ButtonEnable();
+    // The new archive may have gone into another window, activated while still empty.
+    buttonEnableActive(window);
 }
 
 void registerOpenNewCommands()
@@ -141,6 +165,6 @@ void registerOpenNewCommands()
     setCommandHandler(fileItem, 1, [](Form1 &window, int) { newZipFile(window); });
     setCommandHandler(fileItem, 2, [](Form1 &window, int) {
         openArchive();
-        window.ButtonEnable();
+        buttonEnableActive(window);
     });
 }

@@ -10,6 +10,12 @@ class Form1;
 /// archive already shown only brings its window to the front. Remembers the archive's folder.
 void openArchive();
 
+/// Shows `slot`'s window (made when the slot has none) and lists currentArchivePath in it, then
+/// adds it to the recent files; true when rows were listed. Otherwise the windows go back to how
+/// they were: a window made for it goes again, a reused one is empty (or shows its former
+/// archive) again, and `previous`, the window active before, is brought to the front.
+bool listIntoSlot(int slot, Form1 *previous);
+
 /// New Zip File: asks for the name of the archive to create (offering to replace an existing
 /// file), then hands it to the Add Files dialog. `window` is the archive window it came from.
 void newZipFile(Form1 &window);

@@ -15,4 +15,5 @@ inline constexpr QLatin1String AllPattern("*.*");
 inline constexpr QLatin1String NewFileName("NewZIP.zip");
 inline constexpr QLatin1String
     AlreadyExists(" already exists. Do you want to replace the existing file?");
+inline constexpr QLatin1String CouldNotReplace(" could not be replaced.");
 } // namespace OpenNewText

@@ -1,5 +1,7 @@
 #include "tarnwick/archive/PathCase.h"
 
+#include <QDir>
+
 namespace {
 constexpr Qt::CaseSensitivity pathCase =
 #ifdef Q_OS_WIN
@@ -17,4 +19,11 @@ QString captionForPath(const QString &path)
 bool samePath(const QString &a, const QString &b)
 {
     return a.compare(b, pathCase) == 0;
+}
+
+QString absoluteArchivePath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
 }

@@ -8,3 +8,7 @@ QString captionForPath(const QString &path);
 
 /// Whether two paths name the same file by the platform's letter-case rule.
 bool samePath(const QString &a, const QString &b);
+
+/// The full path of `path`, taken from the current folder when relative, without "." and ".."
+/// steps: one archive always has one caption.
+QString absoluteArchivePath(const QString &path);

@@ -16,9 +16,9 @@
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
+#include "tarnwick/maintenance/DeleteCommands.h"
 #include "tarnwick/maintenance/MaintenanceCommands.h"
 #include "tarnwick/maintenance/PrintListing.h"
-#include "tarnwick/maintenance/DeleteCommands.h"
 #include "tarnwick/preferences/PreferencesDialog.h"
 
 #include <QTimer>
@@ -66,8 +66,10 @@ MDIForm1 *startFrame(const QString &commandLine)
     return frame;
 }
 
-void listCommandLineArchive(const QString &path)
+void listCommandLineArchive(const QString &given)
 {
+    // Relative to the folder the program was started in, which is not where it stays.
+    const QString path = absoluteArchivePath(given);
     MDIForm1 *frame = mdiForm1();
     setWindowPointer(frame, Pointer::Hourglass);
     unzipControl().set(Unzip::ArchivePath, path);

@@ -15,5 +15,6 @@ void registerStartUpCommands();
 /// empty. Returns the frame, which deletes itself when closed.
 MDIForm1 *startFrame(const QString &commandLine);
 
-/// Lists the archive at `path` in window 1, as a path given on the command line is.
+/// Lists the archive at `path` in window 1, as a path given on the command line is; a relative
+/// path is made full first.
 void listCommandLineArchive(const QString &path);

@@ -57,7 +57,7 @@ void extractInto(const QString &archive, const QString &folder, qint64 entries)
         if (raw == UnzipCode::Cancelled)
             return;
         if (raw != 0 && raw != UnzipCode::Skipped) {
-            msgBox(unzipMessage(raw), MsgBox::Exclamation);
+            msgBox(withFailureDetail(unzipMessage(raw), duz.lastFailure()), MsgBox::Exclamation);
             return;
         }
     }

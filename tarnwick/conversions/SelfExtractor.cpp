@@ -139,6 +139,6 @@ void makeSelfExtractor(Form1 &window)
         // It was activated while still empty; its buttons follow the listed program.
         opened->ButtonEnable();
     }
-    window.ButtonEnable();
+    buttonEnableActive(window);
     setWindowPointer(&window, Pointer::Default);
 }

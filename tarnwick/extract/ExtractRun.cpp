@@ -113,7 +113,7 @@ void extractSelected(const QString &destinationText)
         code = readCode(duz);
         // A failed run of the whole archive says so, as a failed entry does.
         if (code != 0 && testMode != 1 && duz.get(ResultCode).toInt() != UnzipCode::Cancelled)
-            msgBox(unzipMessage(code), MsgBox::Exclamation);
+            msgBox(withFailureDetail(unzipMessage(code), duz.lastFailure()), MsgBox::Exclamation);
     } else {
         duz.set(AllSelected, false);
         duz.set(CurrentOnly, true);
@@ -132,7 +132,8 @@ void extractSelected(const QString &destinationText)
             if (raw == UnzipCode::Cancelled || raw == UnzipCode::Skipped)
                 return;
             if (code != 0)
-                msgBox(unzipMessage(code), MsgBox::Exclamation);
+                msgBox(withFailureDetail(unzipMessage(code), duz.lastFailure()),
+                       MsgBox::Exclamation);
         }
     }
 
@@ -140,7 +141,7 @@ void extractSelected(const QString &destinationText)
         if (code == 0)
             msgBox(ExtractText::archiveIntact, MsgBox::Information);
         else
-            msgBox(unzipMessage(code), MsgBox::Exclamation);
+            msgBox(withFailureDetail(unzipMessage(code), duz.lastFailure()), MsgBox::Exclamation);
     }
 }
 

@@ -77,7 +77,7 @@ QString extractForViewing(const QString &archive, const QString &entry, const QS
         return {};
     failed = raw != 0;
     if (failed)
-        msgBox(unzipMessage(raw), MsgBox::Exclamation);
+        msgBox(withFailureDetail(unzipMessage(raw), duz.lastFailure()), MsgBox::Exclamation);
     // The engine takes "\" as a separator too.
     const auto cut =
         std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));

@@ -8,6 +8,7 @@
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/OpenNew.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/frame/MDIForm1.h"
@@ -65,6 +66,38 @@ void addRecentFile(const QString &path)
     rebuildRecentMenus();
 }
 
+void renameRecentFile(const QString &oldPath, const QString &newPath)
+{
+    const QString section = QLatin1String(Section::RecentFiles);
+    QStringList kept{newPath};
+    for (int i = 1; i <= Key::RecentFileCount; ++i) {
+        const QString entry = readRecent(i);
+        if (!entry.isEmpty() && !samePath(entry, oldPath) && !samePath(entry, newPath))
+            kept.append(entry);
+    }
+    for (int i = 1; i <= Key::RecentFileCount; ++i) {
+        if (i <= kept.size())
+            writeSetting(section, recentKey(i), kept[i - 1]);
+        else
+            removeSetting(section, recentKey(i));
+    }
+    rebuildRecentMenus();
+    // The list may have become shorter: entries past its end would offer a name now gone.
+    QList<Form1 *> windows;
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        if (archiveWindows[slot] && !slotClosed[slot])
+            windows.append(archiveWindows[slot]);
+    }
+    for (int i = int(kept.size()) + 1; i <= Key::RecentFileCount; ++i) {
+        if (MDIForm1 *frame = mdiForm1())
+            if (QAction *entry = frame->menuItem(recentItem, i))
+                entry->setVisible(false);
+        for (Form1 *window : std::as_const(windows))
+            if (QAction *entry = window->menuItem(recentItem, i))
+                entry->setVisible(false);
+    }
+}
+
 void rebuildRecentMenus()
 {
     if (readRecent(1).isEmpty())
@@ -100,21 +133,10 @@ void openRecentFile(Form1 *window, int index)
         setWindowPointer(pointerOwner, Pointer::Default);
         return;
     }
+    Form1 *previous = activeArchiveWindow();
     const ReuseChoice choice = chooseWindowFor(currentArchivePath);
-    if (choice.alreadyShown) {
-        setWindowPointer(pointerOwner, Pointer::Default);
-        return;
-    }
-    Form1 *target = archiveWindow(choice.slot);
-    target->setTag(QString::number(choice.slot));
-    target->setChildSize(childWidth, childHeight);
-    target->showWindow();
-    target->setWindowTitle(captionForPath(currentArchivePath));
-    unzipControl().set(Unzip::ArchivePath, currentArchivePath);
-    listArchive();
-    addRecentFile(captionForPath(currentArchivePath));
-    // The clicked window's buttons; from the frame's own menu, the window just shown.
-    (window ? window : target)->ButtonEnable();
+    if (!choice.alreadyShown)
+        listIntoSlot(choice.slot, previous);
     setWindowPointer(pointerOwner, Pointer::Default);
 }
 

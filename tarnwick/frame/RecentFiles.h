@@ -12,6 +12,10 @@ void pushRecentFile(const QString &path);
 /// pushRecentFile, then rebuildRecentMenus.
 void addRecentFile(const QString &path);
 
+/// A renamed archive: `newPath` becomes the most recent entry and `oldPath`, which names no
+/// file any more, leaves the list; the menus are rebuilt.
+void renameRecentFile(const QString &oldPath, const QString &newPath);
+
 /// Writes the recent-file entries of the frame and of every open archive window from the store.
 /// While the list is empty the entries keep what they showed.
 void rebuildRecentMenus();

@@ -119,13 +119,14 @@ void CommentEditor::addComment()
     dz.set(ArchivePath, active->windowTitle());
     dz.set(Action, Freshen);
     const int code = dz.get(ResultCode).toInt();
+    const FailureDetail failure = dz.lastFailure();
 
     currentArchivePath = active->windowTitle();
     listArchive();
     setWindowPointer(&form_, Pointer::Default);
     if (code != 0) {
         // The text stays in the window, so it is not lost with a comment that was not written.
-        msgBox(zipMessage(code), MsgBox::Exclamation);
+        msgBox(withFailureDetail(zipMessage(code), failure), MsgBox::Exclamation);
         return;
     }
     unloadZipForm();

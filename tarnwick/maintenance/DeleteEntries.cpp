@@ -17,8 +17,8 @@
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/maintenance/DeleteTexts.h"
+#include "tarnwick/maintenance/RecycleFiles.h"
 
-#include <QFile>
 #include <QHash>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -118,13 +118,14 @@ QString deleteItemList(const Zip::EntryNames &entries)
     return list;
 }
 
-// Every row selected: the archive file itself goes, and the window shows no archive.
+// Every row selected: the archive file itself goes to the trash, where it can be restored
+// from, and the window shows no archive. No is the default: a stray Enter keeps the archive.
 void deleteArchiveFile(Form1 &window, const QString &archive)
 {
-    if (msgBox(DeleteText::allSelectedQuestion(archive), MsgBox::YesNo | MsgBox::Question) !=
-        MsgBox::Yes)
+    if (msgBox(DeleteText::allSelectedQuestion(archive),
+               MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes)
         return;
-    if (!QFile::remove(archive)) {
+    if (moveFilesToTrash({archive}) != Recycle::Done) {
         msgBox(DeleteText::couldNotDelete(archive), MsgBox::Critical);
         setApplicationPointer(Pointer::Default);
         return;
@@ -179,7 +180,7 @@ void deleteSelected()
     duz.set(ArchivePath, archive);
     duz.set(Action, Count);
     if (const int code = duz.get(ResultCode).toInt(); code != 0) {
-        msgBox(unzipMessageAsZip(code), MsgBox::Information);
+        msgBox(withFailureDetail(unzipMessageAsZip(code), duz.lastFailure()), MsgBox::Information);
         return;
     }
     const qint64 count = duz.get(EntryCount).toLongLong();
@@ -218,6 +219,7 @@ void deleteSelected()
     dz.set(Zip::ExactEntries, QVariant::fromValue(chosen));
     dz.set(Zip::Action, Zip::Delete);
     const int code = dz.get(Zip::ResultCode).toInt();
+    const FailureDetail failure = dz.lastFailure();
     // The control's events show the bar; it goes again with the run.
     if (frame && !barShown)
         frame->pb->hide();
@@ -226,5 +228,5 @@ void deleteSelected()
     setApplicationPointer(Pointer::Default);
     // The listing shows what the archive holds; a run that failed also says why.
     if (code != 0)
-        msgBox(zipMessage(code), MsgBox::Information);
+        msgBox(withFailureDetail(zipMessage(code), failure), MsgBox::Information);
 }

@@ -37,8 +37,14 @@ Recycle::Result recycleFiles(const QStringList &paths)
 {
     if (paths.isEmpty())
         return Recycle::Done;
-    if (msgBox(DeleteText::trashQuestion(paths), MsgBox::YesNo | MsgBox::Question) != MsgBox::Yes)
+    if (msgBox(DeleteText::trashQuestion(paths),
+               MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes)
         return Recycle::Declined;
+    return moveFilesToTrash(paths);
+}
+
+Recycle::Result moveFilesToTrash(const QStringList &paths)
+{
     Recycle::Result result = Recycle::Done;
     for (const QString &path : paths) {
         if (!moveToTrash(path))

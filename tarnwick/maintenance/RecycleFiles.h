@@ -12,5 +12,9 @@ enum Result : int {
 } // namespace Recycle
 
 /// Moves `paths` to the desktop trash, where they can be restored from. The trash asks nothing
-/// itself, so the user is asked first (Yes/No) about all of them at once.
+/// itself, so the user is asked first (Yes/No, No the default) about all of them at once.
 Recycle::Result recycleFiles(const QStringList &paths);
+
+/// Moves `paths` to the desktop trash without asking: for callers that have asked already.
+/// Done or Failed.
+Recycle::Result moveFilesToTrash(const QStringList &paths);

@@ -56,5 +56,6 @@ void renameArchive(Form1 &window)
     window.setWindowTitle(captionForPath(newName));
     activeSlot = window.tag().toInt();
     listArchive();
-    addRecentFile(newName);
+    // The old name names no file any more: the new one takes its place in the list.
+    renameRecentFile(caption, newName);
 }

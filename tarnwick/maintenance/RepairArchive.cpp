@@ -1,5 +1,6 @@
 #include "tarnwick/maintenance/RepairArchive.h"
 
+#include "engine/UnzipControl.h"
 #include "engine/ZipControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"
@@ -9,8 +10,45 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/ExtractTexts.h"
 #include "tarnwick/maintenance/MaintenanceTexts.h"
+
+#include <optional>
+
+namespace {
+
+// The stored names of the archive's entries, one per entry; nothing when its directory cannot
+// be read.
+std::optional<QStringList> storedNamesOf(const QString &archive)
+{
+    using namespace Unzip;
+    UnzipControl &duz = unzipControl();
+    duz.set(ArchivePath, archive);
+    duz.set(Action, Count);
+    if (duz.get(ResultCode).toInt() != 0)
+        return std::nullopt;
+    const qint64 count = duz.get(EntryCount).toLongLong();
+    QStringList names;
+    names.reserve(count);
+    for (qint64 i = 0; i < count; ++i) {
+        duz.set(Action, NextEntry);
+        names.append(duz.get(StoredName).toString());
+    }
+    return names;
+}
+
+// The entries of `before` that `after` no longer holds, each name counted once per entry.
+QStringList droppedEntries(const QStringList &before, const QStringList &after)
+{
+    QStringList dropped = before;
+    for (const QString &name : after)
+        dropped.removeOne(name);
+    return dropped;
+}
+
+} // namespace
 
 qint16 repairMultiVolume(qint16 multipleDisks, qint16 current)
 {
@@ -26,6 +64,7 @@ void repairArchive(Form1 &window)
     ZipControl &dz = zipControl();
     Form1 *active = activeArchiveWindow();
     const QString archive = (active ? active : &window)->windowTitle();
+    const std::optional<QStringList> before = storedNamesOf(archive);
     dz.set(ArchivePath, archive);
     dz.set(MultiVolume, int(repairMultiVolume(ActiveZipOptions.multipleDisks,
                                               qint16(dz.get(MultiVolume).toInt()))));
@@ -36,12 +75,24 @@ void repairArchive(Form1 &window)
         dz.set(Action, Add);
     }
     const int code = dz.get(ResultCode).toInt();
+    const FailureDetail failure = dz.lastFailure();
     setWindowPointer(&window, Pointer::Default);
 
-    if (code == 0)
+    // What the repair dropped is read back from the archive it wrote.
+    const std::optional<QStringList> after =
+        code == 0 && before ? storedNamesOf(archive) : std::nullopt;
+    const QStringList dropped = after ? droppedEntries(*before, *after) : QStringList();
+    if (!dropped.isEmpty()) {
+        QStringList shown;
+        for (const QString &name : dropped)
+            shown.append(toBackslashes(name));
+        msgBox(MaintenanceText::repairDropped + QLatin1Char('\n') + shown.join(QLatin1Char('\n')),
+               MsgBox::Exclamation);
+    } else if (code == 0)
         msgBox(ExtractText::archiveIntact, MsgBox::Information);
     else
-        msgBox(MaintenanceText::repairFailed + zipErrorLookup(code), MsgBox::Exclamation);
+        msgBox(withFailureDetail(MaintenanceText::repairFailed + zipErrorLookup(code), failure),
+               MsgBox::Exclamation);
 
     // Dropped entries must not stay listed as if the archive still held them.
     if (code == 0 && active) {

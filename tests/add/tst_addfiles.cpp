@@ -32,6 +32,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -105,6 +108,7 @@ private slots:
     void newArchiveThroughDialog();
     void newArchiveWhileWindowShowsOne();
     void newZipFileCommand();
+    void newZipFileReplacesWhenComplete();
     void addToListedArchive();
     void addToEmptyWindowOpensNothing();
     void failedRunKeepsDialogAndList();
@@ -229,8 +233,8 @@ void TestAddFiles::questionReplies_data()
     QTest::newRow("program with preamble")
         << 0 << "The EXE file /x/setup.exe has a preamble of 100 bytes" << 1;
     QTest::newRow("archive with preamble")
-        << 0 << "The file /x/a.zip has a preamble of 9 bytes" << -1;
-    QTest::newRow("letter case counts") << 0 << "the exe file has a preamble" << -1;
+        << 0 << "The file /x/a.zip has a preamble of 9 bytes" << 1;
+    QTest::newRow("letter case counts") << 0 << "the file HAS A PREAMBLE" << -1;
     QTest::newRow("unreadable file") << 0 << "Cannot read /x/a. Leave it out and go on?" << -1;
 }
 
@@ -501,6 +505,55 @@ void TestAddFiles::newZipFileCommand()
     QCOMPARE(readSetting("RecentFiles", "RecentFile2"), made);
 }
 
+// Replacing an existing archive: the old file stays, untouched, through a failed run; the one
+// that succeeds puts an archive of only the new entries in its place and leaves nothing else.
+void TestAddFiles::newZipFileReplacesWhenComplete()
+{
+    registerOpenNewCommands();
+    const QString folder = writeFolder();
+    QVERIFY(!folder.isEmpty());
+    const QString target = dir->filePath("out/old.zip");
+    QVERIFY(QDir().mkpath(dir->filePath("out")));
+    QCOMPARE(ArchiveBuilder::zipFiles(folder, target, {"a.txt", "sub/c.txt"}).exitCode, 0);
+    const QByteArray before = contents(target);
+    // Shown in window 1 while it is replaced: that window shows the new archive afterwards.
+    listCommandLineArchive(target);
+    Form1 *window = archiveWindows[1];
+    QCOMPARE(window->List1->count(), 2);
+    responder->queueFileReply(target);
+    responder->queueMessageReply(MsgBox::Yes);
+    responder->queueMessageReply(MsgBox::Ok);
+    QByteArray afterFailure;
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<frmZip *>(modal);
+        QVERIFY(form);
+        form->ui->List1->addItem(folder + "/missing.txt");
+        form->ui->cmdOK->click();
+        afterFailure = contents(target);
+        form->ui->List1->clear();
+        addFiles(form, folder, {"b.txt"});
+        form->ui->cmdOK->click();
+    });
+    window->menuItem("mnuFileItem", 1)->trigger();
+
+    QCOMPARE(responder->messages().size(), 2);
+    QCOMPARE(responder->messages()[1].text,
+             "ZIP error: " + zipErrorLookup(18) + "\n" + folder +
+                 "/missing.txt: " + QString::fromLocal8Bit(strerror(ENOENT)));
+    QCOMPARE(afterFailure, before);
+    QVERIFY(!loadedZipForm());
+    const auto tested = ArchiveBuilder::unzip({"-t", target});
+    QVERIFY2(tested.exitCode == 0, tested.output.constData());
+    QCOMPARE(entryNames(target), QStringList{"b.txt"});
+    QCOMPARE(QDir(dir->filePath("out"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"old.zip"});
+    QCOMPARE(window->windowTitle(), target);
+    QCOMPARE(rowsOf(window->List3), QStringList{"b.txt"});
+    QCOMPARE(openWindowCount(), 1);
+    QVERIFY(!addReplacesTarget);
+}
+
 void TestAddFiles::addToListedArchive()
 {
     const QString folder = writeFolder();
@@ -591,7 +644,9 @@ void TestAddFiles::failedRunKeepsDialogAndList()
     QCOMPARE(responder->messages().size(), 2);
     QCOMPARE(responder->messages()[0].text, "ZIP error: " + zipErrorLookup(12));
     QCOMPARE(responder->messages()[0].flags, 64);
-    QCOMPARE(responder->messages()[1].text, "ZIP error: " + zipErrorLookup(18));
+    QCOMPARE(responder->messages()[1].text,
+             "ZIP error: " + zipErrorLookup(18) + "\n" + folder +
+                 "/missing.txt: " + QString::fromLocal8Bit(strerror(ENOENT)));
     QVERIFY(!zipErrorLookup(12).isEmpty() && !zipErrorLookup(18).isEmpty());
     QVERIFY(contents(archive) != before);
     QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt"}));

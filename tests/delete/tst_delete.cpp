@@ -30,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -71,6 +74,8 @@ private slots:
     void deletesOneOfTwins_data();
     void deletesOneOfTwins();
     void windowKeepsItsOwnArchive();
+    void archiveWithPreamble_data();
+    void archiveWithPreamble();
     void deleteZipFile_data();
     void deleteZipFile();
     void trashRefusesTheFile();
@@ -85,6 +90,10 @@ private:
     // Runs `act` on the next modal dialog; a dialog nobody expects is closed and fails the test.
     void onModal(std::function<void(QDialog *)> act);
     QStringList companions(const Form1 *window) const;
+    // Puts a file where the trash keeps its files, so nothing can be moved there, and makes a
+    // fresh folder current: Qt then falls back to it, and the file must not stay there. Returns
+    // that folder (empty on failure); the caller restores the current folder.
+    QString breakTrash();
 
     std::unique_ptr<TempHome> home;
     std::unique_ptr<QTemporaryDir> dir;
@@ -205,6 +214,17 @@ QStringList TestDelete::companions(const Form1 *window) const
     for (int i = 0; i < window->List3->count(); ++i)
         names.append(window->List3->item(i)->text());
     return names;
+}
+
+QString TestDelete::breakTrash()
+{
+    if (!QDir(home->trashDir()).removeRecursively() ||
+        !ArchiveBuilder::writeFile(home->dataDir(), "Trash", "not a folder"))
+        return {};
+    const QString elsewhere = dir->filePath("current");
+    if (!QDir().mkpath(elsewhere) || !QDir::setCurrent(elsewhere))
+        return {};
+    return elsewhere;
 }
 
 void TestDelete::onModal(std::function<void(QDialog *)> act)
@@ -381,11 +401,13 @@ void TestDelete::wholeArchive_data()
 }
 
 // Every row selected: the question is about the archive file itself, and Form2 never shows.
+// Yes moves the archive to the trash, from where it can be restored; No is the default answer.
 void TestDelete::wholeArchive()
 {
     QFETCH(int, reply);
     const QString archive = makeArchive(threeFiles);
     QVERIFY(!archive.isEmpty());
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
     Form1 *w = listed(archive);
     w->List1->selectAll();
     w->List1->setCurrentRow(1, QItemSelectionModel::NoUpdate);
@@ -396,15 +418,22 @@ void TestDelete::wholeArchive()
     QCOMPARE(responder->messages()[0].text,
              "You have selected all of the items in ZIP File " + archive +
                  ". Do you want to delete this ZIP file from your disk?");
-    QCOMPARE(responder->messages()[0].flags, 36);
+    // Yes/No (4), question (32), second button the default (256).
+    QCOMPARE(responder->messages()[0].flags, 4 + 32 + 256);
+    const QString trashed = home->trashDir() + "/files/archive.zip";
     if (reply == MsgBox::No) {
         QCOMPARE(entriesOf(archive).size(), 3);
+        QVERIFY(!QFileInfo::exists(trashed));
         QCOMPARE(w->windowTitle(), archive);
         QCOMPARE(w->List1->count(), 3);
         QVERIFY(w->toolButton(4)->isEnabled());
         return;
     }
     QVERIFY(!QFileInfo::exists(archive));
+    QCOMPARE(ArchiveBuilder::readFile(trashed), bytes);
+    const QByteArray info =
+        ArchiveBuilder::readFile(home->trashDir() + "/info/archive.zip.trashinfo");
+    QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(archive, "/")), info.constData());
     QCOMPARE(w->windowTitle(), "New Zip File: 1");
     QVERIFY(w->showsNoArchive());
     QCOMPARE(w->List1->count(), 0);
@@ -412,32 +441,31 @@ void TestDelete::wholeArchive()
     QVERIFY(!w->Label17->isEnabled());
     for (int i = 1; i <= 8; ++i)
         QCOMPARE(w->toolButton(i)->isEnabled() ? i : -i, (i == 2 || i == 3) ? i : -i);
-    // The trash was not involved: the file is gone for good, as the question said.
-    QVERIFY(QDir(home->trashDir() + "/files").isEmpty());
     QCOMPARE(windowPointer(w), int(Pointer::Default));
 }
 
+// Agreed to, but the trash cannot take the archive: the user is told and the window stays.
 void TestDelete::wholeArchiveCannotGo()
 {
     const QString archive = makeArchive(threeFiles);
     QVERIFY(!archive.isEmpty());
+    const QByteArray bytes = ArchiveBuilder::readFile(archive);
     Form1 *w = listed(archive);
     w->List1->selectAll();
     w->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    // By the time the user answers, a folder stands where the archive was: it cannot be removed
-    // as a file.
-    responder->queueMessageHandler([&](const QString &, int) {
-        QFile::remove(archive);
-        QDir().mkpath(archive + "/inside");
-        return int(MsgBox::Yes);
-    });
+    const QString here = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(here); });
+    const QString elsewhere = breakTrash();
+    QVERIFY(!elsewhere.isEmpty());
+    responder->queueMessageReply(MsgBox::Yes);
     responder->queueMessageReply(MsgBox::Ok);
     QVERIFY(runCommand(*w, "mnuActionItem", 2));
 
     QCOMPARE(responder->messages().size(), 2);
     QCOMPARE(responder->messages()[1].text, "File " + archive + " could not be deleted!");
     QCOMPARE(responder->messages()[1].flags, 16);
-    QVERIFY(QFileInfo(archive).isDir());
+    QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QCOMPARE(w->windowTitle(), archive);
     QCOMPARE(w->List1->count(), 3);
 }
@@ -455,7 +483,8 @@ void TestDelete::countFailure()
 
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text,
-             "ZIP error: " + unzipErrorLookup(UnzipCode::FileNotFound));
+             "ZIP error: " + unzipErrorLookup(UnzipCode::FileNotFound) + "\n" + archive + ": " +
+                 QString::fromLocal8Bit(strerror(ENOENT)));
     QVERIFY(!unzipErrorLookup(UnzipCode::FileNotFound).isEmpty());
     QCOMPARE(responder->messages()[0].flags, 64);
     QVERIFY(!confirmation.shown);
@@ -485,7 +514,7 @@ void TestDelete::deleteFailureIsReported()
 
     QVERIFY(confirmation.shown);
     QCOMPARE(responder->messages().size(), 1);
-    QCOMPARE(responder->messages()[0].text, zipMessage(ZipCode::MissingArchive));
+    QCOMPARE(responder->messages()[0].text, "ZIP error: Missing or empty zip file\n" + archive);
     QCOMPARE(responder->messages()[0].flags, 64);
     QCOMPARE(w->List1->count(), 0);
 }
@@ -617,6 +646,38 @@ void TestDelete::windowKeepsItsOwnArchive()
     QCOMPARE(w2->List1->count(), 2);
 }
 
+void TestDelete::archiveWithPreamble_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("named .zip") << "joined.zip";
+    QTest::newRow("named .EXE") << "SETUP.EXE";
+}
+
+// Data in front of the entries, as "zip -A" or a self-extractor leaves it: deleting works the
+// same whatever the file is named, and the data stays in front.
+void TestDelete::archiveWithPreamble()
+{
+    QFETCH(QString, name);
+    const QString plain = makeArchive(threeFiles, "plain.zip");
+    QVERIFY(!plain.isEmpty());
+    const QByteArray stub = ArchiveBuilder::randomBytes(2048, 7);
+    QVERIFY(ArchiveBuilder::writeFile(dir->path(), name, stub + ArchiveBuilder::readFile(plain)));
+    const QString archive = dir->filePath(name);
+    QCOMPARE(ArchiveBuilder::zip({"-A", "-q", archive}).exitCode, 0);
+    QVERIFY(archiveTests(archive));
+    Form1 *w = listed(archive);
+    select(w, {"one.txt"}, "one.txt");
+    answerConfirmation(true);
+    QVERIFY(runCommand(*w, "mnuActionItem", 2));
+
+    QVERIFY(confirmation.shown);
+    QCOMPARE(responder->messages().size(), 0);
+    QCOMPARE(entriesOf(archive), (QStringList{"Docs/Two.TXT", "three.txt"}));
+    QVERIFY(archiveTests(archive));
+    QCOMPARE(ArchiveBuilder::readFile(archive).left(stub.size()), stub);
+    QCOMPARE(companions(w), (QStringList{"Docs/Two.TXT", "three.txt"}));
+}
+
 void TestDelete::deleteZipFile_data()
 {
     QTest::addColumn<int>("reply");
@@ -637,7 +698,7 @@ void TestDelete::deleteZipFile()
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text,
              "Are you sure you want to move \"" + archive + "\" to the trash?");
-    QCOMPARE(responder->messages()[0].flags, 36);
+    QCOMPARE(responder->messages()[0].flags, 4 + 32 + 256);
     const QString trashed = home->trashDir() + "/files/archive.zip";
     if (reply == MsgBox::No) {
         QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
@@ -667,14 +728,10 @@ void TestDelete::trashRefusesTheFile()
     QVERIFY(!archive.isEmpty());
     Form1 *w = listed(archive);
     const QByteArray bytes = ArchiveBuilder::readFile(archive);
-    // A file where the trash keeps its files: nothing can be moved there.
-    QVERIFY(QDir(home->trashDir()).removeRecursively());
-    QVERIFY(ArchiveBuilder::writeFile(home->dataDir(), "Trash", "not a folder"));
-    // Qt then falls back to the current folder; the file must not stay there.
     const QString here = QDir::currentPath();
-    const QString elsewhere = dir->filePath("current");
-    QVERIFY(QDir().mkpath(elsewhere) && QDir::setCurrent(elsewhere));
     const auto back = qScopeGuard([&] { QDir::setCurrent(here); });
+    const QString elsewhere = breakTrash();
+    QVERIFY(!elsewhere.isEmpty());
     responder->queueMessageReply(MsgBox::Yes);
     responder->queueMessageReply(MsgBox::Ok);
     QVERIFY(runCommand(*w, "mnuFileItem", 8));

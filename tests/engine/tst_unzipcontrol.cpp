@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Unzip;
 using EngineFixtures::python;
 
@@ -128,6 +131,8 @@ private slots:
     void archiveChangeReopens();
     void openErrors_data();
     void openErrors();
+    void writeFailureNamesTheFile_data();
+    void writeFailureNamesTheFile();
 
     void patternMatching_data();
     void patternMatching();
@@ -456,13 +461,18 @@ void TestUnzipControl::openErrors_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
-    QTest::newRow("missing") << "missing" << int(UnzipCode::FileNotFound);
-    QTest::newRow("empty path") << "empty path" << int(UnzipCode::FileNotFound);
-    QTest::newRow("text file") << "text" << int(UnzipCode::OpenArchiveFailed);
-    QTest::newRow("empty file") << "empty" << int(UnzipCode::OpenArchiveFailed);
-    QTest::newRow("folder") << "folder" << int(UnzipCode::OpenArchiveFailed);
-    QTest::newRow("cut in half") << "truncated" << int(UnzipCode::UnexpectedEnd);
-    QTest::newRow("damaged directory") << "damaged" << int(UnzipCode::StructureInvalid);
+    QTest::addColumn<QString>("reason"); // lastFailure's, for the archive's path; "-": no detail
+    const auto system = [](int err) { return QString::fromLocal8Bit(strerror(err)); };
+    QTest::newRow("missing") << "missing" << int(UnzipCode::FileNotFound) << system(ENOENT);
+    QTest::newRow("empty path") << "empty path" << int(UnzipCode::FileNotFound) << "-";
+    QTest::newRow("text file") << "text" << int(UnzipCode::OpenArchiveFailed)
+                               << "Not a zip archive";
+    QTest::newRow("empty file") << "empty" << int(UnzipCode::OpenArchiveFailed)
+                                << "Not a zip archive";
+    QTest::newRow("folder") << "folder" << int(UnzipCode::OpenArchiveFailed) << system(EISDIR);
+    QTest::newRow("cut in half") << "truncated" << int(UnzipCode::UnexpectedEnd) << "";
+    QTest::newRow("damaged directory")
+        << "damaged" << int(UnzipCode::StructureInvalid) << "Not a zip archive";
 }
 
 void TestUnzipControl::openErrors()
@@ -487,13 +497,66 @@ void TestUnzipControl::openErrors()
         else
             QVERIFY(EngineFixtures::flipByte(archive, bytes.indexOf("PK\x01\x02") + 2));
     }
+    QFETCH(QString, reason);
     UnzipControl control;
     control.set(ArchivePath, archive);
     QCOMPARE(run(control, Count), code);
     QCOMPARE(control.get(EntryCount).toLongLong(), 0);
+    const auto detail = [&] {
+        const FailureDetail failure = control.lastFailure();
+        return failure.isEmpty() ? QStringLiteral("-") : failure.path + " | " + failure.reason;
+    };
+    const QString expected = reason == "-" ? reason : archive + " | " + reason;
+    QCOMPARE(detail(), expected);
     // The other actions on the same archive answer the same.
     QCOMPARE(run(control, NextEntry), code);
     QCOMPARE(run(control, Extract), code);
+    QCOMPARE(detail(), expected);
+    // A success forgets the failure.
+    control.set(ArchivePath, three);
+    QCOMPARE(run(control, Count), 0);
+    QVERIFY(control.lastFailure().isEmpty());
+}
+
+void TestUnzipControl::writeFailureNamesTheFile_data()
+{
+    QTest::addColumn<QString>("blocked"); // what stands in the way, under the work folder
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("path"); // lastFailure's
+    QTest::addColumn<int>("err");
+    QTest::newRow("destination below a file") << "file"
+                                              << "file/out"
+                                              << "file/out" << ENOTDIR;
+    QTest::newRow("entry's folder is a file") << "out/docs"
+                                              << "out"
+                                              << "out/docs/c.txt" << ENOTDIR;
+    QTest::newRow("folder where a file goes") << "out/b.log/"
+                                              << "out"
+                                              << "out/b.log" << EISDIR;
+}
+
+// A file that cannot be written: code 28, and the control names it with the system's reason.
+void TestUnzipControl::writeFailureNamesTheFile()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, destination);
+    QFETCH(QString, path);
+    QFETCH(int, err);
+    QTemporaryDir work;
+    if (blocked.endsWith('/'))
+        QVERIFY(QDir().mkpath(work.filePath(blocked + "inside")));
+    else
+        QVERIFY(ArchiveBuilder::writeFile(work.path(), blocked, "in the way"));
+    UnzipControl control;
+    control.set(ArchivePath, three);
+    control.set(Destination, work.filePath(destination));
+    control.set(EntrySpec, "*.*");
+    control.set(AllSelected, true);
+    control.set(Action, Extract);
+    QCOMPARE(resultOf(control), int(UnzipCode::CreateOutputFailed));
+    const FailureDetail failure = control.lastFailure();
+    QCOMPARE(failure.path, work.filePath(path));
+    QCOMPARE(failure.reason, QString::fromLocal8Bit(strerror(err)));
 }
 
 void TestUnzipControl::patternMatching_data()

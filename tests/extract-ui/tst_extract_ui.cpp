@@ -30,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -127,6 +130,8 @@ private slots:
     void folderStructure();
     void decryptCode_data();
     void decryptCode();
+    void unwritableFileIsNamed_data();
+    void unwritableFileIsNamed();
     void destinationText_data();
     void destinationText();
     void missingDestination_data();
@@ -448,6 +453,37 @@ void TestExtractUi::decryptCode()
         QVERIFY(!unzipErrorLookup(code).isEmpty());
         QCOMPARE(responder->messages()[0].flags, 48);
     }
+}
+
+void TestExtractUi::unwritableFileIsNamed_data()
+{
+    QTest::addColumn<QStringList>("selected"); // empty: every row
+    QTest::newRow("whole archive") << QStringList();
+    QTest::newRow("one entry") << QStringList{"docs/c.txt"};
+}
+
+// A file where the entry's folder should be: the message names the file that could not be
+// written and the system's reason under the table's text.
+void TestExtractUi::unwritableFileIsNamed()
+{
+    QFETCH(QStringList, selected);
+    const QString archive = makeArchive({{"a.txt", "first"}, {"docs/c.txt", "second"}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    if (selected.isEmpty())
+        w->List1->selectAll();
+    else
+        selectEntries(w, selected);
+    const QString dest = dir->filePath("out");
+    QVERIFY(ArchiveBuilder::writeFile(dest, "docs", "in the way"));
+    responder->queueMessageReply(MsgBox::Ok);
+    extractTo(w, dest + "/*.*");
+
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             "UNZIP error: Error creating output file\n" + dest +
+                 "/docs/c.txt: " + QString::fromLocal8Bit(strerror(ENOTDIR)));
+    QCOMPARE(responder->messages()[0].flags, 48);
 }
 
 void TestExtractUi::destinationText_data()

@@ -211,7 +211,7 @@ void TestCommentPathInfo::commentNotWritten()
     QVERIFY(runCommand(*w, "mnuViewItem", 2));
     QVERIFY(stayedOpen);
     QCOMPARE(fx.responder->messages().size(), 1);
-    QCOMPARE(fx.responder->messages()[0].text, zipMessage(13));
+    QCOMPARE(fx.responder->messages()[0].text, zipMessage(13) + "\n" + archive);
     QCOMPARE(fx.responder->messages()[0].flags, 48);
     QVERIFY(!QFile::exists(archive));
 }

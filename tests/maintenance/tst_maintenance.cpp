@@ -12,9 +12,11 @@
 #include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/forms/Form3.h"
 #include "tarnwick/forms/FormsUi.h"
+#include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/maintenance/RenameArchive.h"
 #include "tarnwick/maintenance/RepairArchive.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -181,10 +183,14 @@ void TestMaintenance::repair_data()
     const QStringList all{"one.txt", "docs/two.txt", "three.txt"};
     QTest::newRow("intact") << "none" << all << intact << 64;
     QTest::newRow("damaged entry dropped")
-        << "data" << QStringList{"one.txt", "three.txt"} << intact << 64;
+        << "data" << QStringList{"one.txt", "three.txt"}
+        << "The archive was repaired, but these damaged files could not be read and were "
+           "removed from it:\ndocs/two.txt"
+        << 48;
     QTest::newRow("local name differs, second pass") << "header" << all << intact << 64;
+    QTest::newRow("data in front, named .zip") << "preamble" << all << intact << 64;
     QTest::newRow("not an archive")
-        << "garbage" << QStringList{} << "UNZIP error: " + zipErrorLookup(3) << 48;
+        << "garbage" << QStringList{} << "UNZIP error: " + zipErrorLookup(3) + "\nARCHIVE" << 48;
 }
 
 // The strict pass, then the lenient one when that fails; the outcome in the test's words; the
@@ -207,10 +213,13 @@ void TestMaintenance::repair()
         QCOMPARE(bytes.mid(30, 7), QByteArray("one.txt"));
         bytes[30] = 'O';
         QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", bytes));
+    } else if (damage == "preamble") {
+        QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", QByteArray(1000, 's') + before));
+        QCOMPARE(AB::zip({"-A", "-q", archive}).exitCode, 0);
     } else if (damage == "garbage") {
         QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", QByteArray(3000, 'g')));
     }
-    if (damage != "none")
+    if (damage != "none" && damage != "preamble")
         QVERIFY(!fx.peerTests(archive));
 
     fx.responder->queueMessageReply(MsgBox::Ok);
@@ -219,6 +228,8 @@ void TestMaintenance::repair()
     QVERIFY(runCommand(*w, "mnuActionItem", 4));
 
     QVERIFY(!fx.responder->messages().isEmpty());
+    // A failure names the archive on a second line.
+    message.replace("ARCHIVE", archive);
     QCOMPARE(fx.responder->messages()[0].text, message);
     QCOMPARE(fx.responder->messages()[0].flags, flags);
     QCOMPARE(windowPointer(w), int(Pointer::Default));
@@ -230,6 +241,8 @@ void TestMaintenance::repair()
         return;
     }
     QVERIFY(fx.peerTests(archive));
+    if (damage == "preamble")
+        QCOMPARE(AB::readFile(archive).left(1000), QByteArray(1000, 's'));
     QCOMPARE(fx.entryNames(archive), after);
     QCOMPARE(rowNames(w), after);
     QCOMPARE(fx.responder->messages().size(), 1);
@@ -258,8 +271,20 @@ void TestMaintenance::rename()
     QVERIFY(AB::writeFile(fx.dir->path(), "taken.zip", "not mine"));
     QVERIFY(QFile::link(fx.dir->filePath("nowhere"), fx.dir->filePath("link.zip")));
     QVERIFY(QDir().mkpath(fx.dir->filePath("sub")));
+    // The recent files: another archive, and the new name from an earlier archive of that name.
+    const QString other = fx.dir->filePath("other.zip");
+    const QString target = fx.dir->filePath(expected);
+    addRecentFile(other);
+    if (!expected.isEmpty())
+        addRecentFile(target);
     Form1 *w = fx.listed(archive);
     ActiveZipOptions.zipAction = 3;
+    const auto recentFiles = [] {
+        QStringList entries;
+        for (const auto &entry : readSection("RecentFiles"))
+            entries.append(entry.second);
+        return entries;
+    };
 
     fx.responder->queueFileReply(chosen.isEmpty() ? std::nullopt
                                                   : std::optional(fx.dir->filePath(chosen)));
@@ -288,9 +313,9 @@ void TestMaintenance::rename()
         QCOMPARE(AB::readFile(fx.dir->filePath("taken.zip")), QByteArray("not mine"));
         QVERIFY(QFileInfo(fx.dir->filePath("link.zip")).isSymLink());
         QCOMPARE(w->windowTitle(), archive);
+        QCOMPARE(recentFiles(), (QStringList{archive, other}));
         return;
     }
-    const QString target = fx.dir->filePath(expected);
     QVERIFY(!QFile::exists(archive));
     QCOMPARE(AB::readFile(target), bytes);
     QVERIFY(fx.responder->messages().isEmpty());
@@ -298,7 +323,11 @@ void TestMaintenance::rename()
     QCOMPARE(currentArchivePath, target);
     QCOMPARE(w->Label11->text(), QFileInfo(target).fileName());
     QCOMPARE(w->List1->count(), 3);
-    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), target);
+    // The old name leaves the list and the new one is at its top, once.
+    QCOMPARE(recentFiles(), (QStringList{target, other}));
+    QCOMPARE(w->menuItem("mnuRecentFile", 1)->text(), "&1 " + target);
+    QCOMPARE(w->menuItem("mnuRecentFile", 2)->text(), "&2 " + other);
+    QVERIFY(!w->menuItem("mnuRecentFile", 3)->isVisible());
 }
 
 // A file that went away behind the window cannot be renamed: said so, and nothing changes.

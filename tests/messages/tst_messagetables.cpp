@@ -74,6 +74,90 @@ private slots:
         QCOMPARE(zip ? zipMessage(code) : unzipMessage(code), prefix + text);
     }
 
+    // Every entry of both tables, empty ones included, against the texts as written down for
+    // the two controls (not the program's own table).
+    void wholeTables()
+    {
+        const QStringList unzip{"",
+                                "",
+                                "Unexpected end of zip file",
+                                "Zip file structure invalid",
+                                "Out of memory",
+                                "Out of memory",
+                                "",
+                                "",
+                                "",
+                                "File not found",
+                                "",
+                                "No files to test, UNZIP_EXTRACT, etc.",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "Index out of bounds",
+                                "",
+                                "",
+                                "Error creating output file",
+                                "Error opening archive",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "Bad CRC",
+                                "Application cancelled operation",
+                                "File skipped, encrypted",
+                                "File skipped, unknown compression method",
+                                "",
+                                "Bad or missing decrypt code",
+                                "Busy, can't enter now",
+                                "Can't UNZIP_EXTRACT a Volume ID item",
+                                "Command syntax error",
+                                "Operation cancelled",
+                                "Operation skipped",
+                                "Disk full"};
+        const QStringList zip{"",
+                              "Busy, can't enter now",
+                              "Unexpected end of zip file",
+                              "Zip file structure invalid",
+                              "Out of memory",
+                              "Internal logic error",
+                              "Entry too big to split",
+                              "Invalid comment format",
+                              "Zip file invalid or insufficient memory",
+                              "Application cancelled operation",
+                              "Temporary file failure",
+                              "Input file read failure",
+                              "Nothing to do!",
+                              "Missing or empty zip file",
+                              "Output file write failure, possible disk full",
+                              "Could not create output file",
+                              "Invalid control parameters",
+                              "Could not complete operation",
+                              "File not found or no read permission",
+                              "Media Error",
+                              "Invalid Multi-Volume control parameters",
+                              "Improper usage of Multi-Volume Zip file"};
+        QCOMPARE(unzip.size(), 51);
+        QCOMPARE(zip.size(), 22);
+        loadErrorMessages();
+        QCOMPARE(QStringList(unzipErrorText.begin(), unzipErrorText.end()), unzip);
+        QCOMPARE(QStringList(zipErrorText.begin(), zipErrorText.end()), zip);
+    }
+
     void engineCodesTakeTheEngineText()
     {
         for (int code = UnzipCode::FirstEngineCode; code <= UnzipCode::LastEngineCode; ++code) {

@@ -17,6 +17,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 Q_DECLARE_METATYPE(SpillKind)
 
 namespace {
@@ -296,23 +299,28 @@ private slots:
     {
         QTest::addColumn<SpillKind>("kind");
         QTest::addColumn<QByteArray>("contents");  // empty: no file at all
-        QTest::addColumn<QStringList>("messages"); // any of these
+        QTest::addColumn<QStringList>("messages"); // the first line, any of these
+        QTest::addColumn<QString>("reason");       // after the archive's path on the second line
         const QStringList notFound{"UNZIP error: File not found"};
         const QStringList notAnArchive{"UNZIP error: Zip file structure invalid",
                                        "UNZIP error: Error opening archive"};
-        QTest::newRow("spillto, missing") << SpillKind::To << QByteArray() << notFound;
-        QTest::newRow("spillhere, missing") << SpillKind::Here << QByteArray() << notFound;
+        const QString noFile = ": " + QString::fromLocal8Bit(strerror(ENOENT));
+        QTest::newRow("spillto, missing") << SpillKind::To << QByteArray() << notFound << noFile;
+        QTest::newRow("spillhere, missing")
+            << SpillKind::Here << QByteArray() << notFound << noFile;
         QTest::newRow("spillhere, not an archive")
-            << SpillKind::Here << QByteArray(300, 'x') << notAnArchive;
+            << SpillKind::Here << QByteArray(300, 'x') << notAnArchive << ": Not a zip archive";
         QTest::newRow("spillto, truncated")
             << SpillKind::To << QByteArray("truncated")
-            << QStringList{"UNZIP error: Unexpected end of zip file"};
+            << QStringList{"UNZIP error: Unexpected end of zip file"} << QString();
     }
+    // The table's text first, then the archive and why it failed.
     void failuresAreReported()
     {
         QFETCH(SpillKind, kind);
         QFETCH(QByteArray, contents);
         QFETCH(QStringList, messages);
+        QFETCH(QString, reason);
         const QString archive = home_->root() + "/data/Bad.zip";
         if (contents == "truncated") {
             makeArchive(archive);
@@ -329,8 +337,10 @@ private slots:
         ShownWindows windows;
         QVERIFY(run(kind, {archive}) != 0);
         QCOMPARE(responder.messages().size(), 1);
-        QVERIFY2(messages.contains(responder.messages()[0].text),
-                 qPrintable(responder.messages()[0].text));
+        const QStringList lines = responder.messages()[0].text.split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(messages.contains(lines[0]), qPrintable(lines[0]));
+        QCOMPARE(lines[1], archive + reason);
         QCOMPARE(responder.messages()[0].flags, int(MsgBox::Exclamation));
         QCOMPARE(windows.shown.size(), 1);
     }

@@ -1,5 +1,6 @@
 // Opening an archive from the file dialog and naming a new one: the dialog requests, the
 // remembered folders, the window each archive goes into, and the replace question.
+#include "ArchiveBuilder.h"
 #include "ModalDriver.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
@@ -14,12 +15,16 @@
 #include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/frame/StartUpFrame.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,7 +52,10 @@ private slots:
     void folderOfPath();
     void openRemembersFolder();
     void openChoosesWindow();
+    void openUnreadableLeavesWindowEmpty_data();
     void openUnreadableLeavesWindowEmpty();
+    void selectionButtonsFollowOpenedWindow_data();
+    void selectionButtonsFollowOpenedWindow();
     void newFirstFolder_data();
     void newFirstFolder();
     void newExistingNameNo();
@@ -184,20 +192,100 @@ void TestOpenNew::openChoosesWindow()
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), b);
 }
 
+void TestOpenNew::openUnreadableLeavesWindowEmpty_data()
+{
+    QTest::addColumn<bool>("shown");  // the active window shows an archive already
+    QTest::addColumn<bool>("recent"); // chosen from the recent files, not the Open dialog
+    QTest::newRow("into the empty window") << false << false;
+    QTest::newRow("beside an archive") << true << false;
+    QTest::newRow("recent file, into the empty window") << false << true;
+    QTest::newRow("recent file, beside an archive") << true << true;
+}
+
+// A file that is no archive: the listing says so, and the windows stay as they were: no window
+// more, the status strip as before, nothing new in the recent files.
 void TestOpenNew::openUnreadableLeavesWindowEmpty()
 {
+    QFETCH(bool, shown);
+    QFETCH(bool, recent);
+    const QString good = makeArchive("good.zip");
+    if (shown) {
+        responder->queueFileReply(good);
+        trigger(first(), 2);
+        QCOMPARE(first()->windowTitle(), good);
+    }
+    const QString statusBefore =
+        first()->Label11->text() + "|" + first()->Label14->text() + "|" + first()->Label17->text();
     const QString bad = dir->filePath("bad.zip");
     QFile file(bad);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("this is not an archive");
+    file.write(QByteArray(3000, 'x'));
     file.close();
-    responder->failOnUnexpected = false;
-    responder->queueFileReply(bad);
-    trigger(first(), 2);
-    QVERIFY(!responder->messages().isEmpty()); // the listing says what went wrong
-    QCOMPARE(first()->windowTitle(), QStringLiteral("New Zip File: 1"));
-    QCOMPARE(first()->List1->count(), 0);
-    QVERIFY(!first()->toolButton(5)->isEnabled());
+    if (recent)
+        addRecentFile(bad);
+    const QString recentBefore = readSetting("RecentFiles", "RecentFile1");
+    responder->queueMessageReply(MsgBox::Ok);
+    if (recent) {
+        first()->menuItem("mnuRecentFile", 1)->trigger();
+    } else {
+        responder->queueFileReply(bad);
+        trigger(first(), 2);
+    }
+
+    QCOMPARE(responder->messages().size(), 1); // the listing says what went wrong
+    QCOMPARE(responder->messages()[0].text,
+             "UNZIP error: Error opening archive\n" + bad + ": Not a zip archive");
+    QCOMPARE(openWindowCount(), 1);
+    QCOMPARE(mdiForm1()->mdiArea->subWindowList().size(), 1);
+    QCOMPARE(mdiForm1()->activeForm(), first());
+    QCOMPARE(first()->windowTitle(), shown ? good : QStringLiteral("New Zip File: 1"));
+    QCOMPARE(first()->List1->count(), shown ? 2 : 0);
+    QCOMPARE(first()->Label11->text() + "|" + first()->Label14->text() + "|" +
+                 first()->Label17->text(),
+             statusBefore);
+    QCOMPARE(first()->Label11->isEnabled(), shown);
+    QCOMPARE(first()->toolButton(5)->isEnabled(), shown);
+    QCOMPARE(mdiForm1()->Command1->isEnabled(), shown);
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), recentBefore);
+}
+
+void TestOpenNew::selectionButtonsFollowOpenedWindow_data()
+{
+    QTest::addColumn<bool>("recent");
+    QTest::newRow("Open Zip File") << false;
+    QTest::newRow("recent file") << true;
+}
+
+// From the empty window 1, with window 2 showing an archive, the next archive goes into a
+// fresh window 3; the frame's Select All and Select None follow that window, not window 1.
+void TestOpenNew::selectionButtonsFollowOpenedWindow()
+{
+    QFETCH(bool, recent);
+    const QString a = makeArchive("a.zip");
+    const QString b = makeArchive("b.zip");
+    newArchiveWindow();
+    responder->queueFileReply(a);
+    trigger(archiveWindows[2], 2);
+    QCOMPARE(archiveWindows[2]->windowTitle(), a);
+    first()->bringToFront();
+    QVERIFY(!mdiForm1()->Command1->isEnabled());
+    if (recent) {
+        addRecentFile(b);
+        first()->menuItem("mnuRecentFile", 1)->trigger();
+    } else {
+        responder->queueFileReply(b);
+        trigger(first(), 2);
+    }
+
+    QCOMPARE(upperSlot(), 3);
+    QCOMPARE(archiveWindows[3]->windowTitle(), b);
+    QCOMPARE(mdiForm1()->activeForm(), archiveWindows[3].data());
+    QVERIFY(mdiForm1()->Command1->isEnabled());
+    QVERIFY(mdiForm1()->Command2->isEnabled());
+    mdiForm1()->Command1->click();
+    QCOMPARE(countSelected(archiveWindows[3]->List1), 2);
+    mdiForm1()->Command2->click();
+    QCOMPARE(countSelected(archiveWindows[3]->List1), 0);
 }
 
 void TestOpenNew::newFirstFolder_data()
@@ -237,7 +325,8 @@ void TestOpenNew::newExistingNameNo()
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text,
              old + " already exists. Do you want to replace the existing file?");
-    QCOMPARE(responder->messages()[0].flags, MsgBox::YesNo | MsgBox::Question);
+    QCOMPARE(responder->messages()[0].flags,
+             MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2);
     QCOMPARE(responder->fileRequests().size(), 2);
     QCOMPARE(responder->fileRequests()[1].fileName, QStringLiteral("NewZIP.zip"));
     QVERIFY(QFileInfo::exists(old));
@@ -245,27 +334,34 @@ void TestOpenNew::newExistingNameNo()
     QCOMPARE(ActiveZipOptions.zipAction, qint16(4));
 }
 
+// Yes keeps the old file while the Add Files dialog is open; cancelling leaves it as it was.
 void TestOpenNew::newExistingNameYes()
 {
     const QString old = makeArchive("a folder with a long name for the field/old.zip");
+    const QByteArray bytes = ArchiveBuilder::readFile(old);
     writeSetting("RecentFiles", "RecentFile1", "/kept/one.zip");
     responder->queueFileReply(old);
     responder->queueMessageReply(MsgBox::Yes);
     QString shownName;
-    bool oldGoneWhenShown = false;
+    bool oldKeptWhenShown = false;
     onNextModal([&](QWidget *modal) {
         if (auto *field = modal->findChild<QLineEdit *>("Text1"))
             shownName = field->text();
-        oldGoneWhenShown = !QFileInfo::exists(old);
+        oldKeptWhenShown = ArchiveBuilder::readFile(old) == bytes;
         static_cast<QDialog *>(modal)->reject();
     });
     trigger(first(), 1);
 
-    QVERIFY(oldGoneWhenShown);
+    // Yes/No, question, No the default: the answer costs the old file.
+    QCOMPARE(responder->messages()[0].flags, 4 + 32 + 256);
+    QVERIFY(oldKeptWhenShown);
     QCOMPARE(shownName, shortenPath(old, 37));
     QCOMPARE(addTargetPath, old);
-    // Cancelled: no archive, and the list keeps its real entries.
-    QVERIFY(!QFileInfo::exists(old));
+    QCOMPARE(ArchiveBuilder::readFile(old), bytes);
+    QCOMPARE(QDir(QFileInfo(old).path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"old.zip"});
+    QVERIFY(!addReplacesTarget);
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), QStringLiteral("/kept/one.zip"));
 }
 

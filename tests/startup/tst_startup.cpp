@@ -73,6 +73,8 @@ private slots:
     void frameResize();
 
     void commandLineListsAndRemembers();
+    void commandLineRelativePath_data();
+    void commandLineRelativePath();
     void startsOnARealDisplay();
     void recentOrder();
     void recentMenuOpens();
@@ -294,6 +296,36 @@ void TestStartup::commandLineListsAndRemembers()
     QCOMPARE(first->menuItem("mnuRecentFile", 1)->text(), "&1 " + path);
     QVERIFY(first->menuItem("mnuRecentFile", 1)->isVisible());
     QVERIFY(!first->menuItem("mnuRecentFile", 2)->isVisible());
+}
+
+void TestStartup::commandLineRelativePath_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::newRow("file name") << "given.zip";
+    QTest::newRow("dot folder") << "./given.zip";
+}
+
+// A path relative to the current folder is shown and remembered as the full path, so opening
+// the same archive again finds its window instead of listing it a second time.
+void TestStartup::commandLineRelativePath()
+{
+    QFETCH(QString, given);
+    const QString path = makeArchive("given.zip");
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QFileInfo(path).path()));
+    startFrame(given);
+    QDir::setCurrent(here);
+    Form1 *first = archiveWindows[1];
+    QCOMPARE(first->windowTitle(), path);
+    QCOMPARE(first->List1->count(), 2);
+    QCOMPARE(recentEntry(1), path);
+    QCOMPARE(currentArchivePath, path);
+
+    newArchiveWindow();
+    first->menuItem("mnuRecentFile", 1)->trigger();
+    QCOMPARE(mdiForm1()->activeForm(), first);
+    QCOMPARE(openWindowCount(), 2);
+    QCOMPARE(archiveWindows[2]->windowTitle(), "New Zip File: 2");
 }
 
 // The program as a user starts it, on a real X server: the title window first, then the frame

@@ -13,6 +13,7 @@
 #include "tarnwick/frame/LineControl.h"
 #include "tarnwick/frame/MDIForm1.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -109,6 +110,7 @@ private slots:
 
     void slotsAreReused();
     void onlyWindowRefusesClose();
+    void closeWindowKeyInList();
     void resizeLimits();
     void layoutAfterStart_data();
     void layoutAfterStart();
@@ -368,6 +370,33 @@ void TestWindow::onlyWindowRefusesClose()
     QVERIFY(frame->isClosing());
     QVERIFY(window(1)->subWindow()->close());
     QVERIFY(slotClosed[1]);
+}
+
+// Ctrl+C is "&Close Window" also while the rows have the focus, where the list would take it
+// to copy the focused row: the entry's state follows the windows open, not the last time the
+// File menu was opened (with one window, when it was disabled).
+void TestWindow::closeWindowKeyInList()
+{
+    frame->load();
+    const QString path = makeArchive("keys.zip");
+    listCommandLineArchive(path);
+    Form1 *w = window(1);
+    QCOMPARE(w->List1->count(), 2);
+    emit w->menu("mnuFile")->aboutToShow();
+    QVERIFY(!w->menuItem("mnuFileItem", 3)->isEnabled());
+    newArchiveWindow();
+    w->bringToFront();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    w->List1->setFocus();
+    w->List1->setCurrentRow(0);
+    QVERIFY(w->List1->hasFocus());
+    QApplication::clipboard()->setText("kept");
+    QTest::keyClick(w->List1, Qt::Key_C, Qt::ControlModifier);
+
+    QVERIFY(slotClosed[1]);
+    QCOMPARE(QApplication::clipboard()->text(), "kept");
+    QCOMPARE(openWindowCount(), 1);
 }
 
 void TestWindow::resizeLimits()

@@ -115,21 +115,63 @@ bool isDesktopOpener(const ViewerCommand &viewer)
     return QFileInfo(viewer.program).fileName() == desktopOpener;
 }
 
+bool isProgramType(const QMimeType &type)
+{
+    if (!type.isValid())
+        return false;
+    // Roots of the types the desktop starts rather than shows; scripts (Python, Perl, shell,
+    // AppImage...) inherit from the executable type.
+    static const QStringList programTypes{
+        QStringLiteral("application/x-executable"),
+        QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-java-archive"),
+        QStringLiteral("application/x-java-jnlp-file"),
+        QStringLiteral("text/x-python"),
+        QStringLiteral("text/x-python3"),
+        QStringLiteral("application/x-perl"),
+        QStringLiteral("text/x-script"),
+        QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/x-msi"),
+        QStringLiteral("application/x-bat"),
+        QStringLiteral("application/vnd.appimage"),
+        QStringLiteral("application/x-iso9660-appimage"),
+        QStringLiteral("application/x-desktop"),
+    };
+    QStringList names{type.name()};
+    names += type.aliases();
+    names += type.allAncestors();
+    for (const QString &name : std::as_const(names)) {
+        if (programTypes.contains(name))
+            return true;
+    }
+    return false;
+}
+
 bool isProgramFile(const QString &path)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (name.right(3).compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0)
         return true;
-    static const QStringList programSuffixes{QStringLiteral(".com"),     QStringLiteral(".bat"),
-                                             QStringLiteral(".cmd"),     QStringLiteral(".msi"),
-                                             QStringLiteral(".sh"),      QStringLiteral(".desktop"),
-                                             QStringLiteral(".appimage")};
+    // Started as programs by the Windows shell; the MIME database knows some of them only.
+    static const QStringList programSuffixes{QStringLiteral(".com"), QStringLiteral(".bat"),
+                                             QStringLiteral(".cmd"), QStringLiteral(".msi")};
     for (const QString &suffix : programSuffixes) {
         if (name.endsWith(suffix, Qt::CaseInsensitive))
             return true;
     }
     if (info.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
+        return true;
+    // The opener goes by the name and by the bytes: either one naming a program type counts.
+    const QMimeDatabase mime;
+    for (const QMimeType &type : mime.mimeTypesForFileName(name)) {
+        if (isProgramType(type))
+            return true;
+    }
+    if (isProgramType(mime.mimeTypeForFile(info, QMimeDatabase::MatchContent)))
         return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeType;
+
 /// A viewer program and the arguments that come before the file.
 struct ViewerCommand
 {
@@ -23,9 +25,14 @@ bool startViewer(const ViewerCommand &viewer, const QString &file);
 /// type and so may run a program.
 bool isDesktopOpener(const ViewerCommand &viewer);
 
+/// True when `type` is, or inherits from, a type the desktop runs (executables, shared
+/// libraries, scripts, Java archives, AppImages, desktop entries, Windows programs).
+bool isProgramType(const QMimeType &type);
+
 /// True when `path` is a program the desktop would run rather than show: a name ending in
-/// "exe" or in .com, .bat, .cmd, .msi, .sh, .desktop or .AppImage (any letter case), a file
-/// with an execute bit, or one that starts with an executable header (ELF, "MZ", "#!").
+/// "exe" or in .com, .bat, .cmd or .msi (any letter case), a file with an execute bit, a file
+/// whose MIME type by name or by content is a program type, or one that starts with an
+/// executable header (ELF, "MZ", "#!").
 bool isProgramFile(const QString &path);
 
 /// True when the desktop has an application for the file's type (the user's and the system's

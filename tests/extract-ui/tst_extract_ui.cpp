@@ -785,6 +785,8 @@ void TestExtractUi::viewDefaultApplication_data()
                                               "ELF\x02\x01")
                                 << false;
     QTest::newRow("desktop entry") << "app.desktop" << QByteArray("[Desktop Entry]\n") << false;
+    // A text type to the opener, yet one it would run.
+    QTest::newRow("Python script") << "tool.py" << QByteArray("print(1)\n") << false;
     QTest::newRow("no association") << "data.qqzz" << QByteArray("\x01\x02\x03\x04") << false;
 }
 
@@ -830,6 +832,11 @@ void TestExtractUi::viewThroughDesktopOpener_data()
                                 << QByteArray("\x7f"
                                               "ELF\x02\x01")
                                 << ".ELF..";
+    // Known to the MIME database by name only: no header gives them away.
+    QTest::newRow("Java archive") << "game.jar" << QByteArray("PK\x03\x04") << "PK..";
+    QTest::newRow("Python in capitals") << "TOOL.PY" << QByteArray("print(1)\n") << "print(1)\n";
+    QTest::newRow("Perl script") << "tool.pl" << QByteArray("print 1;\n") << "print 1;\n";
+    QTest::newRow("AppImage") << "App.AppImage" << QByteArray("AI\x02") << "AI.";
 }
 
 // With no viewer set the desktop opener stands in, and a program file never reaches it.

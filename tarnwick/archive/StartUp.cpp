@@ -12,13 +12,14 @@
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/conversions/ConversionCommands.h"
 #include "tarnwick/extract/ExtractCommand.h"
+#include "tarnwick/extract/PrivateTemp.h"
 #include "tarnwick/forms/Startup.h"
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
+#include "tarnwick/maintenance/DeleteCommands.h"
 #include "tarnwick/maintenance/MaintenanceCommands.h"
 #include "tarnwick/maintenance/PrintListing.h"
-#include "tarnwick/maintenance/DeleteCommands.h"
 #include "tarnwick/preferences/PreferencesDialog.h"
 
 #include <QTimer>
@@ -26,6 +27,7 @@
 void startProgram(const QString &commandLine)
 {
     registerStartUpCommands();
+    removeLeftoverCopies();
     if (readSetting(QLatin1String(Section::Preferences), QLatin1String(Key::Splash)) ==
         QLatin1String("1")) {
         startFrame(commandLine);

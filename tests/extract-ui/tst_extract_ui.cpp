@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QListWidget>
+#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -147,6 +148,7 @@ private slots:
     void viewThroughDesktopOpener();
     void viewBackslashName();
     void failedViewOpensNoOlderCopy();
+    void leftoverCopies();
 
 private:
     QString makeArchive(const Files &files, const QStringList &zipArguments = {});
@@ -922,6 +924,52 @@ void TestExtractUi::failedViewOpensNoOlderCopy()
     QCOMPARE(responder->messages()[0].text, unzipMessage(39));
     QTest::qWait(200);
     QVERIFY(!QFile::exists(record));
+}
+
+// Copies a crashed or killed run left go at the next start; a running program keeps its own.
+void TestExtractUi::leftoverCopies()
+{
+    const QString own = privateTempFolder();
+    QVERIFY(!own.isEmpty());
+    QVERIFY(ArchiveBuilder::writeFile(own, "mine.txt", "viewed now"));
+    const QString shared = QFileInfo(own.chopped(1)).path();
+
+    // A process that has ended: its lock names it, its copies stay behind.
+    QProcess ended;
+    qint64 endedPid = 0;
+    connect(&ended, &QProcess::started, &ended, [&] { endedPid = ended.processId(); });
+    ended.start("true", {});
+    QVERIFY(ended.waitForFinished());
+    QVERIFY(endedPid > 0);
+    const QString dead = QString::number(endedPid);
+    QVERIFY(ArchiveBuilder::writeFile(shared + "/" + dead, "left.txt", "crashed"));
+    {
+        // Our own lock's text, with the ended process's id in its first line.
+        QLockFile sample(dir->filePath("sample.lock"));
+        QVERIFY(sample.tryLock(0));
+        QByteArray text = contents(dir->filePath("sample.lock"));
+        text = dead.toLatin1() + text.mid(text.indexOf('\n'));
+        QVERIFY(ArchiveBuilder::writeFile(shared, dead + ".lock", text));
+    }
+    // A folder without a lock, and a loose copy of an older run.
+    QVERIFY(ArchiveBuilder::writeFile(shared + "/77777777", "old.txt", "old"));
+    QVERIFY(ArchiveBuilder::writeFile(shared, "loose.txt", "older"));
+    // Another running program's folder: its lock is held.
+    QLockFile running(shared + "/88888888.lock");
+    QVERIFY(running.tryLock(0));
+    QVERIFY(ArchiveBuilder::writeFile(shared + "/88888888", "open.txt", "in use"));
+
+    const QString mine = QFileInfo(own.chopped(1)).fileName();
+    QStringList kept{mine + ".lock", mine + "/mine.txt", "88888888.lock", "88888888/open.txt"};
+    kept.sort();
+    removeLeftoverCopies();
+    QCOMPARE(treeOf(shared), kept);
+
+    // Once that program ends, its folder goes too.
+    running.unlock();
+    removeLeftoverCopies();
+    QCOMPARE(treeOf(shared), (QStringList{mine + ".lock", mine + "/mine.txt"}));
+    QCOMPARE(privateTempFolder(), own);
 }
 
 QTEST_MAIN(TestExtractUi)

@@ -1,5 +1,11 @@
 #include "tarnwick/extract/ViewerLaunch.h"
 
+#include "platform/Dialogs.h"
+#include "tarnwick/extract/ExtractTexts.h"
+#include "tarnwick/extract/PrivateTemp.h"
+
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -8,6 +14,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QUrl>
 
@@ -82,6 +89,78 @@ QSet<QString> associatedTypes()
     return types;
 }
 
+// The last line a failed viewer wrote about itself, or its exit status.
+QString failureReason(QTemporaryFile *errors, int exitCode, QProcess::ExitStatus status)
+{
+    if (errors && errors->open() && errors->seek(std::max<qint64>(0, errors->size() - 4096))) {
+        const QStringList lines =
+            QString::fromLocal8Bit(errors->readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!lines.isEmpty())
+            return lines.constLast().trimmed();
+    }
+    return status == QProcess::CrashExit ? ExtractText::viewerCrashed
+                                         : ExtractText::viewerExitCode.arg(exitCode);
+}
+
+// Running viewers. Destroying a QProcess kills its program, so one that still runs when this
+// program ends is left alone: the list is never destroyed.
+QList<QProcess *> &runningViewers()
+{
+    static auto *viewers = new QList<QProcess *>;
+    return *viewers;
+}
+
+// Starts `program` on `file`, and says so when it cannot start or later ends with an error.
+// `opener`: the program is the desktop opener, whose failure means no application took the file.
+// `quietStart`: the caller has another way when the program cannot be started.
+bool startWatched(const QString &program, const QStringList &arguments, const QString &file,
+                  bool opener, bool quietStart)
+{
+    if (program.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    // A file rather than a pipe: the viewer may outlive us and must not die writing to it.
+    QTemporaryFile *errors = nullptr;
+    const QString folder = privateTempFolder();
+    if (!folder.isEmpty()) {
+        errors = new QTemporaryFile(folder + QStringLiteral(".viewer-XXXXXX"), process);
+        if (errors->open()) {
+            errors->close();
+            process->setStandardErrorFile(errors->fileName());
+        } else {
+            delete errors;
+            errors = nullptr;
+        }
+    }
+    if (!errors)
+        process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        const QString reason = process->errorString();
+        delete process;
+        if (!quietStart)
+            msgBox(ExtractText::viewerNotStarted.arg(program, reason), MsgBox::Exclamation);
+        return false;
+    }
+    runningViewers().append(process);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, errors, file, opener](int exitCode, QProcess::ExitStatus status) {
+                         runningViewers().removeOne(process);
+                         if (status != QProcess::NormalExit || exitCode != 0) {
+                             const QString &text =
+                                 opener ? ExtractText::noApplication : ExtractText::viewerFailed;
+                             msgBox(text.arg(file, failureReason(errors, exitCode, status)),
+                                    MsgBox::Exclamation);
+                         }
+                         process->deleteLater();
+                     });
+    return true;
+}
+
 } // namespace
 
 ViewerCommand viewerCommand(const QString &setting)
@@ -105,9 +184,8 @@ ViewerCommand viewerCommand(const QString &setting)
 
 bool startViewer(const ViewerCommand &viewer, const QString &file)
 {
-    if (viewer.program.isEmpty())
-        return false;
-    return QProcess::startDetached(viewer.program, viewer.arguments + QStringList{file});
+    return startWatched(viewer.program, viewer.arguments + QStringList{file}, file,
+                        isDesktopOpener(viewer), false);
 }
 
 bool isDesktopOpener(const ViewerCommand &viewer)
@@ -209,6 +287,6 @@ bool openWithAssociatedApplication(const QString &file)
 #else
     if (!hasAssociatedApplication(file))
         return false;
-    return QProcess::startDetached(desktopOpener, {file});
+    return startWatched(desktopOpener, {file}, file, true, true);
 #endif
 }

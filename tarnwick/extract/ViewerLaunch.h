@@ -18,7 +18,9 @@ struct ViewerCommand
 ViewerCommand viewerCommand(const QString &setting);
 
 /// Starts the viewer on `file`, which is always one argument of its own; no shell is involved
-/// and nothing waits for the viewer. False when it could not be started.
+/// and nothing waits for the viewer, which may outlive the program. A viewer that cannot be
+/// started, or that later ends with an error (the desktop opener finding no application), is
+/// reported in a message naming it or the file, with its reason. False when it was not started.
 bool startViewer(const ViewerCommand &viewer, const QString &file);
 
 /// True when the viewer is the desktop opener, which hands a file to the application of its
@@ -40,5 +42,5 @@ bool isProgramFile(const QString &path);
 bool hasAssociatedApplication(const QString &path);
 
 /// Opens `file` with the desktop's application for its type. False when the file's type has
-/// none or the opener could not be started.
+/// none or the opener could not be started; an opener that ends with an error is reported.
 bool openWithAssociatedApplication(const QString &file);

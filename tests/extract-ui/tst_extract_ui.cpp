@@ -84,6 +84,16 @@ QString writeRecorder(const QString &folder, const QString &name, const QString 
     return path;
 }
 
+// A stand-in program running `body` as a shell script.
+QString writeScript(const QString &folder, const QString &name, const QByteArray &body)
+{
+    if (!ArchiveBuilder::writeFile(folder, name, "#!/bin/sh\n" + body))
+        return {};
+    QFile f(QDir(folder).filePath(name));
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+    return f.fileName();
+}
+
 QStringList recordedArguments(const QString &record)
 {
     QString text = QString::fromLocal8Bit(contents(record));
@@ -149,6 +159,8 @@ private slots:
     void viewBackslashName();
     void failedViewOpensNoOlderCopy();
     void leftoverCopies();
+    void viewerFailure_data();
+    void viewerFailure();
 
 private:
     QString makeArchive(const Files &files, const QStringList &zipArguments = {});
@@ -970,6 +982,65 @@ void TestExtractUi::leftoverCopies()
     removeLeftoverCopies();
     QCOMPARE(treeOf(shared), (QStringList{mine + ".lock", mine + "/mine.txt"}));
     QCOMPARE(privateTempFolder(), own);
+}
+
+void TestExtractUi::viewerFailure_data()
+{
+    QTest::addColumn<QString>("viewer"); // a script's name; empty: the desktop opener
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("reason"); // %1: the copy
+    QTest::newRow("missing viewer")
+        << "absent-viewer" << QByteArray() << "The viewer could not be started." << QString();
+    QTest::newRow("viewer says why")
+        << "viewer" << QByteArray("echo 'cannot show it' >&2\nexit 5\n")
+        << "The viewer could not show the file."
+        << "%1: cannot show it";
+    QTest::newRow("silent viewer")
+        << "viewer" << QByteArray("exit 7\n") << "The viewer could not show the file."
+        << "%1: ended with exit code 7";
+    QTest::newRow("no application")
+        << QString()
+        << QByteArray("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+        << "No application could open the file."
+        << "%1: xdg-open: no method available for opening '%1'";
+}
+
+// A viewer that cannot start or ends with an error says so, naming the file and the reason.
+void TestExtractUi::viewerFailure()
+{
+    QFETCH(QString, viewer);
+    QFETCH(QByteArray, script);
+    QFETCH(QString, first);
+    QFETCH(QString, reason);
+    const QString bin = dir->filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    QString program = QDir(bin).filePath(viewer);
+    if (viewer.isEmpty())
+        program = writeScript(bin, "xdg-open", script);
+    else if (!script.isEmpty())
+        program = writeScript(bin, viewer, script);
+    QVERIFY(!program.isEmpty());
+    EnvGuard path("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
+    if (!viewer.isEmpty())
+        writeSetting("Preferences", "Viewer", program);
+
+    const QString archive = makeArchive({{"notes.txt", "plain words"}, {"other.txt", "x"}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, {"notes.txt"});
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    QTRY_COMPARE(responder->messages().size(), 1);
+    const QStringList lines = responder->messages()[0].text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], first);
+    if (reason.isEmpty())
+        QVERIFY2(lines[1].startsWith(program + ": ") && lines[1].size() > program.size() + 2,
+                 qPrintable(lines[1]));
+    else
+        QCOMPARE(lines[1], reason.arg(privateTempFolder() + "notes.txt"));
+    QCOMPARE(responder->messages()[0].flags, int(MsgBox::Exclamation));
 }
 
 QTEST_MAIN(TestExtractUi)

@@ -24,5 +24,6 @@ int runSpillHere(const QStringList &arguments)
     loadErrorMessages();
     form.extractSelectedFiles();
     setApplicationPointer(Pointer::Default);
-    return finishSpill(form.duz()->get(Unzip::ResultCode).toInt());
+    const int code = form.duz()->get(Unzip::ResultCode).toInt();
+    return finishSpill(code, form.refusedFor(code));
 }

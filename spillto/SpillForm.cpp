@@ -57,6 +57,16 @@ CProgressBar &Form1::progressBar()
     return *bar_;
 }
 
+QStringList Form1::refusedFor(int code) const
+{
+    QStringList paths;
+    for (const auto &[reason, path] : refused_) {
+        if (reason == code)
+            paths.append(path);
+    }
+    return paths;
+}
+
 void Form1::onProgress(int, qint32 percent, int)
 {
     progressBar().setValue(percent);
@@ -64,6 +74,8 @@ void Form1::onProgress(int, qint32 percent, int)
 
 void Form1::onCallback(Unzip::Callback &event)
 {
+    if (event.code == Unzip::CallbackCode::Refused)
+        refused_.append({event.arg2, event.arg5});
     // spillhere overwrites what is already there; spillto leaves the control's answer.
     if (kind_ == SpillKind::Here && event.code == 11)
         event.reply = 1;
@@ -72,6 +84,7 @@ void Form1::onCallback(Unzip::Callback &event)
 
 void Form1::extractSelectedFiles()
 {
+    refused_.clear();
     if (kind_ == SpillKind::To) {
         duz_->set(Unzip::ArchivePath, archivePath);
         duz_->set(Unzip::Destination, targetFolder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -37,6 +38,10 @@ public:
     /// The folder the user chose (spillto only), as the browser returned it.
     QString targetFolder;
 
+    /// Where the entries that the control refused to write for the reason `code` (a result
+    /// code; the archive itself, for one) would have gone, as it told during the last run.
+    QStringList refusedFor(int code) const;
+
     /// Sets the control up, runs the extraction, then shows the full bar for a second.
     void extractSelectedFiles();
 
@@ -48,4 +53,5 @@ private:
     PictureBox *pb_ = nullptr;
     UnzipControl *duz_ = nullptr;
     std::unique_ptr<CProgressBar> bar_;
+    QList<QPair<int, QString>> refused_;
 };

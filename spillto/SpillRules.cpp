@@ -28,11 +28,14 @@ QString commandLineOf(const QStringList &arguments)
     return arguments.join(QLatin1Char(' '));
 }
 
-int finishSpill(int resultCode)
+int finishSpill(int resultCode, const QStringList &refused)
 {
     if (resultCode == UnzipCode::Success || resultCode == UnzipCode::Skipped)
         return 0;
     // A failed extraction must not end as silently as a good one.
-    msgBox(unzipMessage(resultCode), MsgBox::Exclamation);
+    QStringList lines{unzipMessage(resultCode)};
+    for (const QString &path : refused)
+        lines.append(QDir::toNativeSeparators(path));
+    msgBox(lines.join(QLatin1Char('\n')), MsgBox::Exclamation);
     return 1;
 }

@@ -17,9 +17,10 @@ QString archiveFolder(const QString &archivePath);
 /// The archive path from the program's arguments: all of them joined by single blanks.
 QString commandLineOf(const QStringList &arguments);
 
-/// Ends a run that reached the extraction: shows the failure, if any, and gives the exit
-/// status (0 when the control succeeded or only skipped).
-int finishSpill(int resultCode);
+/// Ends a run that reached the extraction: shows the failure, if any, with the places of the
+/// entries refused for it one a line below, and gives the exit status (0 when the
+/// control succeeded or only skipped).
+int finishSpill(int resultCode, const QStringList &refused = {});
 
 /// Exit status when no archive was named.
 inline constexpr int noArchiveStatus = 2;

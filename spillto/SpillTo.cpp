@@ -28,5 +28,6 @@ int runSpillTo(const QStringList &arguments)
     loadErrorMessages();
     form.extractSelectedFiles();
     setApplicationPointer(Pointer::Default);
-    return finishSpill(form.duz()->get(Unzip::ResultCode).toInt());
+    const int code = form.duz()->get(Unzip::ResultCode).toInt();
+    return finishSpill(code, form.refusedFor(code));
 }

@@ -2,7 +2,6 @@
 
 #include "platform/Dialogs.h"
 #include "tarnwick/extract/ExtractTexts.h"
-#include "tarnwick/extract/PrivateTemp.h"
 
 #include <algorithm>
 
@@ -124,20 +123,17 @@ bool startWatched(const QString &program, const QStringList &arguments, const QS
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     // A file rather than a pipe: the viewer may outlive us and must not die writing to it.
-    QTemporaryFile *errors = nullptr;
-    const QString folder = privateTempFolder();
-    if (!folder.isEmpty()) {
-        errors = new QTemporaryFile(folder + QStringLiteral(".viewer-XXXXXX"), process);
-        if (errors->open()) {
-            errors->close();
-            process->setStandardErrorFile(errors->fileName());
-        } else {
-            delete errors;
-            errors = nullptr;
-        }
-    }
-    if (!errors)
+    // Not beside the copies, where it would look like one.
+    auto *errors = new QTemporaryFile(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("tarnwick-viewer-XXXXXX")), process);
+    if (errors->open()) {
+        errors->close();
+        process->setStandardErrorFile(errors->fileName());
+    } else {
+        delete errors;
+        errors = nullptr;
         process->setStandardErrorFile(QProcess::nullDevice());
+    }
     process->start();
     if (!process->waitForStarted()) {
         const QString reason = process->errorString();

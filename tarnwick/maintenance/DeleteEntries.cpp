@@ -215,15 +215,10 @@ void deleteSelected()
         setApplicationPointer(Pointer::Default);
         return;
     }
-    MDIForm1 *frame = mdiForm1();
-    const bool barShown = frame && frame->pb->isVisible();
     ZipControl &dz = zipControl();
     dz.set(Zip::ItemList, deleteItemList(names));
-    dz.set(Zip::Action, Zip::Delete);
+    runZipAction(dz, Zip::Delete);
     const int code = dz.get(Zip::ResultCode).toInt();
-    // The control's events show the bar; it goes again with the run.
-    if (frame && !barShown)
-        frame->pb->hide();
 
     listWindowAgain(*window);
     setApplicationPointer(Pointer::Default);

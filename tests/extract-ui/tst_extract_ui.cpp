@@ -134,6 +134,8 @@ private slots:
     void wholeArchive();
     void wholeArchiveFailure();
     void selectedRowsAndBar();
+    void barFollowsTheRun_data();
+    void barFollowsTheRun();
     void folderStructure_data();
     void folderStructure();
     void decryptCode_data();
@@ -341,9 +343,9 @@ void TestExtractUi::wholeArchive()
     QCOMPARE(duz.get(Unzip::EntrySpec).toString(), "*.*");
     QVERIFY(duz.get(Unzip::AllSelected).toBool());
     QCOMPARE(itemsToDo, qint64(5));
-    // No entry is counted in this path, so the entries' own events show nothing done.
+    // No entry is counted in this path; the entries' own events leave the run's share shown.
     QVERIFY(!shown.isEmpty());
-    QVERIFY(std::all_of(shown.begin(), shown.end(), [](int v) { return v == 0; }));
+    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
     QCOMPARE(frame->pBar.value(), 100);
     QVERIFY(!frame->pb->isVisible());
     QVERIFY(responder->messages().isEmpty());
@@ -392,6 +394,65 @@ void TestExtractUi::selectedRowsAndBar()
     extractTo(w, second + "/*.*");
     QCOMPARE(treeOf(second), QStringList{"one.txt"});
     QVERIFY(responder->messages().isEmpty());
+}
+
+// Bytes that deflate cannot shrink much, so that a large entry takes many reads.
+QByteArray noise(int size, quint32 seed)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    for (char &c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    return out;
+}
+
+void TestExtractUi::barFollowsTheRun_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<int>("steps"); // distinct values at least, between empty and full
+    const int large = 3 << 20;
+    const Files bigOnes{
+        {"a.bin", noise(large, 1)}, {"b.bin", noise(large, 2)}, {"c.bin", noise(large, 3)}};
+    QTest::newRow("two small rows of five") << fiveFiles << QStringList{"two.txt", "four.txt"} << 1;
+    QTest::newRow("whole archive of large entries")
+        << bigOnes << QStringList{"a.bin", "b.bin", "c.bin"} << 6;
+    QTest::newRow("two large rows of three") << bigOnes << QStringList{"a.bin", "c.bin"} << 4;
+}
+
+// The bar shows the share of the run done: it only moves forward, and it moves within large
+// entries rather than waiting for their end.
+void TestExtractUi::barFollowsTheRun()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, selected);
+    QFETCH(int, steps);
+    const QString archive = makeArchive(files);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, selected);
+    QList<int> shown;
+    QObject scope; // the recording ends with the test
+    const auto record = [&] { shown.append(frame->pBar.value()); };
+    connect(&unzipControl(), &UnzipControl::progress, &scope, record);
+    connect(&unzipControl(), &UnzipControl::itemProgress, &scope, record);
+    const QString target = dir->filePath("target");
+    QVERIFY(QDir().mkpath(target));
+    extractTo(w, target + "/*.*");
+    QCOMPARE(treeOf(target).size(), selected.size());
+    QVERIFY(!shown.isEmpty());
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(
+            shown[i] >= shown[i - 1],
+            qPrintable(QString("%1 after %2 at event %3").arg(shown[i]).arg(shown[i - 1]).arg(i)));
+    QCOMPARE(shown.constLast(), 100);
+    QSet<int> between;
+    for (int value : std::as_const(shown)) {
+        if (value > 0 && value < 100)
+            between.insert(value);
+    }
+    QVERIFY2(between.size() >= steps, qPrintable(QString::number(between.size())));
 }
 
 void TestExtractUi::folderStructure_data()

@@ -17,6 +17,8 @@ QString engineMessage(int code)
         return QStringLiteral("Volume missing from a split set");
     case UnzipCode::SplitEntryUnsupported:
         return QStringLiteral("Encrypted or unusually packed entry in a split set, skipped");
+    case UnzipCode::ReplacesArchive:
+        return QStringLiteral("Entry would replace the archive being read, skipped");
     default:
         return QString();
     }

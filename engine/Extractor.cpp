@@ -104,9 +104,11 @@ int codeForWriteErrno(int err)
     return (err == ENOSPC || err == EDQUOT) ? UnzipCode::DiskFull : UnzipCode::CreateOutputFailed;
 }
 
+// Failures whose file (and system error, if any) the caller is told.
 bool isWriteFailure(int code)
 {
-    return code == UnzipCode::CreateOutputFailed || code == UnzipCode::DiskFull;
+    return code == UnzipCode::CreateOutputFailed || code == UnzipCode::DiskFull ||
+           code == UnzipCode::ReplacesArchive;
 }
 
 // Why a folder could not be made: the error of making the first missing one on its path.
@@ -278,6 +280,7 @@ private:
     int writeLink(int dirFd, const QByteArray &leaf, const QByteArray &shown,
                   const QByteArray &target, std::int64_t mtime);
     bool confirmOverwrite(const QByteArray &shown);
+    bool isArchiveFile(const struct stat &st) const;
     void stampFolders();
     void addProgress(std::uint64_t bytes);
     void addProgress(Worker &w, std::uint64_t bytes);
@@ -289,6 +292,7 @@ private:
     const ExtractJob &m_job;
     ExtractSink &m_sink;
     std::unique_ptr<VolumeSet> m_volumes;
+    std::vector<std::pair<dev_t, ino_t>> m_archiveFiles; // every volume being read
     int m_rootFd = -1;
     std::uint64_t m_fileSize = 0;
     std::shared_ptr<const CentralDirectory> m_cd;
@@ -382,6 +386,11 @@ int Run::prepare()
     if (!m_volumes)
         return code;
     m_fileSize = m_volumes->size();
+    for (std::size_t i = 0; i < m_volumes->count(); ++i) {
+        struct stat st;
+        if (::fstat(m_volumes->fd(i), &st) == 0)
+            m_archiveFiles.emplace_back(st.st_dev, st.st_ino);
+    }
     // The caller's directory serves while the file is the one it was read from.
     if (m_job.directory && sameFile(*m_job.directory, *m_volumes)) {
         m_cd = m_job.directory;
@@ -656,6 +665,12 @@ bool Run::confirmOverwrite(const QByteArray &shown)
     return m_sink.confirmOverwrite(path);
 }
 
+bool Run::isArchiveFile(const struct stat &st) const
+{
+    return std::find(m_archiveFiles.begin(), m_archiveFiles.end(),
+                     std::pair(st.st_dev, st.st_ino)) != m_archiveFiles.end();
+}
+
 int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const QByteArray &shown)
 {
     if (::renameat2(dirFd, tmp.constData(), dirFd, leaf.constData(), RENAME_NOREPLACE) == 0)
@@ -666,6 +681,13 @@ int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const Q
     if (::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode))
             return codeForWriteErrno(EISDIR);
+        // The archive being read is never a destination, whatever the user would answer.
+        if (isArchiveFile(st)) {
+            const QString path = QDir(m_job.destination).filePath(QFile::decodeName(shown));
+            std::lock_guard lock(m_sinkMutex);
+            m_sink.entryRefused(path, UnzipCode::ReplacesArchive);
+            return UnzipCode::ReplacesArchive;
+        }
         if (!confirmOverwrite(shown))
             return UnzipCode::Skipped;
     }

@@ -44,6 +44,12 @@ public:
     virtual void itemProgress(int percent) = 0;             ///< event 10
     virtual bool confirmOverwrite(const QString &path) = 0; ///< event 9, code 11
     virtual bool cancelRequested() const = 0;
+    /// An entry was not written: `path` is where it would have gone, `code` the reason.
+    virtual void entryRefused(const QString &path, int code)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(code);
+    }
 };
 
 /// Runs the job; returns the first failure's result code (UnzipCode), 0 when every entry went well.

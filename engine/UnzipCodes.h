@@ -32,6 +32,7 @@ enum : int {
     NameInvalid = 63,           ///< entry name unusable (NUL character, nothing left); skipped
     VolumeMissing = 64,         ///< a volume before the last one of a split set is not there
     SplitEntryUnsupported = 65, ///< encrypted or other-method entry of a split set; skipped
-    LastEngineCode = 65,
+    ReplacesArchive = 66,       ///< entry's file would replace the archive being read; skipped
+    LastEngineCode = 66,
 };
 } // namespace UnzipCode

@@ -334,9 +334,10 @@ class ControlSink : public ExtractSink
 public:
     ControlSink(ActionRunner &runner, const std::atomic<bool> &cancel,
                 std::function<void(int)> overall, std::function<void(int)> item,
-                std::function<int(const QString &)> ask)
+                std::function<int(const QString &)> ask,
+                std::function<void(const QString &, int)> refused)
         : runner_(runner), cancel_(cancel), overall_(std::move(overall)), item_(std::move(item)),
-          ask_(std::move(ask))
+          ask_(std::move(ask)), refused_(std::move(refused))
     {
     }
 
@@ -365,11 +366,18 @@ public:
 
     bool cancelRequested() const override { return cancel_.load(); }
 
+    void entryRefused(const QString &path, int code) override
+    {
+        std::lock_guard lock(mutex_);
+        runner_.post([this, path, code] { refused_(path, code); });
+    }
+
 private:
     ActionRunner &runner_;
     const std::atomic<bool> &cancel_;
     std::function<void(int)> overall_, item_;
     std::function<int(const QString &)> ask_;
+    std::function<void(const QString &, int)> refused_;
     std::mutex mutex_;
     int lastOverall_ = -1;
 };
@@ -433,6 +441,13 @@ int UnzipControl::State::extract(UnzipControl *q)
             event.arg5 = path;
             emit q->callback(event);
             return event.reply;
+        },
+        [q](const QString &path, int code) {
+            Callback event;
+            event.code = CallbackCode::Refused;
+            event.arg2 = code;
+            event.arg5 = path;
+            emit q->callback(event);
         });
     int result = UnzipCode::Success;
     runner.run([&] { result = runExtraction(job, sink, &failure); });

@@ -68,7 +68,13 @@ enum ActionCode : int {
 };
 
 /// Event 9: a question or notice from the control. code 11 asks whether to overwrite
-/// existing file `path` (reply 1 = yes, anything else skips it).
+/// existing file `path` (reply 1 = yes, anything else skips it). code 20 tells that an entry
+/// was not written: arg5 is where it would have gone, arg2 the result code saying why; the
+/// reply is not read.
+namespace CallbackCode {
+enum : int { Overwrite = 11, Refused = 20 };
+}
+
 struct Callback
 {
     int code = 0;

@@ -52,6 +52,15 @@ frmZip &zipForm()
     return *form;
 }
 
+void runZipAction(ZipControl &dz, int action)
+{
+    MDIForm1 *frame = mdiForm1();
+    const bool barShown = frame && !frame->pb->isHidden();
+    dz.set(Zip::Action, action);
+    if (frame && !barShown && mdiForm1() == frame)
+        frame->pb->hide();
+}
+
 frmZip *loadedZipForm()
 {
     return loadedForm();

@@ -12,6 +12,7 @@
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/conversions/ConversionCommands.h"
 #include "tarnwick/extract/ExtractCommand.h"
+#include "tarnwick/extract/PrivateTemp.h"
 #include "tarnwick/forms/Startup.h"
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
@@ -26,6 +27,7 @@
 void startProgram(const QString &commandLine)
 {
     registerStartUpCommands();
+    removeLeftoverCopies();
     if (readSetting(QLatin1String(Section::Preferences), QLatin1String(Key::Splash)) ==
         QLatin1String("1")) {
         startFrame(commandLine);

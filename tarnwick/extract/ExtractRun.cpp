@@ -55,11 +55,13 @@ int readCode(UnzipControl &duz)
 }
 
 // The bar is drawn when the run's event loop next paints: an immediate repaint for each of
-// thousands of entries would cost more than extracting them.
+// thousands of entries would cost more than extracting them. It only moves forward: events 8
+// and 10 measure the same entry differently (bytes of the action, share of the entry), and
+// each run starts it at 0.
 void showBar(qint32 value)
 {
     if (MDIForm1 *frame = mdiForm1()) {
-        if (frame->pBar.value() == value)
+        if (value <= frame->pBar.value())
             return;
         frame->pBar.setValue(value);
         frame->pb->update();
@@ -67,6 +69,15 @@ void showBar(qint32 value)
 }
 
 } // namespace
+
+qint32 shareDone(qint32 percent)
+{
+    // Entry by entry, the action's percentage is that of entry itemsDone alone.
+    if (itemsDone < 1 || itemsToDo < 2)
+        return percent;
+    const double done = double(std::min(itemsDone, itemsToDo) - 1) * 100.0 + double(percent);
+    return qint32(roundHalfEven(done / double(itemsToDo)));
+}
 
 QString toBackslashes(const QString &text)
 {
@@ -153,16 +164,15 @@ void connectUnzipEvents()
     connected = true;
     UnzipControl &duz = unzipControl();
     QObject::connect(&duz, &UnzipControl::progress, &duz,
-                     [](int, qint32 percent, int) { showBar(percent); });
+                     [](int, qint32 percent, int) { showBar(shareDone(percent)); });
     QObject::connect(&duz, &UnzipControl::callback, &duz, [](Unzip::Callback &event) {
         event.text = ExtractText::controlTitle;
         if (event.code == 11)
             event.reply = 1;
     });
+    // In a whole-archive run the current entry's percentage says nothing of the run's share.
     QObject::connect(&duz, &UnzipControl::itemProgress, &duz, [](int, qint32 percent, int) {
-        const qint32 shown =
-            itemsToDo < 2 ? percent
-                          : qint32(roundHalfEven(double(itemsDone) * 100.0 / double(itemsToDo)));
-        showBar(shown);
+        if (itemsDone > 0 || itemsToDo < 2)
+            showBar(shareDone(percent));
     });
 }

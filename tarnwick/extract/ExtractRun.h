@@ -20,5 +20,10 @@ QString toBackslashes(const QString &text);
 /// extracted on its own; a failure is reported and the run goes on with the next row.
 void extractSelected(const QString &destination);
 
+/// The bar's value for the control's percentage of its current action: the share of the run
+/// done. Extracting entry by entry (itemsDone counts them), the entries before the current one
+/// and `percent` of it; for a single entry or the whole archive in one action, `percent`.
+qint32 shareDone(qint32 percent);
+
 /// Connects the handlers of the unzip control's events 8, 9 and 10 (once).
 void connectUnzipEvents();

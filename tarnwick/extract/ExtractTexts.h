@@ -13,6 +13,13 @@ inline const QString oneFileToView =
 inline const QString selectFileToView = QStringLiteral("You must first select a file to view.");
 /// Title of the text window that shows a program file; %1 is its file name.
 inline const QString textViewTitle = QStringLiteral("%1 - Tarnwick");
+/// A viewer that failed; %1 is the program or the file, %2 the reason.
+inline const QString viewerNotStarted = QStringLiteral("The viewer could not be started.\n%1: %2");
+inline const QString viewerFailed = QStringLiteral("The viewer could not show the file.\n%1: %2");
+inline const QString noApplication = QStringLiteral("No application could open the file.\n%1: %2");
+/// Reasons when the viewer said nothing itself; %1 is its exit code.
+inline const QString viewerExitCode = QStringLiteral("ended with exit code %1");
+inline const QString viewerCrashed = QStringLiteral("ended abnormally");
 /// Event 9's title argument.
 inline const QString controlTitle = QStringLiteral("Tarnwick");
 } // namespace ExtractText

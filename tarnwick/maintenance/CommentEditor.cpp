@@ -117,7 +117,7 @@ void CommentEditor::addComment()
     // read as files on disk to freshen into the archive.
     dz.set(ItemList, QString());
     dz.set(ArchivePath, active->windowTitle());
-    dz.set(Action, Freshen);
+    runZipAction(dz, Freshen);
     const int code = dz.get(ResultCode).toInt();
     const FailureDetail failure = dz.lastFailure();
 

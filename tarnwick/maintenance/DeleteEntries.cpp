@@ -210,19 +210,14 @@ void deleteSelected()
         setApplicationPointer(Pointer::Default);
         return;
     }
-    MDIForm1 *frame = mdiForm1();
-    const bool barShown = frame && frame->pb->isVisible();
     ZipControl &dz = zipControl();
     // The item list reads quotes and wildcards and cannot tell twins apart: the exact names
     // make sure that the chosen entries go, and only they.
     dz.set(Zip::ItemList, deleteItemList(chosen));
     dz.set(Zip::ExactEntries, QVariant::fromValue(chosen));
-    dz.set(Zip::Action, Zip::Delete);
+    runZipAction(dz, Zip::Delete);
     const int code = dz.get(Zip::ResultCode).toInt();
     const FailureDetail failure = dz.lastFailure();
-    // The control's events show the bar; it goes again with the run.
-    if (frame && !barShown)
-        frame->pb->hide();
 
     listWindowAgain(*window);
     setApplicationPointer(Pointer::Default);

@@ -69,10 +69,10 @@ void repairArchive(Form1 &window)
     dz.set(MultiVolume, int(repairMultiVolume(ActiveZipOptions.multipleDisks,
                                               qint16(dz.get(MultiVolume).toInt()))));
     dz.set(RepairFirst, true);
-    dz.set(Action, Add);
+    runZipAction(dz, Add);
     if (dz.get(ResultCode).toInt() != 0) {
         dz.set(RepairSecond, true);
-        dz.set(Action, Add);
+        runZipAction(dz, Add);
     }
     const int code = dz.get(ResultCode).toInt();
     const FailureDetail failure = dz.lastFailure();

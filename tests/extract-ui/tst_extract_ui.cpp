@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QListWidget>
+#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -86,6 +87,16 @@ QString writeRecorder(const QString &folder, const QString &name, const QString 
     return path;
 }
 
+// A stand-in program running `body` as a shell script.
+QString writeScript(const QString &folder, const QString &name, const QByteArray &body)
+{
+    if (!ArchiveBuilder::writeFile(folder, name, "#!/bin/sh\n" + body))
+        return {};
+    QFile f(QDir(folder).filePath(name));
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+    return f.fileName();
+}
+
 QStringList recordedArguments(const QString &record)
 {
     QString text = QString::fromLocal8Bit(contents(record));
@@ -126,6 +137,8 @@ private slots:
     void wholeArchive();
     void wholeArchiveFailure();
     void selectedRowsAndBar();
+    void barFollowsTheRun_data();
+    void barFollowsTheRun();
     void folderStructure_data();
     void folderStructure();
     void decryptCode_data();
@@ -155,6 +168,9 @@ private slots:
     void viewThroughDesktopOpener();
     void viewBackslashName();
     void failedViewOpensNoOlderCopy();
+    void leftoverCopies();
+    void viewerFailure_data();
+    void viewerFailure();
 
 private:
     QString makeArchive(const Files &files, const QStringList &zipArguments = {});
@@ -335,9 +351,9 @@ void TestExtractUi::wholeArchive()
     QCOMPARE(duz.get(Unzip::EntrySpec).toString(), "*.*");
     QVERIFY(duz.get(Unzip::AllSelected).toBool());
     QCOMPARE(itemsToDo, qint64(5));
-    // No entry is counted in this path, so the entries' own events show nothing done.
+    // No entry is counted in this path; the entries' own events leave the run's share shown.
     QVERIFY(!shown.isEmpty());
-    QVERIFY(std::all_of(shown.begin(), shown.end(), [](int v) { return v == 0; }));
+    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
     QCOMPARE(frame->pBar.value(), 100);
     QVERIFY(!frame->pb->isVisible());
     QVERIFY(responder->messages().isEmpty());
@@ -386,6 +402,65 @@ void TestExtractUi::selectedRowsAndBar()
     extractTo(w, second + "/*.*");
     QCOMPARE(treeOf(second), QStringList{"one.txt"});
     QVERIFY(responder->messages().isEmpty());
+}
+
+// Bytes that deflate cannot shrink much, so that a large entry takes many reads.
+QByteArray noise(int size, quint32 seed)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    for (char &c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    return out;
+}
+
+void TestExtractUi::barFollowsTheRun_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<int>("steps"); // distinct values at least, between empty and full
+    const int large = 3 << 20;
+    const Files bigOnes{
+        {"a.bin", noise(large, 1)}, {"b.bin", noise(large, 2)}, {"c.bin", noise(large, 3)}};
+    QTest::newRow("two small rows of five") << fiveFiles << QStringList{"two.txt", "four.txt"} << 1;
+    QTest::newRow("whole archive of large entries")
+        << bigOnes << QStringList{"a.bin", "b.bin", "c.bin"} << 6;
+    QTest::newRow("two large rows of three") << bigOnes << QStringList{"a.bin", "c.bin"} << 4;
+}
+
+// The bar shows the share of the run done: it only moves forward, and it moves within large
+// entries rather than waiting for their end.
+void TestExtractUi::barFollowsTheRun()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, selected);
+    QFETCH(int, steps);
+    const QString archive = makeArchive(files);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, selected);
+    QList<int> shown;
+    QObject scope; // the recording ends with the test
+    const auto record = [&] { shown.append(frame->pBar.value()); };
+    connect(&unzipControl(), &UnzipControl::progress, &scope, record);
+    connect(&unzipControl(), &UnzipControl::itemProgress, &scope, record);
+    const QString target = dir->filePath("target");
+    QVERIFY(QDir().mkpath(target));
+    extractTo(w, target + "/*.*");
+    QCOMPARE(treeOf(target).size(), selected.size());
+    QVERIFY(!shown.isEmpty());
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(
+            shown[i] >= shown[i - 1],
+            qPrintable(QString("%1 after %2 at event %3").arg(shown[i]).arg(shown[i - 1]).arg(i)));
+    QCOMPARE(shown.constLast(), 100);
+    QSet<int> between;
+    for (int value : std::as_const(shown)) {
+        if (value > 0 && value < 100)
+            between.insert(value);
+    }
+    QVERIFY2(between.size() >= steps, qPrintable(QString::number(between.size())));
 }
 
 void TestExtractUi::folderStructure_data()
@@ -887,6 +962,8 @@ void TestExtractUi::viewDefaultApplication_data()
                                               "ELF\x02\x01")
                                 << false;
     QTest::newRow("desktop entry") << "app.desktop" << QByteArray("[Desktop Entry]\n") << false;
+    // A text type to the opener, yet one it would run.
+    QTest::newRow("Python script") << "tool.py" << QByteArray("print(1)\n") << false;
     QTest::newRow("no association") << "data.qqzz" << QByteArray("\x01\x02\x03\x04") << false;
 }
 
@@ -932,6 +1009,11 @@ void TestExtractUi::viewThroughDesktopOpener_data()
                                 << QByteArray("\x7f"
                                               "ELF\x02\x01")
                                 << ".ELF..";
+    // Known to the MIME database by name only: no header gives them away.
+    QTest::newRow("Java archive") << "game.jar" << QByteArray("PK\x03\x04") << "PK..";
+    QTest::newRow("Python in capitals") << "TOOL.PY" << QByteArray("print(1)\n") << "print(1)\n";
+    QTest::newRow("Perl script") << "tool.pl" << QByteArray("print 1;\n") << "print 1;\n";
+    QTest::newRow("AppImage") << "App.AppImage" << QByteArray("AI\x02") << "AI.";
 }
 
 // With no viewer set the desktop opener stands in, and a program file never reaches it.
@@ -1017,6 +1099,111 @@ void TestExtractUi::failedViewOpensNoOlderCopy()
     QCOMPARE(responder->messages()[0].text, unzipMessage(39));
     QTest::qWait(200);
     QVERIFY(!QFile::exists(record));
+}
+
+// Copies a crashed or killed run left go at the next start; a running program keeps its own.
+void TestExtractUi::leftoverCopies()
+{
+    const QString own = privateTempFolder();
+    QVERIFY(!own.isEmpty());
+    QVERIFY(ArchiveBuilder::writeFile(own, "mine.txt", "viewed now"));
+    const QString shared = QFileInfo(own.chopped(1)).path();
+
+    // A process that has ended: its lock names it, its copies stay behind.
+    QProcess ended;
+    qint64 endedPid = 0;
+    connect(&ended, &QProcess::started, &ended, [&] { endedPid = ended.processId(); });
+    ended.start("true", {});
+    QVERIFY(ended.waitForFinished());
+    QVERIFY(endedPid > 0);
+    const QString dead = QString::number(endedPid);
+    QVERIFY(ArchiveBuilder::writeFile(shared + "/" + dead, "left.txt", "crashed"));
+    {
+        // Our own lock's text, with the ended process's id in its first line.
+        QLockFile sample(dir->filePath("sample.lock"));
+        QVERIFY(sample.tryLock(0));
+        QByteArray text = contents(dir->filePath("sample.lock"));
+        text = dead.toLatin1() + text.mid(text.indexOf('\n'));
+        QVERIFY(ArchiveBuilder::writeFile(shared, dead + ".lock", text));
+    }
+    // A folder without a lock, and a loose copy of an older run.
+    QVERIFY(ArchiveBuilder::writeFile(shared + "/77777777", "old.txt", "old"));
+    QVERIFY(ArchiveBuilder::writeFile(shared, "loose.txt", "older"));
+    // Another running program's folder: its lock is held.
+    QLockFile running(shared + "/88888888.lock");
+    QVERIFY(running.tryLock(0));
+    QVERIFY(ArchiveBuilder::writeFile(shared + "/88888888", "open.txt", "in use"));
+
+    const QString mine = QFileInfo(own.chopped(1)).fileName();
+    QStringList kept{mine + ".lock", mine + "/mine.txt", "88888888.lock", "88888888/open.txt"};
+    kept.sort();
+    removeLeftoverCopies();
+    QCOMPARE(treeOf(shared), kept);
+
+    // Once that program ends, its folder goes too.
+    running.unlock();
+    removeLeftoverCopies();
+    QCOMPARE(treeOf(shared), (QStringList{mine + ".lock", mine + "/mine.txt"}));
+    QCOMPARE(privateTempFolder(), own);
+}
+
+void TestExtractUi::viewerFailure_data()
+{
+    QTest::addColumn<QString>("viewer"); // a script's name; empty: the desktop opener
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("reason"); // %1: the copy
+    QTest::newRow("missing viewer")
+        << "absent-viewer" << QByteArray() << "The viewer could not be started." << QString();
+    QTest::newRow("viewer says why")
+        << "viewer" << QByteArray("echo 'cannot show it' >&2\nexit 5\n")
+        << "The viewer could not show the file."
+        << "%1: cannot show it";
+    QTest::newRow("silent viewer")
+        << "viewer" << QByteArray("exit 7\n") << "The viewer could not show the file."
+        << "%1: ended with exit code 7";
+    QTest::newRow("no application")
+        << QString()
+        << QByteArray("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+        << "No application could open the file."
+        << "%1: xdg-open: no method available for opening '%1'";
+}
+
+// A viewer that cannot start or ends with an error says so, naming the file and the reason.
+void TestExtractUi::viewerFailure()
+{
+    QFETCH(QString, viewer);
+    QFETCH(QByteArray, script);
+    QFETCH(QString, first);
+    QFETCH(QString, reason);
+    const QString bin = dir->filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    QString program = QDir(bin).filePath(viewer);
+    if (viewer.isEmpty())
+        program = writeScript(bin, "xdg-open", script);
+    else if (!script.isEmpty())
+        program = writeScript(bin, viewer, script);
+    QVERIFY(!program.isEmpty());
+    EnvGuard path("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
+    if (!viewer.isEmpty())
+        writeSetting("Preferences", "Viewer", program);
+
+    const QString archive = makeArchive({{"notes.txt", "plain words"}, {"other.txt", "x"}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    selectEntries(w, {"notes.txt"});
+    responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuViewItem", 0));
+    QTRY_COMPARE(responder->messages().size(), 1);
+    const QStringList lines = responder->messages()[0].text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], first);
+    if (reason.isEmpty())
+        QVERIFY2(lines[1].startsWith(program + ": ") && lines[1].size() > program.size() + 2,
+                 qPrintable(lines[1]));
+    else
+        QCOMPARE(lines[1], reason.arg(privateTempFolder() + "notes.txt"));
+    QCOMPARE(responder->messages()[0].flags, int(MsgBox::Exclamation));
 }
 
 QTEST_MAIN(TestExtractUi)

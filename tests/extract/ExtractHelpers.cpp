@@ -38,6 +38,12 @@ bool RecordingSink::confirmOverwrite(const QString &path)
     return overwriteAnswer;
 }
 
+void RecordingSink::entryRefused(const QString &path, int code)
+{
+    QMutexLocker lock(&sinkMutex);
+    refused.append({path, code});
+}
+
 int extractAll(const QString &archive, const QString &destination, RecordingSink &sink,
                const RunOptions &options)
 {

@@ -20,10 +20,12 @@ public:
     void itemProgress(int percent) override;
     bool confirmOverwrite(const QString &path) override;
     bool cancelRequested() const override { return cancel.load(); }
+    void entryRefused(const QString &path, int code) override;
 
     std::vector<int> overall;
     std::vector<int> items;
     QStringList asked;
+    QList<QPair<QString, int>> refused;
     bool overwriteAnswer = true;
     int cancelAtPercent = -1; ///< ask for a cancel once overall progress reaches this
     std::atomic<bool> cancel{false};

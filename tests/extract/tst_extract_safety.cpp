@@ -54,6 +54,8 @@ private slots:
     void linkEntries();
     void existingLinks_data();
     void existingLinks();
+    void archiveItself_data();
+    void archiveItself();
     void engineTexts();
 };
 
@@ -198,6 +200,41 @@ void TestExtractSafety::existingLinks()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep"));
     QCOMPARE(kindOf(root + "/dest/" + linkName), expected ? QString("link") : QString("file"));
+}
+
+void TestExtractSafety::archiveItself_data()
+{
+    QTest::addColumn<QString>("entryName");
+    QTest::addColumn<bool>("dropFolders");
+    QTest::newRow("its own name") << "a.zip" << false;
+    QTest::newRow("its name in a folder, folders dropped") << "sub/a.zip" << true;
+}
+
+// The archive being read is never replaced, even when the user would allow any overwrite.
+void TestExtractSafety::archiveItself()
+{
+    QFETCH(QString, entryName);
+    QFETCH(bool, dropFolders);
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    QVERIFY(craft(root + "/a.zip", QJsonObject{{"entries", QJsonArray{entry(entryName, "inner"),
+                                                                      entry("b.txt", "b")}}}));
+    QFile archive(root + "/a.zip");
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    const QByteArray before = archive.readAll();
+    archive.close();
+    RecordingSink sink;
+    RunOptions options;
+    options.dropFolders = dropFolders;
+    QCOMPARE(extractAll(root + "/a.zip", root, sink, options), int(UnzipCode::ReplacesArchive));
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    QCOMPARE(archive.readAll(), before);
+    QCOMPARE(sink.refused,
+             (QList<QPair<QString, int>>{{root + "/a.zip", UnzipCode::ReplacesArchive}}));
+    QVERIFY(sink.asked.isEmpty());
+    QFile other(root + "/b.txt");
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("b"));
 }
 
 void TestExtractSafety::engineTexts()

@@ -179,6 +179,7 @@ void TestCommentPathInfo::commentWindow()
     QVERIFY(runCommand(*w, "mnuViewItem", 2));
 
     QVERIFY(shown);
+    QVERIFY(fx.frame->pb->isHidden()); // the run's bar does not stay
     QVERIFY(fx.responder->messages().isEmpty());
     if (!add) {
         QCOMPARE(AB::readFile(archive), before);

@@ -12,6 +12,7 @@
 #include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/forms/Form3.h"
 #include "tarnwick/forms/FormsUi.h"
+#include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/maintenance/RenameArchive.h"
 #include "tarnwick/maintenance/RepairArchive.h"
@@ -226,6 +227,7 @@ void TestMaintenance::repair()
     if (damage == "garbage")
         fx.responder->failOnUnexpected = false; // the listing's own complaint
     QVERIFY(runCommand(*w, "mnuActionItem", 4));
+    QVERIFY(fx.frame->pb->isHidden()); // the run's bar does not stay
 
     QVERIFY(!fx.responder->messages().isEmpty());
     // A failure names the archive on a second line.

@@ -295,6 +295,41 @@ private slots:
         QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
     }
 
+    void archiveIsNeverReplaced_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::newRow("spillhere") << SpillKind::Here;
+        QTest::newRow("spillto, into the archive's folder") << SpillKind::To;
+    }
+    // An entry of the archive's own name is refused, and the message names where it would go.
+    void archiveIsNeverReplaced()
+    {
+        QFETCH(SpillKind, kind);
+        const QString folder = home_->root() + "/data";
+        const QString archive = folder + "/Self.zip";
+        QVERIFY(QDir().mkpath(folder));
+        const auto made =
+            ArchiveBuilder::run("python3", {"-c",
+                                            "import sys, zipfile\n"
+                                            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                            "    z.writestr('Self.zip', 'not the archive')\n"
+                                            "    z.writestr('a.txt', 'new a\\n')\n",
+                                            archive});
+        QVERIFY2(made.started && made.exitCode == 0, made.output.constData());
+        const QByteArray before = readAll(archive);
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(folder);
+        responder.queueMessageReply(MsgBox::Ok);
+        QCOMPARE(run(kind, {archive}), 1);
+        QCOMPARE(readAll(archive), before);
+        QCOMPARE(readAll(folder + "/a.txt"), QByteArray("new a\n"));
+        QCOMPARE(responder.messages().size(), 1);
+        QCOMPARE(responder.messages()[0].text,
+                 "UNZIP error: Entry would replace the archive being read, skipped\n" + archive);
+        QCOMPARE(responder.messages()[0].flags, int(MsgBox::Exclamation));
+    }
+
     void failuresAreReported_data()
     {
         QTest::addColumn<SpillKind>("kind");

@@ -78,6 +78,7 @@ private slots:
     void startsOnARealDisplay();
     void recentOrder();
     void recentMenuOpens();
+    void startRemovesLeftoverCopies();
 
 private:
     QString makeArchive(const QString &name);
@@ -442,6 +443,16 @@ void TestStartup::recentMenuOpens()
     QCOMPARE(second->List1->count(), 2);
     QCOMPARE(recentEntry(1), other);
     QCOMPARE(responder->messages().size(), 1);
+}
+
+// Copies a killed run left for viewing go when the program next starts.
+void TestStartup::startRemovesLeftoverCopies()
+{
+    const QString left = home->runtimeDir() + "/tarnwick-view/99999999";
+    QVERIFY(ArchiveBuilder::writeFile(left, "viewed.txt", "left behind"));
+    writeSetting("Preferences", "Splash", "1");
+    startProgram(QString());
+    QVERIFY(!QFileInfo::exists(left));
 }
 
 QTEST_MAIN(TestStartup)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -16,6 +17,8 @@ bool moveToTrash(const QString &path)
     const QDir here = QDir::current();
     const bool hadFiles = here.exists(QStringLiteral("files"));
     const bool hadInfo = here.exists(QStringLiteral("info"));
+    // Qt makes the trash itself but not the data folder it goes in, which a new account may lack.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QString inTrash;
     if (!QFile::moveToTrash(path, &inTrash))
         return false;

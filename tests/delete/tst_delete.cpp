@@ -681,17 +681,23 @@ void TestDelete::archiveWithPreamble()
 void TestDelete::deleteZipFile_data()
 {
     QTest::addColumn<int>("reply");
-    QTest::newRow("moved to the trash") << int(MsgBox::Yes);
-    QTest::newRow("declined") << int(MsgBox::No);
+    QTest::addColumn<bool>("freshHome");
+    QTest::newRow("moved to the trash") << int(MsgBox::Yes) << false;
+    QTest::newRow("declined") << int(MsgBox::No) << false;
+    // A new account may have no data folder at all; the trash goes in it all the same.
+    QTest::newRow("no data folder yet") << int(MsgBox::Yes) << true;
 }
 
 void TestDelete::deleteZipFile()
 {
     QFETCH(int, reply);
+    QFETCH(bool, freshHome);
     const QString archive = makeArchive(threeFiles);
     QVERIFY(!archive.isEmpty());
     const QByteArray bytes = ArchiveBuilder::readFile(archive);
     Form1 *w = listed(archive);
+    if (freshHome)
+        QVERIFY(QDir(home->dataDir()).removeRecursively());
     responder->queueMessageReply(reply);
     QVERIFY(runCommand(*w, "mnuFileItem", 8));
 

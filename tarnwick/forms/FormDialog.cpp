@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 
 namespace {
 
@@ -70,6 +71,7 @@ void FormDialog::load()
 {
     loaded_ = true;
     place();
+    placedOuter_ = Placement::outerGeometry(this).size();
     if (QWidget *first = firstInTabOrder(this))
         first->setFocus(Qt::TabFocusReason);
     if (pointerButton_)
@@ -108,8 +110,28 @@ void FormDialog::place()
 void FormDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!loaded_)
+    if (!loaded_) {
         load();
+        if (QWindow *handle = windowHandle())
+            handle->installEventFilter(this);
+    }
+}
+
+bool FormDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The place and the pointer were worked out before the window manager framed the form,
+    // from another window's decoration; when the form's own turns out different, both are
+    // worked out again.
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        if (Placement::outerGeometry(this).size() != placedOuter_) {
+            place();
+            if (pointerButton_)
+                movePointerToButton(this, pointerButton_, setup_.dx, setup_.dy);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FormDialog::keyPressEvent(QKeyEvent *event)

@@ -58,6 +58,15 @@ QPoint pixelsOf(const QPointF &twips)
     return {Placement::roundHalfEven(twips.x() / 15), Placement::roundHalfEven(twips.y() / 15)};
 }
 
+// Where the pointer formula takes the form's top left: the client area's, less the border and
+// title bar its offsets allow for.
+QPointF designOrigin(const QWidget *form)
+{
+    const QPoint inside = form->mapToGlobal(QPoint(0, 0));
+    return {inside.x() * 15.0 - Placement::designBorder,
+            inside.y() * 15.0 - Placement::designTitleBar};
+}
+
 } // namespace
 
 class TestForms : public QObject
@@ -414,7 +423,8 @@ void TestForms::placement()
     } else {
         QWidget *b = child(w.get(), button);
         const QRectF place(Twips::rectFromPixels(b->geometry()));
-        QCOMPARE(QCursor::pos(), Placement::pointerTarget(outer.topLeft(), place, dx, dy));
+        QCOMPARE(QCursor::pos(), Placement::pointerTarget(designOrigin(w.get()), place, dx, dy));
+        QVERIFY(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).contains(QCursor::pos()));
     }
 }
 
@@ -423,9 +433,8 @@ void TestForms::form3PointerAtEveryActivation()
     auto w = makeForm("Form3");
     QVERIFY(showActive(w.get()));
     QWidget *ok = child(w.get(), "Command1");
-    const QPoint onOk =
-        Placement::pointerTarget(Placement::outerTwips(w.get()).topLeft(),
-                                 QRectF(Twips::rectFromPixels(ok->geometry())), 60, 360);
+    const QPoint onOk = Placement::pointerTarget(
+        designOrigin(w.get()), QRectF(Twips::rectFromPixels(ok->geometry())), 60, 360);
     QWidget other;
     other.setGeometry(0, 0, 50, 50);
     QVERIFY(showActive(&other));

@@ -94,6 +94,9 @@ private slots:
     void splash();
     void commentEditor();
     void questionIconIsDrawn();
+    void optionsOverTheFrameFromForm3();
+    void enterOpensAFolder_data();
+    void enterOpensAFolder();
     void driveList();
     void folderAndFileLists();
 
@@ -271,8 +274,8 @@ void TestForms::keys_data()
     row("frmPref", "Text1", enter, "Command1");
     row("frmPref", "Check1", esc, "Command3");
     row("Form6", "Command1", enter, "Command1");
-    row("Form6", "Command1", esc, "");
-    row("Comment", "Text1", esc, "");
+    row("Form6", "Command1", esc, "Command1");
+    row("Comment", "Text1", esc, "Command3");
     row("frmExtended", "List1", enter, "Command1");
     row("frmExtended", "List1", esc, "Command2");
 }
@@ -630,6 +633,57 @@ void TestForms::questionIconIsDrawn()
         }
         QVERIFY2(white && blue, qPrintable(QString::number(size)));
     }
+}
+
+void TestForms::optionsOverTheFrameFromForm3()
+{
+    QWidget frame;
+    frame.setObjectName(QStringLiteral("MDIForm1"));
+    frame.setGeometry(80, 40, 600, 400);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    auto form3 = makeForm("Form3", &frame);
+    QVERIFY(showActive(form3.get()));
+    // Opened from the destination dialog, the options still go over the frame.
+    auto options = makeForm("frmUnzipOpt", form3.get());
+    QVERIFY(showActive(options.get()));
+    const QPointF rule = Placement::overFrame(Placement::outerTwips(&frame),
+                                              Placement::outerTwips(options.get()).size());
+    QCOMPARE(options->frameGeometry().topLeft(), pixelsOf(rule));
+}
+
+void TestForms::enterOpensAFolder_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::newRow("Select UnZip Path") << "Form3"
+                                       << "Command1";
+    QTest::newRow("Add Files") << "frmZip"
+                               << "cmdOK";
+}
+
+void TestForms::enterOpensAFolder()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, defaultButton);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir(dir.path()).mkdir("inner"));
+    auto w = makeForm(form);
+    QVERIFY(showActive(w.get()));
+    auto *folders = w->findChild<FolderList *>("Dir1");
+    QVERIFY(folders);
+    folders->setPath(dir.path());
+    folders->setCurrentRow(folders->count() - 1);
+    QCOMPARE(folders->pathAt(folders->currentRow()), QDir(dir.path()).filePath("inner"));
+    folders->setFocus();
+    QTRY_VERIFY(folders->hasFocus());
+
+    QSignalSpy pressed(child(w.get(), defaultButton), SIGNAL(clicked()));
+    QTest::keyClick(folders, Qt::Key_Return);
+    // The folder opens, and nothing starts: Enter in the list is not the OK button.
+    QCOMPARE(folders->path(), QDir(dir.path()).filePath("inner"));
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(w->isVisible());
 }
 
 void TestForms::driveList()

@@ -153,6 +153,12 @@ void applyFormLook(QWidget *form)
                       QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
     font.setPointSize(8);
     form->setFont(font);
+    // A control with a style sheet of its own (the coloured labels and check boxes) keeps the
+    // application's font instead of following the form's; it is given the form's outright.
+    for (QWidget *control : form->findChildren<QWidget *>()) {
+        if (!control->styleSheet().isEmpty() && !control->testAttribute(Qt::WA_SetFont))
+            control->setFont(font);
+    }
 
     for (QLabel *label : form->findChildren<QLabel *>())
         fitLabelToText(label);

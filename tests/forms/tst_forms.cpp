@@ -577,6 +577,14 @@ void TestForms::aboutBox()
     QCOMPARE(about.ui->Label6->text(),
              QStringLiteral("Physical Memory Available to Windows:  00,512 KB"));
 
+    // Both memory lines in one size: the form's own, or a smaller one that holds the longer.
+    QCOMPARE(about.ui->Label6->font().pointSizeF(), about.ui->Label7->font().pointSizeF());
+    QVERIFY(about.ui->Label6->font().pointSizeF() >= 6.5);
+    QVERIFY(about.ui->Label6->font().pointSizeF() <= about.font().pointSizeF());
+    for (QLabel *line : {about.ui->Label6, about.ui->Label7}) {
+        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->width(),
+                 qPrintable(line->text()));
+    }
     Form6 loaded;
     QVERIFY(loaded.ui->Label6->text().endsWith(QStringLiteral(" KB")));
     QVERIFY(!loaded.ui->Picture1->pixmap().isNull());

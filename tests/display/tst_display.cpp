@@ -97,6 +97,7 @@ class OnDisplay : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void dialogsPlaced_data();
@@ -107,6 +108,16 @@ private slots:
 private:
     std::unique_ptr<TempHome> home;
 };
+
+void OnDisplay::initTestCase()
+{
+    // The window manager starts beside the suite: wait until it frames a window.
+    QWidget probe;
+    probe.resize(100, 100);
+    probe.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&probe));
+    QTRY_VERIFY_WITH_TIMEOUT(framed(&probe), 20000);
+}
 
 void OnDisplay::init()
 {
@@ -154,31 +165,36 @@ void OnDisplay::dialogsPlaced()
     frame.setGeometry(40, 40, 560, 380);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QTRY_VERIFY2(framed(&frame), "the window manager puts no frame around the windows");
+    QTRY_VERIFY_WITH_TIMEOUT(framed(&frame), 10000);
 
     const QPoint away(2, 2);
     QCursor::setPos(away);
     auto w = makeForm(form);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QTRY_VERIFY(framed(w.get()));
-    QTest::qWait(100); // the window manager answers the last move
+    QTRY_VERIFY_WITH_TIMEOUT(framed(w.get()), 10000);
 
+    // The rule's place for the outer size, title bar included.
+    auto expectedPlace = [&] {
+        const QRectF frameTwips = Placement::outerTwips(&frame);
+        const QSizeF size = Placement::outerTwips(w.get()).size();
+        const QSizeF screen = Placement::screenTwips(w.get());
+        QPointF ruled;
+        if (rule == QLatin1String("frame"))
+            ruled = Placement::overFrame(frameTwips, size);
+        else if (rule == QLatin1String("centre"))
+            ruled = Placement::centred(screen, size);
+        else if (rule == QLatin1String("upper"))
+            ruled = Placement::upperScreen(screen, size);
+        else
+            ruled = Placement::offsetFromFrame(frameTwips);
+        const QRect area = w->screen()->availableGeometry();
+        return keptOn(area, QRect(pixelsOf(ruled), w->frameGeometry().size()));
+    };
+    // The window manager answers a move in its own time.
+    QTest::qWaitFor([&] { return near(w->frameGeometry().topLeft(), expectedPlace()); }, 3000);
     const QRect outer = w->frameGeometry();
-    const QRectF frameTwips = Placement::outerTwips(&frame);
-    const QSizeF size = Placement::outerTwips(w.get()).size();
-    const QSizeF screen = Placement::screenTwips(w.get());
-    QPointF ruled;
-    if (rule == QLatin1String("frame"))
-        ruled = Placement::overFrame(frameTwips, size);
-    else if (rule == QLatin1String("centre"))
-        ruled = Placement::centred(screen, size);
-    else if (rule == QLatin1String("upper"))
-        ruled = Placement::upperScreen(screen, size);
-    else
-        ruled = Placement::offsetFromFrame(frameTwips);
-    const QRect area = w->screen()->availableGeometry();
-    const QPoint expected = keptOn(area, QRect(pixelsOf(ruled), outer.size()));
+    const QPoint expected = expectedPlace();
     QVERIFY2(near(outer.topLeft(), expected), qPrintable(QStringLiteral("%1, expected at %2,%3")
                                                              .arg(describe(outer))
                                                              .arg(expected.x())
@@ -203,9 +219,9 @@ void OnDisplay::frameAtFirstStart()
     writeSetting("Preferences", "Splash", "1");
     MDIForm1 *frame = startFrame(QString());
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    QTRY_VERIFY(framed(frame));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(framed(frame), 10000);
     const QRect area = frame->screen()->availableGeometry();
+    QTest::qWaitFor([&] { return area.contains(frame->frameGeometry()); }, 3000);
     QVERIFY2(area.contains(frame->frameGeometry()),
              qPrintable(describe(frame->frameGeometry()) + " on " + describe(area)));
 
@@ -227,9 +243,9 @@ void OnDisplay::helpWindowOnScreen()
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     HelpWindow *help = showHelp(helpContentsUrl());
     QVERIFY(QTest::qWaitForWindowExposed(help));
-    QTRY_VERIFY(framed(help));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(framed(help), 10000);
     const QRect area = help->screen()->availableGeometry();
+    QTest::qWaitFor([&] { return area.contains(help->frameGeometry()); }, 3000);
     QVERIFY2(area.contains(help->frameGeometry()),
              qPrintable(describe(help->frameGeometry()) + " on " + describe(area)));
 }

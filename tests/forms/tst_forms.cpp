@@ -5,6 +5,7 @@
 
 #include "platform/Pointer.h"
 #include "platform/Twips.h"
+#include "tarnwick/forms/Always.h"
 #include "tarnwick/forms/Comment.h"
 #include "tarnwick/forms/DriveList.h"
 #include "tarnwick/forms/FileList.h"
@@ -94,6 +95,8 @@ private slots:
     void splash();
     void commentEditor();
     void questionIconIsDrawn();
+    void extractQuestionWhole_data();
+    void extractQuestionWhole();
     void optionsOverTheFrameFromForm3();
     void enterOpensAFolder_data();
     void enterOpensAFolder();
@@ -641,6 +644,34 @@ void TestForms::questionIconIsDrawn()
         }
         QVERIFY2(white && blue, qPrintable(QString::number(size)));
     }
+}
+
+void TestForms::extractQuestionWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short name") << "a.zip";
+    QTest::newRow("usual name") << "backup-2026-12-24.zip";
+    QTest::newRow("long name") << "quarterly accounts and receipts of the whole year 2026 as "
+                                  "sent to the tax office, final copy.zip";
+}
+
+void TestForms::extractQuestionWhole()
+{
+    QFETCH(QString, name);
+    Always question;
+    question.setArchiveName(name);
+    QVERIFY(showActive(&question));
+    QLabel *text = question.ui->Label1;
+    // Every line of the question is inside its box, and the box clear of the buttons and the
+    // check box, which stay inside the window.
+    QVERIFY2(text->heightForWidth(text->width()) <= text->height(),
+             qPrintable(QStringLiteral("%1 needed, %2 high")
+                            .arg(text->heightForWidth(text->width()))
+                            .arg(text->height())));
+    QVERIFY(text->geometry().bottom() < question.ui->Command1->geometry().top());
+    QVERIFY(question.ui->Command1->geometry().bottom() < question.ui->Frame1->geometry().top());
+    QVERIFY(question.rect().contains(question.ui->Frame1->geometry()));
+    QCOMPARE(question.minimumSize(), question.maximumSize());
 }
 
 void TestForms::optionsOverTheFrameFromForm3()

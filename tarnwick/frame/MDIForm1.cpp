@@ -6,6 +6,7 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/MenuBuilder.h"
+#include "tarnwick/archive/ToolbarTable.h"
 #include "tarnwick/frame/LineControl.h"
 #include "tarnwick/frame/StartUpFrame.h"
 #include "tarnwick/resources/ToolbarFaces.h"
@@ -101,6 +102,13 @@ void MDIForm1::buildPanel()
     Label1 = new QLabel(Picture1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(Twips::rectToPixels(120, 150, 3375, 255));
+    // Wide enough for the longest hover help in this font, which is not the one the design
+    // width was made for; made after the buttons, it lies over them where it reaches them.
+    int widest = Label1->width();
+    for (int i = 1; i <= toolbarButtonCount; ++i)
+        widest = std::max(widest, Label1->fontMetrics().horizontalAdvance(toolbarButton(i).help) +
+                                      2 * Label1->margin() + 2);
+    Label1->resize(widest, Label1->height());
     Label1->hide();
 
     Line2 = new LineControl(QStringLiteral("Line2"), Qt::white, Picture1);

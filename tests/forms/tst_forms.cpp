@@ -95,6 +95,8 @@ private slots:
     void splash();
     void commentEditor();
     void questionIconIsDrawn();
+    void tabOrder_data();
+    void tabOrder();
     void extractQuestionWhole_data();
     void extractQuestionWhole();
     void optionsOverTheFrameFromForm3();
@@ -644,6 +646,33 @@ void TestForms::questionIconIsDrawn()
         }
         QVERIFY2(white && blue, qPrintable(QString::number(size)));
     }
+}
+
+void TestForms::tabOrder_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("order"); // from the first focus, Tab by Tab, round to it
+    // Down the dialog as it is laid out: the check boxes, OK and Cancel, then the viewer box
+    // at the top (Browse, the path, its check box).
+    QTest::newRow("frmPref") << "frmPref"
+                             << QStringList{"Check1",   "Check6", "Check3",   "Check2",
+                                            "Check4",   "Check5", "Command1", "Command3",
+                                            "Command2", "Text1",  "Check7",   "Check1"};
+}
+
+void TestForms::tabOrder()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, order);
+    auto w = makeForm(form);
+    QVERIFY(showActive(w.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), child(w.get(), order.first()));
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, order);
 }
 
 void TestForms::extractQuestionWhole_data()

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWindow>
@@ -162,6 +164,22 @@ void applyFormLook(QWidget *form)
 
     for (QLabel *label : form->findChildren<QLabel *>())
         fitLabelToText(label);
+    // Option buttons laid out 13 pixels high are shorter than the style's round indicator,
+    // which is cut off at top and bottom: they grow about their middle to hold it, as far as
+    // their parent lets them.
+    for (QRadioButton *button : form->findChildren<QRadioButton *>()) {
+        const int indicator =
+            button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, button);
+        const int grow = indicator + 2 - button->height();
+        if (grow <= 0)
+            continue;
+        QRect place = button->geometry().adjusted(0, -grow / 2, 0, grow - grow / 2);
+        if (const QWidget *parent = button->parentWidget()) {
+            place.moveTop(std::max(place.top(), 0));
+            place.moveBottom(std::min(place.bottom(), parent->height() - 1));
+        }
+        button->setGeometry(place);
+    }
 }
 
 void fitLabelToText(QLabel *label)

@@ -30,7 +30,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +97,8 @@ private slots:
     void splash();
     void commentEditor();
     void questionIconIsDrawn();
+    void optionButtonsWhole_data();
+    void optionButtonsWhole();
     void tabOrder_data();
     void tabOrder();
     void extractQuestionWhole_data();
@@ -233,8 +237,16 @@ void TestForms::controls()
     QWidget *c = child(w.get(), control);
     QVERIFY2(c, qPrintable(control));
     QCOMPARE(QString(c->metaObject()->className()), type);
-    QCOMPARE(c->geometry(),
-             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    const QRect design(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+    if (qobject_cast<QRadioButton *>(c)) {
+        // Grown about its middle to hold the style's indicator.
+        QCOMPARE(c->x(), design.x());
+        QCOMPARE(c->width(), design.width());
+        QVERIFY(qAbs(c->geometry().center().y() - design.center().y()) <= 1);
+        QVERIFY(c->height() >= design.height());
+    } else {
+        QCOMPARE(c->geometry(), design);
+    }
     if (!text.isEmpty()) {
         QString shown = c->property("text").toString();
         if (auto *edit = qobject_cast<QPlainTextEdit *>(c))
@@ -645,6 +657,33 @@ void TestForms::questionIconIsDrawn()
             }
         }
         QVERIFY2(white && blue, qPrintable(QString::number(size)));
+    }
+}
+
+void TestForms::optionButtonsWhole_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const QString &name : formNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestForms::optionButtonsWhole()
+{
+    QFETCH(QString, form);
+    auto w = makeForm(form);
+    // Every option button holds the style's round indicator, inside its parent and clear of
+    // its neighbours.
+    const QList<QRadioButton *> buttons = w->findChildren<QRadioButton *>();
+    for (QRadioButton *b : buttons) {
+        const int indicator =
+            b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, b);
+        QVERIFY2(b->height() >= indicator, qPrintable(b->objectName()));
+        QVERIFY2(b->parentWidget()->rect().contains(b->geometry()), qPrintable(b->objectName()));
+        for (QRadioButton *other : buttons) {
+            if (other != b && other->parentWidget() == b->parentWidget())
+                QVERIFY2(!other->geometry().intersects(b->geometry()),
+                         qPrintable(b->objectName() + " " + other->objectName()));
+        }
     }
 }
 

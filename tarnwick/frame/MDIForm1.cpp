@@ -12,6 +12,8 @@
 #include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QCloseEvent>
+#include <QEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -156,7 +158,37 @@ QMdiSubWindow *MDIForm1::addArchiveWindow(Form1 *window)
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(programIcon());
+    sub->installEventFilter(this);
     return sub;
+}
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched); sub && !sub->isMaximized())
+            keepInArea(sub);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::keepInArea(QMdiSubWindow *sub)
+{
+    // The area places a window before it gets its size; at that size a cascade runs past the
+    // area's edge. It then goes one title bar further down the diagonal from the corner than
+    // the windows before it, starting over where the diagonal leaves the area.
+    const QRect area = mdiArea->viewport()->rect();
+    if (area.contains(sub->geometry()))
+        return;
+    const int step = std::max(1, sub->height() - sub->widget()->height());
+    const int room = std::min(area.width() - sub->width(), area.height() - sub->height());
+    const int steps = room >= 0 ? room / step + 1 : 1;
+    int shown = 0;
+    for (QMdiSubWindow *other : mdiArea->subWindowList()) {
+        if (other != sub && other->isVisible())
+            ++shown;
+    }
+    const int offset = (shown % steps) * step;
+    sub->move(offset, offset);
 }
 
 Form1 *MDIForm1::activeForm() const

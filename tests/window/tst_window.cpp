@@ -126,6 +126,7 @@ private slots:
 
     void hoverFacesAndHelp();
     void hoverHelpWhole();
+    void newWindowsInsideTheFrame();
     void pressAndClick();
     void commentOnArchiveWithoutEntries();
 
@@ -600,6 +601,27 @@ void TestWindow::popUpMenus()
     QCOMPARE(w->lastPopup()->objectName(), "mnuOptions");
     QCOMPARE(w->lastPopup()->defaultAction(), w->menuItem("mnuOptionsItem", 2));
     w->lastPopup()->hide();
+}
+
+void TestWindow::newWindowsInsideTheFrame()
+{
+    delete frame;
+    frame = startFrame(QString());
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    for (int i = 0; i < 5; ++i)
+        newArchiveWindow();
+    QCoreApplication::processEvents();
+    // Each new window lies whole in the frame's area, so no scroll bar comes up.
+    const QRect area = frame->mdiArea->viewport()->rect();
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        const QRect place = window(slot)->subWindow()->geometry();
+        QVERIFY2(area.contains(place), qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5")
+                                                      .arg(slot)
+                                                      .arg(place.x())
+                                                      .arg(place.y())
+                                                      .arg(place.width())
+                                                      .arg(place.height())));
+    }
 }
 
 void TestWindow::hoverHelpWhole()

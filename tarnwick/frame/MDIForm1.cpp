@@ -13,7 +13,6 @@
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 const char innerRun[] = "TARNWICK_ON_DISPLAY";
@@ -30,9 +31,11 @@ QString describe(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The window manager has framed the window: its platform window knows the decoration (the
+// widget's own copy of it may lag behind under load).
 bool framed(const QWidget *w)
 {
-    return w->frameGeometry() != w->geometry();
+    return w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
 }
 
 // Within a pixel: at twice the scale the window manager's pixels are halves.
@@ -189,11 +192,12 @@ void OnDisplay::dialogsPlaced()
         else
             ruled = Placement::offsetFromFrame(frameTwips);
         const QRect area = w->screen()->availableGeometry();
-        return keptOn(area, QRect(pixelsOf(ruled), w->frameGeometry().size()));
+        return keptOn(area, QRect(pixelsOf(ruled), Placement::outerGeometry(w.get()).size()));
     };
     // The window manager answers a move in its own time.
-    QTest::qWaitFor([&] { return near(w->frameGeometry().topLeft(), expectedPlace()); }, 3000);
-    const QRect outer = w->frameGeometry();
+    QTest::qWaitFor(
+        [&] { return near(Placement::outerGeometry(w.get()).topLeft(), expectedPlace()); }, 3000);
+    const QRect outer = Placement::outerGeometry(w.get());
     const QPoint expected = expectedPlace();
     QVERIFY2(near(outer.topLeft(), expected), qPrintable(QStringLiteral("%1, expected at %2,%3")
                                                              .arg(describe(outer))
@@ -221,9 +225,9 @@ void OnDisplay::frameAtFirstStart()
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     QTRY_VERIFY_WITH_TIMEOUT(framed(frame), 10000);
     const QRect area = frame->screen()->availableGeometry();
-    QTest::qWaitFor([&] { return area.contains(frame->frameGeometry()); }, 3000);
-    QVERIFY2(area.contains(frame->frameGeometry()),
-             qPrintable(describe(frame->frameGeometry()) + " on " + describe(area)));
+    QTest::qWaitFor([&] { return area.contains(Placement::outerGeometry(frame)); }, 3000);
+    QVERIFY2(area.contains(Placement::outerGeometry(frame)),
+             qPrintable(describe(Placement::outerGeometry(frame)) + " on " + describe(area)));
 
     // The archive window at its design size (9015 x 5055 twips), whole inside the frame.
     Form1 *first = archiveWindows[1];
@@ -245,9 +249,9 @@ void OnDisplay::helpWindowOnScreen()
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QTRY_VERIFY_WITH_TIMEOUT(framed(help), 10000);
     const QRect area = help->screen()->availableGeometry();
-    QTest::qWaitFor([&] { return area.contains(help->frameGeometry()); }, 3000);
-    QVERIFY2(area.contains(help->frameGeometry()),
-             qPrintable(describe(help->frameGeometry()) + " on " + describe(area)));
+    QTest::qWaitFor([&] { return area.contains(Placement::outerGeometry(help)); }, 3000);
+    QVERIFY2(area.contains(Placement::outerGeometry(help)),
+             qPrintable(describe(Placement::outerGeometry(help)) + " on " + describe(area)));
 }
 
 int main(int argc, char **argv)

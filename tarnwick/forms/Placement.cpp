@@ -107,13 +107,11 @@ QWidget *frameFor(const QWidget *form)
             return outermost;
         up = outermost;
     }
-    if (outermost)
-        return outermost;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top != form && top->objectName() == QLatin1String("MDIForm1"))
             return top;
     }
-    return nullptr;
+    return outermost;
 }
 
 } // namespace Placement

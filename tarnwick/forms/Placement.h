@@ -49,8 +49,8 @@ QRectF outerTwips(const QWidget *window);
 /// The size of the screen that shows `window` (the primary screen if none), in twips.
 QSizeF screenTwips(const QWidget *window);
 /// The frame window the dialogs place themselves over: the window named "MDIForm1" among
-/// `form`'s ancestors, else its outermost ancestor window, else the top-level window named
-/// "MDIForm1"; null when there is none.
+/// `form`'s ancestors, else the top-level window of that name, else `form`'s outermost
+/// ancestor window; null when there is none.
 QWidget *frameFor(const QWidget *form);
 
 } // namespace Placement

@@ -751,12 +751,21 @@ void TestForms::optionsOverTheFrameFromForm3()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     auto form3 = makeForm("Form3", &frame);
     QVERIFY(showActive(form3.get()));
-    // Opened from the destination dialog, the options still go over the frame.
+    // Opened from the destination dialog, the options still go over the frame, also when
+    // that dialog has no parent of its own.
     auto options = makeForm("frmUnzipOpt", form3.get());
     QVERIFY(showActive(options.get()));
     const QPointF rule = Placement::overFrame(Placement::outerTwips(&frame),
                                               Placement::outerTwips(options.get()).size());
     QCOMPARE(options->frameGeometry().topLeft(), pixelsOf(rule));
+    options.reset();
+    auto alone = makeForm("Form3");
+    QVERIFY(showActive(alone.get()));
+    auto fromAlone = makeForm("frmUnzipOpt", alone.get());
+    QVERIFY(showActive(fromAlone.get()));
+    QCOMPARE(fromAlone->frameGeometry().topLeft(),
+             pixelsOf(Placement::overFrame(Placement::outerTwips(&frame),
+                                           Placement::outerTwips(fromAlone.get()).size())));
 }
 
 void TestForms::enterOpensAFolder_data()

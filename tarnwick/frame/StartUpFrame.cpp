@@ -7,16 +7,13 @@
 #include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/forms/Placement.h"
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 
-#include "tarnwick/forms/Placement.h"
-
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMdiSubWindow>
-#include <QScreen>
 
 #include <cmath>
 

@@ -15,7 +15,7 @@ packages=(
   xdg-utils dosbox
   # peers and tools used by the tests and benchmarks
   zip unzip 7zip libarchive-tools poppler-utils xvfb xauth xdotool python3 shared-mime-info time
-  libglib2.0-bin
+  libglib2.0-bin openbox
 )
 
 missing=()

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-/// `path` unchanged when it is at most `maximum` characters long; otherwise its first three
-/// characters, "...", and the tail from the first separator at or after position
-/// length - (maximum - 6) (no tail when there is no separator there).
+/// `path` unchanged when it is at most `maximum` characters long. Otherwise the middle of the
+/// path gives way to "...": what is kept is its root (the drive on Windows; "/" and, where it
+/// fits, the first folder elsewhere) and as many whole names from the end as fit, at least the
+/// file name. A name is never cut, so a path whose file name alone is too long comes out longer
+/// than `maximum`, and one without folders comes out unchanged.
 QString shortenPath(const QString &path, int maximum);

@@ -451,6 +451,11 @@ void Form1::layoutForSize()
     }
     const int outerWidth = Twips::fromPixels(outer->width());
     Picture1->resize(width(), Picture1->height());
+    // The edges' 15000 twips span the windows of their day; a wider one gets longer edges.
+    for (const char *name : {"Line19", "Line20", "Line3", "Line21"}) {
+        LineControl *edge = lines_.value(QLatin1String(name));
+        edge->setEnds(0, edge->y1(), std::max(15000, Twips::fromPixels(width())), edge->y2());
+    }
     const int statusTop = height() - Twips::toPixels(statusHeight);
     pictStatusBar->setGeometry(0, statusTop, width(), Twips::toPixels(statusHeight));
     List1->move(0, Twips::toPixels(listTop));

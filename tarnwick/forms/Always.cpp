@@ -6,6 +6,8 @@
 
 #include "ui_Always.h"
 
+#include <QLabel>
+
 qint16 alwaysUnzip = 0;
 
 Always::Always(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::Always>())
@@ -29,6 +31,24 @@ void Always::setArchiveName(const QString &name)
     const QString shown = name;
 #endif
     ui->Label1->setText(FormTexts::extractAllQuestion(shown));
+    fitQuestion();
+}
+
+void Always::fitQuestion()
+{
+    // A long name wraps the question onto more lines than its box holds: the box grows, and
+    // the buttons, the check box and the window move down with it, so no line is cut off.
+    QLabel *text = ui->Label1;
+    const int grow = text->heightForWidth(text->width()) - text->height();
+    if (grow <= 0)
+        return;
+    const int below = text->geometry().bottom();
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->y() > below)
+            control->move(control->x(), control->y() + grow);
+    }
+    text->resize(text->width(), text->height() + grow);
+    setFixedSize(width(), height() + grow);
 }
 
 void Always::yesClicked()

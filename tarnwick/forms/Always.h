@@ -23,13 +23,15 @@ public:
     explicit Always(QWidget *parent = nullptr);
     ~Always() override;
 
-    /// Puts the archive's name (the archive window's name label) into the question.
+    /// Puts the archive's name (the archive window's name label) into the question; the window
+    /// grows downwards when the question needs more lines than its box holds.
     void setArchiveName(const QString &name);
 
     /// The controls, by their names.
     const std::unique_ptr<Ui::Always> ui;
 
 private:
+    void fitQuestion();
     void yesClicked();
     void noClicked();
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileIconProvider>
+#include <QKeyEvent>
 
 namespace {
 constexpr int PathRole = Qt::UserRole + 1;
@@ -14,6 +15,20 @@ FolderList::FolderList(QWidget *parent) : QListWidget(parent)
             [this](QListWidgetItem *item) { setPath(item->data(PathRole).toString()); });
     path_ = QDir::currentPath();
     fill();
+}
+
+void FolderList::keyPressEvent(QKeyEvent *event)
+{
+    // Enter opens the folder and goes no further: passed on, it would also press the dialog's
+    // OK and start the run before the user has reached the folder.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (QListWidgetItem *item = currentItem())
+            setPath(item->data(PathRole).toString());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void FolderList::setPath(const QString &path)

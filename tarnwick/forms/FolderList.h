@@ -4,7 +4,8 @@
 
 /// The folder list: the chain of folders from the root down to the current folder, each one
 /// step further in, followed by the current folder's subfolders. Opening an entry (double click
-/// or Enter) makes it the current folder.
+/// or Enter) makes it the current folder; Enter does nothing else, so it never presses the
+/// dialog's default button.
 class FolderList : public QListWidget
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
 
 signals:
     void pathChanged(const QString &path);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fill();

@@ -6,6 +6,8 @@
 
 #include "ui_Form6.h"
 
+#include <algorithm>
+
 Form6::Form6(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::Form6>())
 {
     ui->setupUi(this);
@@ -23,6 +25,13 @@ void Form6::showMemoryFigures(const MemoryFigures &figures)
                         FormTexts::kilobytes);
     ui->Label7->setText(FormTexts::memoryInUse + QString::number(figures.percentInUse) +
                         FormTexts::percent);
+    // Each line is fitted to its box; the pair then shares the smaller size, as one block.
+    QFont font = this->font(); // the form's, which fitting starts from
+    ui->Label6->setFont(font);
+    ui->Label7->setFont(font);
     fitLabelToText(ui->Label6);
     fitLabelToText(ui->Label7);
+    font.setPointSizeF(std::min(ui->Label6->font().pointSizeF(), ui->Label7->font().pointSizeF()));
+    ui->Label6->setFont(font);
+    ui->Label7->setFont(font);
 }

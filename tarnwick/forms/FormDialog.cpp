@@ -7,8 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 
 namespace {
 
@@ -70,6 +73,7 @@ void FormDialog::load()
 {
     loaded_ = true;
     place();
+    placedOuter_ = Placement::outerGeometry(this).size();
     if (QWidget *first = firstInTabOrder(this))
         first->setFocus(Qt::TabFocusReason);
     if (pointerButton_)
@@ -108,8 +112,28 @@ void FormDialog::place()
 void FormDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!loaded_)
+    if (!loaded_) {
         load();
+        if (QWindow *handle = windowHandle())
+            handle->installEventFilter(this);
+    }
+}
+
+bool FormDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The place and the pointer were worked out before the window manager framed the form,
+    // from another window's decoration; when the form's own turns out different, both are
+    // worked out again.
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        if (Placement::outerGeometry(this).size() != placedOuter_) {
+            place();
+            if (pointerButton_)
+                movePointerToButton(this, pointerButton_, setup_.dx, setup_.dy);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FormDialog::keyPressEvent(QKeyEvent *event)
@@ -131,9 +155,31 @@ void applyFormLook(QWidget *form)
                       QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
     font.setPointSize(8);
     form->setFont(font);
+    // A control with a style sheet of its own (the coloured labels and check boxes) keeps the
+    // application's font instead of following the form's; it is given the form's outright.
+    for (QWidget *control : form->findChildren<QWidget *>()) {
+        if (!control->styleSheet().isEmpty() && !control->testAttribute(Qt::WA_SetFont))
+            control->setFont(font);
+    }
 
     for (QLabel *label : form->findChildren<QLabel *>())
         fitLabelToText(label);
+    // Option buttons laid out 13 pixels high are shorter than the style's round indicator,
+    // which is cut off at top and bottom: they grow about their middle to hold it, as far as
+    // their parent lets them.
+    for (QRadioButton *button : form->findChildren<QRadioButton *>()) {
+        const int indicator =
+            button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, button);
+        const int grow = indicator + 2 - button->height();
+        if (grow <= 0)
+            continue;
+        QRect place = button->geometry().adjusted(0, -grow / 2, 0, grow - grow / 2);
+        if (const QWidget *parent = button->parentWidget()) {
+            place.moveTop(std::max(place.top(), 0));
+            place.moveBottom(std::min(place.bottom(), parent->height() - 1));
+        }
+        button->setGeometry(place);
+    }
 }
 
 void fitLabelToText(QLabel *label)

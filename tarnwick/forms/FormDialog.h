@@ -51,6 +51,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void place();
@@ -59,6 +60,7 @@ private:
     QAbstractButton *cancel_ = nullptr;
     QWidget *pointerButton_ = nullptr;
     bool loaded_ = false;
+    QSize placedOuter_;
 };
 
 /// Gives `form` the dialogs' own font and fits each of its labels to its text.

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +52,38 @@ QPoint pointerTarget(const QPointF &form, const QRectF &button, double dx, doubl
     return {roundHalfEven(x / Twips::PerPixel), roundHalfEven(y / Twips::PerPixel)};
 }
 
-QRectF outerTwips(const QWidget *window)
+QMargins decoration(const QWidget *window)
+{
+    if (!window->isWindow() || (window->windowFlags() & Qt::FramelessWindowHint))
+        return {};
+    if (const QWindow *own = window->windowHandle(); own && own->isExposed())
+        return own->frameMargins();
+    // Before the window manager has framed a window its decoration is unknown; one it has
+    // already framed (normally the frame) has the same title bar and borders.
+    for (const QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || (top->windowFlags() & Qt::FramelessWindowHint) ||
+            !top->windowHandle())
+            continue;
+        const QMargins margins = top->windowHandle()->frameMargins();
+        if (!margins.isNull())
+            return margins;
+    }
+    return {};
+}
+
+QRect outerGeometry(const QWidget *window)
 {
     const QRect outer = window->frameGeometry();
-    return QRectF(Twips::rectFromPixels(outer));
+    // Once framed, the frame geometry holds the decoration; until then it is the bare window
+    // at the place the decoration will start.
+    if (!window->isWindow() || outer != window->geometry())
+        return outer;
+    return {outer.topLeft(), outer.size().grownBy(decoration(window))};
+}
+
+QRectF outerTwips(const QWidget *window)
+{
+    return QRectF(Twips::rectFromPixels(outerGeometry(window)));
 }
 
 QSizeF screenTwips(const QWidget *window)
@@ -70,13 +99,19 @@ QSizeF screenTwips(const QWidget *window)
 
 QWidget *frameFor(const QWidget *form)
 {
-    if (form && form->parentWidget())
-        return form->parentWidget()->window();
+    // A dialog opened from another dialog still goes over the frame, not over its opener.
+    QWidget *outermost = nullptr;
+    for (QWidget *up = form ? form->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        outermost = up->window();
+        if (outermost->objectName() == QLatin1String("MDIForm1"))
+            return outermost;
+        up = outermost;
+    }
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top != form && top->objectName() == QLatin1String("MDIForm1"))
             return top;
     }
-    return nullptr;
+    return outermost;
 }
 
 } // namespace Placement
@@ -130,7 +165,14 @@ void movePointerToButton(QWidget *window, QWidget *button, int dx, int dy)
 {
     if (!window || !button)
         return;
-    const QPointF form = Placement::outerTwips(window).topLeft();
+    // The offsets were made for a title bar and border of 300 and 60 twips; the decoration
+    // there really is stands in for those, so the pointer lands on the button whatever the
+    // window manager draws and at any scale.
+    const QMargins decoration = Placement::decoration(window);
+    const QPoint inside =
+        Placement::outerGeometry(window).topLeft() + QPoint(decoration.left(), decoration.top());
+    const QPointF form = QPointF(Twips::fromPixels(inside.x()), Twips::fromPixels(inside.y())) -
+                         QPointF(Placement::designBorder, Placement::designTitleBar);
     const QRectF place(Twips::rectFromPixels(button->geometry()));
     // A refused move leaves the pointer where it was; there is nothing to report.
     QCursor::setPos(window->screen(), Placement::pointerTarget(form, place, dx, dy));
@@ -142,9 +184,56 @@ void keepOnScreen(QWidget *window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect outer = window->frameGeometry();
+    const QRect outer = Placement::outerGeometry(window);
     const int x = std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width()));
     const int y = std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height()));
     if (x != outer.left() || y != outer.top())
         window->move(x, y);
+}
+
+void fitOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size().shrunkBy(Placement::decoration(window));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    keepOnScreen(window);
+}
+
+namespace {
+
+// Fits a window once more when it is framed and its own decoration is known.
+class FitWhenFramed : public QObject
+{
+public:
+    explicit FitWhenFramed(QWidget *window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Expose)
+            return false;
+        fitOnScreen(window_);
+        // Framed now (some platforms frame a window as it is shown, others when it is exposed).
+        if (window_->frameGeometry() != window_->geometry()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
+
+} // namespace
+
+void fitOnScreenWhenFramed(QWidget *window)
+{
+    fitOnScreen(window);
+    if (window->windowHandle() && window->windowHandle()->isExposed())
+        return;      // framed already: its own decoration was used
+    window->winId(); // the native window, whose first exposure is watched
+    window->windowHandle()->installEventFilter(new FitWhenFramed(window));
 }

@@ -1,11 +1,14 @@
 #include "tarnwick/frame/Help.h"
 
+#include "tarnwick/forms/Placement.h"
+
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"
 #include "shared/Settings.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/forms/Form6.h"
+#include "tarnwick/forms/Placement.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QApplication>
@@ -212,9 +215,14 @@ QUrl helpUrlFor(const QWidget *control)
 
 HelpWindow *showHelp(const QUrl &url)
 {
-    if (!theHelpWindow)
+    const bool made = !theHelpWindow;
+    if (made)
         theHelpWindow = new HelpWindow;
     theHelpWindow->showPage(url);
+    // Left to the window manager it may open partly off the screen, its buttons out of reach.
+    if (made)
+        centreOnScreen(theHelpWindow);
+    fitOnScreenWhenFramed(theHelpWindow);
     theHelpWindow->show();
     theHelpWindow->raise();
     theHelpWindow->activateWindow();

@@ -6,11 +6,13 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/MenuBuilder.h"
+#include "tarnwick/archive/ToolbarTable.h"
 #include "tarnwick/frame/LineControl.h"
 #include "tarnwick/frame/StartUpFrame.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -101,6 +103,13 @@ void MDIForm1::buildPanel()
     Label1 = new QLabel(Picture1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(Twips::rectToPixels(120, 150, 3375, 255));
+    // Wide enough for the longest hover help in this font, which is not the one the design
+    // width was made for; made after the buttons, it lies over them where it reaches them.
+    int widest = Label1->width();
+    for (int i = 1; i <= toolbarButtonCount; ++i)
+        widest = std::max(widest, Label1->fontMetrics().horizontalAdvance(toolbarButton(i).help) +
+                                      2 * Label1->margin() + 2);
+    Label1->resize(widest, Label1->height());
     Label1->hide();
 
     Line2 = new LineControl(QStringLiteral("Line2"), Qt::white, Picture1);
@@ -148,7 +157,37 @@ QMdiSubWindow *MDIForm1::addArchiveWindow(Form1 *window)
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(programIcon());
+    sub->installEventFilter(this);
     return sub;
+}
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched); sub && !sub->isMaximized())
+            keepInArea(sub);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::keepInArea(QMdiSubWindow *sub)
+{
+    // The area places a window before it gets its size; at that size a cascade runs past the
+    // area's edge. It then goes one title bar further down the diagonal from the corner than
+    // the windows before it, starting over where the diagonal leaves the area.
+    const QRect area = mdiArea->viewport()->rect();
+    if (area.contains(sub->geometry()))
+        return;
+    const int step = std::max(1, sub->height() - sub->widget()->height());
+    const int room = std::min(area.width() - sub->width(), area.height() - sub->height());
+    const int steps = room >= 0 ? room / step + 1 : 1;
+    int shown = 0;
+    for (QMdiSubWindow *other : mdiArea->subWindowList()) {
+        if (other != sub && other->isVisible())
+            ++shown;
+    }
+    const int offset = (shown % steps) * step;
+    sub->move(offset, offset);
 }
 
 Form1 *MDIForm1::activeForm() const

@@ -69,9 +69,11 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void tileWindows(Qt::Orientation orientation);
+    void keepInArea(QMdiSubWindow *sub);
     void buildPanel();
     void buildMenu();
     void layoutPanel();

@@ -7,12 +7,15 @@
 #include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/forms/Placement.h"
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+
+#include <cmath>
 
 namespace {
 std::function<void()> programEnd;
@@ -62,14 +65,48 @@ QSize childSizeFor(const QSize &frameTwips)
             int(roundHalfEven(frameTwips.height() * 0.75))};
 }
 
+QSize firstStartFrameSize(const QSize &designTwips, const QSize &childTwips)
+{
+    // The fewest whole pixels whose share (childSizeFor) holds the archive window.
+    auto reach = [](int child, double share) {
+        return Twips::fromPixels(int(std::ceil(child / share / Twips::PerPixel)));
+    };
+    return designTwips.expandedTo(
+        {reach(childTwips.width(), 0.88), reach(childTwips.height(), 0.75)});
+}
+
+QSize archiveWindowDesignSize()
+{
+    // The archive window's design client area inside the sub-window's own title bar and
+    // borders, as the style draws them.
+    struct DesignClient : QWidget
+    {
+        QSize sizeHint() const override { return Twips::sizeToPixels(9015, 5055); }
+    };
+    QWidget area; // a sub-window has no title bar without a parent
+    auto *probe = new QMdiSubWindow(&area);
+    probe->setWidget(new DesignClient);
+    probe->ensurePolished();
+    return probe->sizeHint();
+}
+
 void loadFrame(MDIForm1 &frame)
 {
     frame.pBar.setCanvas(frame.pb);
     loadErrorMessages();
 
-    const QRect placed = placedGeometry(frameTwips(frame), readSavedPlacement());
+    const SavedPlacement saved = readSavedPlacement();
+    const QRect placed = placedGeometry(frameTwips(frame), saved);
     frame.move(Twips::pointToPixels(placed.left(), placed.top()));
     frame.resize(Twips::sizeToPixels(placed.width(), placed.height()));
+    if (!saved.height && !saved.width && !saved.left && !saved.top) {
+        // First start: the design frame is smaller than its own archive window, which would
+        // be cut off with a scroll bar.
+        const QSize child = archiveWindowDesignSize() * Twips::PerPixel;
+        const QSize size = firstStartFrameSize(frameTwips(frame).size(), child);
+        frame.resize(Twips::sizeToPixels(size.width(), size.height()));
+        fitOnScreenWhenFramed(&frame);
+    }
 
     const QSize child = childSizeFor(frameTwips(frame).size());
     childWidth = child.width();

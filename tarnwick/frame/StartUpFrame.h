@@ -26,6 +26,14 @@ QRect placedGeometry(const QRect &current, const SavedPlacement &saved);
 /// height, rounded halves to even.
 QSize childSizeFor(const QSize &frameTwips);
 
+/// The frame's size at the first start (twips): the design size, enlarged until the share
+/// childSizeFor gives holds an archive window of `childTwips`.
+QSize firstStartFrameSize(const QSize &designTwips, const QSize &childTwips);
+
+/// The outer size (pixels) of an archive window at its design size, title bar and borders of
+/// its sub-window included.
+QSize archiveWindowDesignSize();
+
 /// The frame's load: message tables, saved placement, child size, the frame shown with archive
 /// window 1, options in effect, recent-file menus.
 void loadFrame(MDIForm1 &frame);

@@ -208,13 +208,19 @@ void TestAddFiles::shortenedNames_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("shown");
+    // The middle goes; the root with the first folder and whole names from the end stay.
     QTest::newRow("50 characters") << "/home/someone/project/tarnwick/archives/backup.zip"
-                                   << "/ho.../tarnwick/archives/backup.zip";
+                                   << "/home/.../archives/backup.zip";
     QTest::newRow("38 characters") << "/Program Files/Some Folder/archive.zip"
-                                   << "/Pr.../Some Folder/archive.zip";
+                                   << "/Program Files/.../archive.zip";
     QTest::newRow("37 characters whole") << "/srv/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
                                          << "/srv/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
-    QTest::newRow("no separator in the tail") << "/" + QString(45, 'x') << "/xx...";
+    QTest::newRow("long first folder: the root alone")
+        << "/a-very-long-first-folder-name/x/y/archive.zip"
+        << "/.../x/y/archive.zip";
+    QTest::newRow("long file name is kept whole") << "/home/user/" + QString(40, 'n') + ".zip"
+                                                  << "/.../" + QString(40, 'n') + ".zip";
+    QTest::newRow("a name alone is not cut") << "/" + QString(45, 'x') << "/" + QString(45, 'x');
 }
 
 void TestAddFiles::shortenedNames()

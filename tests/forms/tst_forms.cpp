@@ -5,6 +5,7 @@
 
 #include "platform/Pointer.h"
 #include "platform/Twips.h"
+#include "tarnwick/forms/Always.h"
 #include "tarnwick/forms/Comment.h"
 #include "tarnwick/forms/DriveList.h"
 #include "tarnwick/forms/FileList.h"
@@ -29,7 +30,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +59,15 @@ bool showActive(QWidget *form)
 QPoint pixelsOf(const QPointF &twips)
 {
     return {Placement::roundHalfEven(twips.x() / 15), Placement::roundHalfEven(twips.y() / 15)};
+}
+
+// Where the pointer formula takes the form's top left: the client area's, less the border and
+// title bar its offsets allow for.
+QPointF designOrigin(const QWidget *form)
+{
+    const QPoint inside = form->mapToGlobal(QPoint(0, 0));
+    return {inside.x() * 15.0 - Placement::designBorder,
+            inside.y() * 15.0 - Placement::designTitleBar};
 }
 
 } // namespace
@@ -85,6 +97,15 @@ private slots:
     void splash();
     void commentEditor();
     void questionIconIsDrawn();
+    void optionButtonsWhole_data();
+    void optionButtonsWhole();
+    void tabOrder_data();
+    void tabOrder();
+    void extractQuestionWhole_data();
+    void extractQuestionWhole();
+    void optionsOverTheFrameFromForm3();
+    void enterOpensAFolder_data();
+    void enterOpensAFolder();
     void driveList();
     void folderAndFileLists();
 
@@ -216,8 +237,16 @@ void TestForms::controls()
     QWidget *c = child(w.get(), control);
     QVERIFY2(c, qPrintable(control));
     QCOMPARE(QString(c->metaObject()->className()), type);
-    QCOMPARE(c->geometry(),
-             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    const QRect design(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+    if (qobject_cast<QRadioButton *>(c)) {
+        // Grown about its middle to hold the style's indicator.
+        QCOMPARE(c->x(), design.x());
+        QCOMPARE(c->width(), design.width());
+        QVERIFY(qAbs(c->geometry().center().y() - design.center().y()) <= 1);
+        QVERIFY(c->height() >= design.height());
+    } else {
+        QCOMPARE(c->geometry(), design);
+    }
     if (!text.isEmpty()) {
         QString shown = c->property("text").toString();
         if (auto *edit = qobject_cast<QPlainTextEdit *>(c))
@@ -262,8 +291,8 @@ void TestForms::keys_data()
     row("frmPref", "Text1", enter, "Command1");
     row("frmPref", "Check1", esc, "Command3");
     row("Form6", "Command1", enter, "Command1");
-    row("Form6", "Command1", esc, "");
-    row("Comment", "Text1", esc, "");
+    row("Form6", "Command1", esc, "Command1");
+    row("Comment", "Text1", esc, "Command3");
     row("frmExtended", "List1", enter, "Command1");
     row("frmExtended", "List1", esc, "Command2");
 }
@@ -414,7 +443,8 @@ void TestForms::placement()
     } else {
         QWidget *b = child(w.get(), button);
         const QRectF place(Twips::rectFromPixels(b->geometry()));
-        QCOMPARE(QCursor::pos(), Placement::pointerTarget(outer.topLeft(), place, dx, dy));
+        QCOMPARE(QCursor::pos(), Placement::pointerTarget(designOrigin(w.get()), place, dx, dy));
+        QVERIFY(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).contains(QCursor::pos()));
     }
 }
 
@@ -423,9 +453,8 @@ void TestForms::form3PointerAtEveryActivation()
     auto w = makeForm("Form3");
     QVERIFY(showActive(w.get()));
     QWidget *ok = child(w.get(), "Command1");
-    const QPoint onOk =
-        Placement::pointerTarget(Placement::outerTwips(w.get()).topLeft(),
-                                 QRectF(Twips::rectFromPixels(ok->geometry())), 60, 360);
+    const QPoint onOk = Placement::pointerTarget(
+        designOrigin(w.get()), QRectF(Twips::rectFromPixels(ok->geometry())), 60, 360);
     QWidget other;
     other.setGeometry(0, 0, 50, 50);
     QVERIFY(showActive(&other));
@@ -565,6 +594,14 @@ void TestForms::aboutBox()
     QCOMPARE(about.ui->Label6->text(),
              QStringLiteral("Physical Memory Available to Windows:  00,512 KB"));
 
+    // Both memory lines in one size: the form's own, or a smaller one that holds the longer.
+    QCOMPARE(about.ui->Label6->font().pointSizeF(), about.ui->Label7->font().pointSizeF());
+    QVERIFY(about.ui->Label6->font().pointSizeF() >= 6.5);
+    QVERIFY(about.ui->Label6->font().pointSizeF() <= about.font().pointSizeF());
+    for (QLabel *line : {about.ui->Label6, about.ui->Label7}) {
+        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->width(),
+                 qPrintable(line->text()));
+    }
     Form6 loaded;
     QVERIFY(loaded.ui->Label6->text().endsWith(QStringLiteral(" KB")));
     QVERIFY(!loaded.ui->Picture1->pixmap().isNull());
@@ -621,6 +658,148 @@ void TestForms::questionIconIsDrawn()
         }
         QVERIFY2(white && blue, qPrintable(QString::number(size)));
     }
+}
+
+void TestForms::optionButtonsWhole_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const QString &name : formNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestForms::optionButtonsWhole()
+{
+    QFETCH(QString, form);
+    auto w = makeForm(form);
+    // Every option button holds the style's round indicator, inside its parent and clear of
+    // its neighbours.
+    const QList<QRadioButton *> buttons = w->findChildren<QRadioButton *>();
+    for (QRadioButton *b : buttons) {
+        const int indicator =
+            b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, b);
+        QVERIFY2(b->height() >= indicator, qPrintable(b->objectName()));
+        QVERIFY2(b->parentWidget()->rect().contains(b->geometry()), qPrintable(b->objectName()));
+        for (QRadioButton *other : buttons) {
+            if (other != b && other->parentWidget() == b->parentWidget())
+                QVERIFY2(!other->geometry().intersects(b->geometry()),
+                         qPrintable(b->objectName() + " " + other->objectName()));
+        }
+    }
+}
+
+void TestForms::tabOrder_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("order"); // from the first focus, Tab by Tab, round to it
+    // Down the dialog as it is laid out: the check boxes, OK and Cancel, then the viewer box
+    // at the top (Browse, the path, its check box).
+    QTest::newRow("frmPref") << "frmPref"
+                             << QStringList{"Check1",   "Check6", "Check3",   "Check2",
+                                            "Check4",   "Check5", "Command1", "Command3",
+                                            "Command2", "Text1",  "Check7",   "Check1"};
+}
+
+void TestForms::tabOrder()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, order);
+    auto w = makeForm(form);
+    QVERIFY(showActive(w.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), child(w.get(), order.first()));
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, order);
+}
+
+void TestForms::extractQuestionWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short name") << "a.zip";
+    QTest::newRow("usual name") << "backup-2026-12-24.zip";
+    QTest::newRow("long name") << "quarterly accounts and receipts of the whole year 2026 as "
+                                  "sent to the tax office, final copy.zip";
+}
+
+void TestForms::extractQuestionWhole()
+{
+    QFETCH(QString, name);
+    Always question;
+    question.setArchiveName(name);
+    QVERIFY(showActive(&question));
+    QLabel *text = question.ui->Label1;
+    // Every line of the question is inside its box, and the box clear of the buttons and the
+    // check box, which stay inside the window.
+    QVERIFY2(text->heightForWidth(text->width()) <= text->height(),
+             qPrintable(QStringLiteral("%1 needed, %2 high")
+                            .arg(text->heightForWidth(text->width()))
+                            .arg(text->height())));
+    QVERIFY(text->geometry().bottom() < question.ui->Command1->geometry().top());
+    QVERIFY(question.ui->Command1->geometry().bottom() < question.ui->Frame1->geometry().top());
+    QVERIFY(question.rect().contains(question.ui->Frame1->geometry()));
+    QCOMPARE(question.minimumSize(), question.maximumSize());
+}
+
+void TestForms::optionsOverTheFrameFromForm3()
+{
+    QWidget frame;
+    frame.setObjectName(QStringLiteral("MDIForm1"));
+    frame.setGeometry(80, 40, 600, 400);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    auto form3 = makeForm("Form3", &frame);
+    QVERIFY(showActive(form3.get()));
+    // Opened from the destination dialog, the options still go over the frame, also when
+    // that dialog has no parent of its own.
+    auto options = makeForm("frmUnzipOpt", form3.get());
+    QVERIFY(showActive(options.get()));
+    const QPointF rule = Placement::overFrame(Placement::outerTwips(&frame),
+                                              Placement::outerTwips(options.get()).size());
+    QCOMPARE(options->frameGeometry().topLeft(), pixelsOf(rule));
+    options.reset();
+    auto alone = makeForm("Form3");
+    QVERIFY(showActive(alone.get()));
+    auto fromAlone = makeForm("frmUnzipOpt", alone.get());
+    QVERIFY(showActive(fromAlone.get()));
+    QCOMPARE(fromAlone->frameGeometry().topLeft(),
+             pixelsOf(Placement::overFrame(Placement::outerTwips(&frame),
+                                           Placement::outerTwips(fromAlone.get()).size())));
+}
+
+void TestForms::enterOpensAFolder_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::newRow("Select UnZip Path") << "Form3"
+                                       << "Command1";
+    QTest::newRow("Add Files") << "frmZip"
+                               << "cmdOK";
+}
+
+void TestForms::enterOpensAFolder()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, defaultButton);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir(dir.path()).mkdir("inner"));
+    auto w = makeForm(form);
+    QVERIFY(showActive(w.get()));
+    auto *folders = w->findChild<FolderList *>("Dir1");
+    QVERIFY(folders);
+    folders->setPath(dir.path());
+    folders->setCurrentRow(folders->count() - 1);
+    QCOMPARE(folders->pathAt(folders->currentRow()), QDir(dir.path()).filePath("inner"));
+    folders->setFocus();
+    QTRY_VERIFY(folders->hasFocus());
+
+    QSignalSpy pressed(child(w.get(), defaultButton), SIGNAL(clicked()));
+    QTest::keyClick(folders, Qt::Key_Return);
+    // The folder opens, and nothing starts: Enter in the list is not the OK button.
+    QCOMPARE(folders->path(), QDir(dir.path()).filePath("inner"));
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(w->isVisible());
 }
 
 void TestForms::driveList()

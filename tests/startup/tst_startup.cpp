@@ -19,10 +19,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,20 @@ QString recentEntry(int i)
 QRect frameTwips(const QWidget *frame)
 {
     return Twips::rectFromPixels(QRect(frame->pos(), frame->size()));
+}
+
+// The frame's place at the first start: the design place (2190, 1905), its size enlarged for
+// the archive window, moved just far enough to lie on the screen.
+QRect firstStart(const QWidget *frame)
+{
+    const QSize size = firstStartFrameSize({7830, 4650}, archiveWindowDesignSize() * 15);
+    const QRect area = frame->screen()->availableGeometry();
+    const QSize outer = Twips::sizeToPixels(size.width(), size.height()) +
+                        (frame->frameGeometry().size() - frame->size());
+    const int left = std::min(Twips::toPixels(2190), area.right() + 1 - outer.width());
+    const int top = std::min(Twips::toPixels(1905), area.bottom() + 1 - outer.height());
+    return {Twips::fromPixels(std::max(left, area.left())),
+            Twips::fromPixels(std::max(top, area.top())), size.width(), size.height()};
 }
 
 Startup *visibleSplash()
@@ -67,6 +83,8 @@ private slots:
     void savedPlacement();
     void childSizeRounding_data();
     void childSizeRounding();
+    void firstStartSize_data();
+    void firstStartSize();
     void endings_data();
     void endings();
     void placementRestoredAtNextStart();
@@ -153,11 +171,15 @@ void TestStartup::splash()
 void TestStartup::freshStore()
 {
     MDIForm1 *frame = startFrame(QString());
-    QCOMPARE(frameTwips(frame), QRect(2190, 1905, 7830, 4650));
-    QCOMPARE(childWidth, 6890);  // 6890.4
-    QCOMPARE(childHeight, 3488); // 3487.5, halves to even
+    // The design frame (7830 x 4650) is enlarged to hold its archive window at that window's
+    // design size, and kept on the screen.
+    QCOMPARE(frameTwips(frame), firstStart(frame));
+    QVERIFY(frame->screen()->availableGeometry().contains(frame->frameGeometry()));
+    QCOMPARE(QSize(childWidth, childHeight), childSizeFor(frameTwips(frame).size()));
     Form1 *first = archiveWindows[1];
     QVERIFY(first && first->isVisible());
+    QVERIFY(first->width() >= Twips::toPixels(9015) && first->height() >= Twips::toPixels(5055));
+    QVERIFY(frame->mdiArea->viewport()->rect().contains(first->subWindow()->geometry()));
     QCOMPARE(first->windowTitle(), QStringLiteral("New Zip File: 1"));
     QCOMPARE(first->tag(), QStringLiteral("1"));
     for (int i = 0; i <= 4; ++i) {
@@ -174,8 +196,8 @@ void TestStartup::savedPlacement_data()
     QTest::addColumn<QRect>("expected");
     QTest::newRow("all read") << QStringList{"6000", "9000", "1200", "900"}
                               << QRect(1200, 900, 9000, 6000);
-    QTest::newRow("no height: nothing read")
-        << QStringList{"", "9000", "1200", "900"} << QRect(2190, 1905, 7830, 4650);
+    QTest::newRow("no height: nothing read, as at the first start")
+        << QStringList{"", "9000", "1200", "900"} << QRect();
     QTest::newRow("width beyond 16 bits")
         << QStringList{"6000", "70000", "1200", "900"} << QRect(1200, 900, 7830, 6000);
     QTest::newRow("left not a number")
@@ -192,6 +214,8 @@ void TestStartup::savedPlacement()
     for (int i = 0; i < 4; ++i)
         writeSetting(position, keys[i], stored[i]);
     MDIForm1 *frame = startFrame(QString());
+    if (expected.isNull())
+        expected = firstStart(frame);
     QCOMPARE(frameTwips(frame), expected);
     QCOMPARE(childSizeFor(expected.size()), QSize(childWidth, childHeight));
 }
@@ -210,6 +234,27 @@ void TestStartup::childSizeRounding()
     QFETCH(QSize, frame);
     QFETCH(QSize, child);
     QCOMPARE(childSizeFor(frame), child);
+}
+
+void TestStartup::firstStartSize_data()
+{
+    QTest::addColumn<QSize>("child");
+    QTest::addColumn<QSize>("frame");
+    // 9135 / 0.88 = 10380.7 -> 693 px (10395 twips); 5505 / 0.75 = 7340 -> 490 px (7350).
+    QTest::newRow("archive window larger") << QSize(9135, 5505) << QSize(10395, 7350);
+    // 7200 / 0.88 = 8181.8 -> 546 px; the design height already holds 3000.
+    QTest::newRow("only wider") << QSize(7200, 3000) << QSize(8190, 4650);
+    QTest::newRow("small window keeps the design") << QSize(3000, 2000) << QSize(7830, 4650);
+}
+
+void TestStartup::firstStartSize()
+{
+    QFETCH(QSize, child);
+    QFETCH(QSize, frame);
+    const QSize size = firstStartFrameSize({7830, 4650}, child);
+    QCOMPARE(size, frame);
+    const QSize share = childSizeFor(size);
+    QVERIFY(share.width() >= child.width() && share.height() >= child.height());
 }
 
 void TestStartup::endings_data()

@@ -10,6 +10,7 @@
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/ToolButton.h"
+#include "tarnwick/archive/ToolbarTable.h"
 #include "tarnwick/frame/LineControl.h"
 #include "tarnwick/frame/MDIForm1.h"
 
@@ -76,6 +77,10 @@ QString layoutFault(const Form1 *w)
         return "list narrower than the window" + where;
     if (strip.top() <= toolbar.bottom())
         return "status strip over the toolbar" + where;
+    for (const char *edge : {"Line19", "Line20", "Line3", "Line21"}) {
+        if (w->line(edge)->geometry().right() < inside.right())
+            return QStringLiteral("toolbar edge %1 short of the right side").arg(edge) + where;
+    }
     return {};
 }
 
@@ -122,6 +127,8 @@ private slots:
     void popUpMenus();
 
     void hoverFacesAndHelp();
+    void hoverHelpWhole();
+    void newWindowsInsideTheFrame();
     void pressAndClick();
     void commentOnArchiveWithoutEntries();
 
@@ -431,8 +438,8 @@ void TestWindow::layoutAfterStart_data()
 {
     QTest::addColumn<bool>("withArchive");
     QTest::addColumn<QString>("then");
-    for (const char *then :
-         {"", "narrow", "enlarge", "maximize", "restore", "tileAbove", "tileBeside", "cascade"}) {
+    for (const char *then : {"", "narrow", "enlarge", "wide", "maximize", "restore", "tileAbove",
+                             "tileBeside", "cascade"}) {
         QTest::addRow("archive %s", then) << true << then;
         QTest::addRow("empty %s", then) << false << then;
     }
@@ -442,20 +449,24 @@ void TestWindow::layoutAfterStart()
 {
     QFETCH(bool, withArchive);
     QFETCH(QString, then);
-    // A fresh start: the frame keeps its design size and window 1 gets the child size.
+    // A fresh start: window 1 gets the child size of the frame's first size.
     delete frame;
     frame = startFrame(withArchive ? makeArchive("start.zip") : QString());
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     QVERIFY(QTest::qWaitForWindowExposed(window(1)));
     QMdiSubWindow *sub = window(1)->subWindow();
     QCOMPARE(sub->height(), qRound(childHeight / 15.0));
-    QVERIFY(sub->width() * 15 >= 8000); // the child size is narrower than the limit
+    QVERIFY(sub->width() * 15 >= 8000); // never narrower than the limit
 
     if (then == "narrow") {
         sub->resize(200, 300);
     } else if (then == "enlarge") {
         frame->resize(900, 700);
         sub->resize(800, 500);
+    } else if (then == "wide") {
+        // Wider than the 15000 twips (1000 pixels) of the toolbar's edge lines.
+        frame->resize(1400, 700);
+        sub->resize(1300, 500);
     } else if (then == "maximize" || then == "restore") {
         sub->showMaximized();
         QCOMPARE(window(1)->width(), frame->mdiArea->viewport()->width());
@@ -619,6 +630,40 @@ void TestWindow::popUpMenus()
     QCOMPARE(w->lastPopup()->objectName(), "mnuOptions");
     QCOMPARE(w->lastPopup()->defaultAction(), w->menuItem("mnuOptionsItem", 2));
     w->lastPopup()->hide();
+}
+
+void TestWindow::newWindowsInsideTheFrame()
+{
+    delete frame;
+    frame = startFrame(QString());
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    for (int i = 0; i < 5; ++i)
+        newArchiveWindow();
+    QCoreApplication::processEvents();
+    // Each new window lies whole in the frame's area, so no scroll bar comes up.
+    const QRect area = frame->mdiArea->viewport()->rect();
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        const QRect place = window(slot)->subWindow()->geometry();
+        QVERIFY2(area.contains(place), qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5")
+                                                      .arg(slot)
+                                                      .arg(place.x())
+                                                      .arg(place.y())
+                                                      .arg(place.width())
+                                                      .arg(place.height())));
+    }
+}
+
+void TestWindow::hoverHelpWhole()
+{
+    frame->load();
+    // Each button's hover help fits the frame's help label, in the label's own font.
+    for (int i = 1; i <= toolbarButtonCount; ++i) {
+        const QString help = toolbarButton(i).help;
+        QVERIFY2(frame->Label1->fontMetrics().horizontalAdvance(help) <=
+                     frame->Label1->contentsRect().width(),
+                 qPrintable(help));
+    }
+    QVERIFY(frame->Picture1->rect().contains(frame->Label1->geometry()));
 }
 
 void TestWindow::hoverFacesAndHelp()

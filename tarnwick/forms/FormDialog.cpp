@@ -4,6 +4,7 @@
 #include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,9 +12,13 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
+
+// How long after its load a form counts as settling into the place the window manager gives it.
+constexpr int SettleMs = 2000;
 
 // The toolkit's multi-line text box has a length limit that QPlainTextEdit lacks: what would
 // go past it is dropped from the end of the text just inserted, as typing into a full box is.
@@ -76,8 +81,31 @@ void FormDialog::load()
     placedOuter_ = Placement::outerGeometry(this).size();
     if (QWidget *first = firstInTabOrder(this))
         first->setFocus(Qt::TabFocusReason);
-    if (pointerButton_)
-        movePointerToButton(this, pointerButton_, setup_.dx, setup_.dy);
+    settling_.start();
+    pointAtButton();
+}
+
+void FormDialog::pointAtButton()
+{
+    if (!pointerButton_)
+        return;
+    movePointerToButton(this, pointerButton_, setup_.dx, setup_.dy);
+    pointerPlaced_ = QCursor::pos();
+}
+
+// The window manager frames and moves a new window in its own time, and tells its decoration
+// later still: while the form settles, the pointer follows the button unless the user moved it.
+void FormDialog::repointIfUntouched()
+{
+    if (pointerButton_ && settling_.isValid() && settling_.elapsed() < SettleMs &&
+        QCursor::pos() == pointerPlaced_)
+        pointAtButton();
+}
+
+void FormDialog::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    repointIfUntouched();
 }
 
 void FormDialog::place()
@@ -127,11 +155,10 @@ bool FormDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
-        if (Placement::outerGeometry(this).size() != placedOuter_) {
+        if (Placement::outerGeometry(this).size() != placedOuter_)
             place();
-            if (pointerButton_)
-                movePointerToButton(this, pointerButton_, setup_.dx, setup_.dy);
-        }
+        repointIfUntouched();
+        QTimer::singleShot(SettleMs / 4, this, &FormDialog::repointIfUntouched);
     }
     return QDialog::eventFilter(watched, event);
 }

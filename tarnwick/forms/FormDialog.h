@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QAbstractButton;
 class QLabel;
@@ -52,15 +53,20 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void place();
+    void pointAtButton();
+    void repointIfUntouched();
 
     Setup setup_;
     QAbstractButton *cancel_ = nullptr;
     QWidget *pointerButton_ = nullptr;
     bool loaded_ = false;
     QSize placedOuter_;
+    QPoint pointerPlaced_;
+    QElapsedTimer settling_;
 };
 
 /// Gives `form` the dialogs' own font and fits each of its labels to its text.

@@ -6,9 +6,9 @@
 #include "engine/EntryReader.h"
 #include "engine/Extractor.h"
 #include "engine/ListingText.h"
+#include "engine/ResultCodes.h"
 #include "engine/SizeArithmetic.h"
 #include "engine/SplitVolumes.h"
-#include "engine/UnzipCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +108,7 @@ int notAnArchiveCode(const QString &path)
 // What an archive that libzip refused to open means to the host.
 int zipOpenFailureCode(int zipError, const QString &path)
 {
-    return zipError == ZIP_ER_NOZIP ? notAnArchiveCode(path) : codeForZipOpenError(zipError);
+    return zipError == ZIP_ER_NOZIP ? notAnArchiveCode(path) : unzipCodeForZipOpenError(zipError);
 }
 
 // Reads the directory without libzip: a listing needs no more, and libzip's open of a large
@@ -126,7 +126,7 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
     if (directory)
         return UnzipCode::Success;
     return error == CentralDirectoryError::NotAnArchive ? notAnArchiveCode(path)
-                                                        : codeForDirectoryError(error);
+                                                        : unzipCodeForDirectoryError(error);
 }
 
 // Why an archive could not be opened or read, as the system or libzip tells it; empty when
@@ -153,12 +153,6 @@ QString openFailureReason(const QString &path)
     const QString reason = QString::fromLocal8Bit(zip_error_strerror(&described));
     zip_error_fini(&described);
     return reason;
-}
-
-bool isOpenFailure(int code)
-{
-    return code == UnzipCode::FileNotFound || code == UnzipCode::UnexpectedEnd ||
-           code == UnzipCode::StructureInvalid || code == UnzipCode::OpenArchiveFailed;
 }
 
 } // namespace
@@ -208,7 +202,7 @@ int UnzipControl::State::open()
     // A large directory takes a moment: keep the host's windows alive meanwhile.
     runner.run([&] { code = readDirectory(path, directory); });
     // A file cut short is all the reason there is; libzip would call it no archive at all.
-    if (isOpenFailure(code))
+    if (isArchiveOpenFailure(code))
         failure = {path, code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
     return code;
 }
@@ -451,7 +445,7 @@ int UnzipControl::State::extract(UnzipControl *q)
         });
     int result = UnzipCode::Success;
     runner.run([&] { result = runExtraction(job, sink, &failure); });
-    if (isOpenFailure(result) && failure.isEmpty())
+    if (isArchiveOpenFailure(result) && failure.isEmpty())
         failure = {job.archivePath, result == UnzipCode::UnexpectedEnd
                                         ? QString()
                                         : openFailureReason(job.archivePath)};

@@ -2,7 +2,7 @@
 
 #include "engine/ActionRunner.h"
 #include "engine/ListingText.h"
-#include "engine/ZipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/ZipWriter.h"
 
 #include <array>
@@ -238,9 +238,7 @@ void ZipControl::set(Property property, const QVariant &value)
         d->runner.run([&] { result = runZipJob(job, sink); });
         // Failures of the archive itself name it; a declined question or nothing to do are no
         // failure of a file.
-        if (result != ZipCode::Success && d->failure.isEmpty() && result != ZipCode::NotCompleted &&
-            result != ZipCode::NothingToDo && result != ZipCode::Cancelled &&
-            result != ZipCode::InvalidParameters && result != ZipCode::Busy)
+        if (result != ZipCode::Success && d->failure.isEmpty() && !isZipFailureOfNoFile(result))
             d->failure = {job.archivePath, QString()};
         // The repair flags serve one repair: left set, the next add would repair instead.
         if (code == Add) {

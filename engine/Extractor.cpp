@@ -564,20 +564,21 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     std::unique_ptr<zip_t, decltype(&zip_discard)> entryArchive(nullptr, zip_discard);
     std::unique_ptr<EntryReader> reader;
     std::unique_lock<std::mutex> zipLock;
-    const bool ownPath = !e.encrypted() && (e.method == 0 || e.method == 8);
-    const bool aes = e.encrypted() && e.method == 99 && e.aesStrength > 0;
+    const bool ownPath =
+        !e.encrypted() && (e.method == ZipMethod::Stored || e.method == ZipMethod::Deflated);
+    const bool aes = e.encrypted() && e.method == ZipMethod::WinZipAes && e.aesStrength > 0;
     const bool small = e.compressedSize <= wholeLimit && e.uncompressedSize <= wholeLimit;
-    if (ownPath && small && (e.method == 0 || w.scratch.whole)) {
+    if (ownPath && small && (e.method == ZipMethod::Stored || w.scratch.whole)) {
         const unsigned char *data = blockData(w, pos, batchEnd);
         if (!data)
             return UnzipCode::UnexpectedEnd;
-        if (e.method == 0)
+        if (e.method == ZipMethod::Stored)
             reader = std::make_unique<BufferReader>(data, std::size_t(e.compressedSize));
         else
             reader = std::make_unique<BufferInflateReader>(
                 data, std::size_t(e.compressedSize), std::size_t(e.uncompressedSize), w.scratch);
     } else if (ownPath) {
-        if (e.method == 0)
+        if (e.method == ZipMethod::Stored)
             reader =
                 std::make_unique<StoredReader>(*m_volumes, dataOffset, e.compressedSize, w.scratch);
         else

@@ -236,7 +236,7 @@ int UnzipControl::State::realMethod(qint64 index)
 {
     const CdEntry &entry = directory->entries[size_t(index)];
     const int stored = entry.method;
-    if (stored != 99)
+    if (stored != ZipMethod::WinZipAes)
         return stored;
     // libzip opens no split set: there the field as this reader found it serves.
     if (directory->volumes > 1)

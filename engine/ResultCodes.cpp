@@ -2,6 +2,8 @@
 
 #include "engine/CentralDirectory.h"
 
+#include <QFile>
+
 #include <zip.h>
 
 #include <cerrno>
@@ -68,6 +70,21 @@ UnzipCode::Code unzipCodeForOpenErrno(int error)
 UnzipCode::Code unzipCodeForWriteErrno(int error)
 {
     return error == ENOSPC || error == EDQUOT ? UnzipCode::DiskFull : UnzipCode::CreateOutputFailed;
+}
+
+namespace {
+bool startsWithLocalHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(4) == QByteArrayLiteral("PK\x03\x04");
+}
+} // namespace
+
+UnzipCode::Code unzipCodeForNotAnArchive(const QString &path)
+{
+    return startsWithLocalHeader(path) ? UnzipCode::UnexpectedEnd : UnzipCode::OpenArchiveFailed;
 }
 
 bool isArchiveOpenFailure(int code)

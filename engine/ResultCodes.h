@@ -5,6 +5,8 @@
 // control's message table and the value the host reads from the result property, so the
 // numbers never change; the enums convert to int where they travel through a property.
 
+class QString;
+
 namespace UnzipCode {
 /// Codes of the unzip control. Codes from 60 on are the engine's own, for problems the
 /// table of the control has no text for.
@@ -83,6 +85,10 @@ UnzipCode::Code unzipCodeForZipOpenError(int zipError);
 /// A directory the engine's own reader could not read (a CentralDirectoryError value other
 /// than NotAnArchive, whose meaning depends on the file's first bytes).
 UnzipCode::Code unzipCodeForDirectoryError(int error);
+
+/// A file that neither the directory reader nor libzip takes for an archive: one that starts
+/// with an entry's header but has no directory at its end was cut short.
+UnzipCode::Code unzipCodeForNotAnArchive(const QString &path);
 
 /// An archive (or volume) the system would not open for reading.
 UnzipCode::Code unzipCodeForOpenErrno(int error);

@@ -87,24 +87,11 @@ struct ZipCloser
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-bool startsWithLocalHeader(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(4) == QByteArrayLiteral("PK\x03\x04");
-}
-
-// Entries but no directory at the end: the file was cut short.
-int notAnArchiveCode(const QString &path)
-{
-    return startsWithLocalHeader(path) ? UnzipCode::UnexpectedEnd : UnzipCode::OpenArchiveFailed;
-}
-
 // What an archive that libzip refused to open means to the host.
 int zipOpenFailureCode(int zipError, const QString &path)
 {
-    return zipError == ZIP_ER_NOZIP ? notAnArchiveCode(path) : unzipCodeForZipOpenError(zipError);
+    return zipError == ZIP_ER_NOZIP ? unzipCodeForNotAnArchive(path)
+                                    : unzipCodeForZipOpenError(zipError);
 }
 
 // Reads the directory without libzip: a listing needs no more, and libzip's open of a large
@@ -121,7 +108,7 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
         directory = std::make_shared<const CentralDirectory>(std::move(*read));
     if (directory)
         return UnzipCode::Success;
-    return error == CentralDirectoryError::NotAnArchive ? notAnArchiveCode(path)
+    return error == CentralDirectoryError::NotAnArchive ? unzipCodeForNotAnArchive(path)
                                                         : unzipCodeForDirectoryError(error);
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/CentralDirectory.h"
 
+#include "engine/ResultCodes.h"
 #include "engine/SplitVolumes.h"
-#include "engine/UnzipCodes.h"
 
 #include <libdeflate.h>
 
@@ -151,60 +151,7 @@ int LibzipReader::next(const unsigned char **data, std::size_t *length)
     if (got < 0 && m_aes && zip_file_get_error(m_file)->zip_err == ZIP_ER_CRC)
         return UnzipCode::Success; // AE-2 stores no CRC; libzip checks a zero one regardless
     if (got < 0)
-        return codeForLibzipError(zip_file_get_error(m_file)->zip_err, m_encrypted);
+        return unzipCodeForLibzipError(zip_file_get_error(m_file)->zip_err, m_encrypted);
     *length = std::size_t(got);
     return UnzipCode::Success;
-}
-
-int codeForLibzipError(int zipError, bool encrypted)
-{
-    switch (zipError) {
-    case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD:
-        return UnzipCode::BadPassword;
-    case ZIP_ER_CRC:
-    case ZIP_ER_ZLIB:
-    case ZIP_ER_COMPRESSED_DATA:
-        return encrypted ? UnzipCode::BadPassword : UnzipCode::BadCrc;
-    case ZIP_ER_ENCRNOTSUPP:
-        return UnzipCode::SkippedEncrypted;
-    case ZIP_ER_COMPNOTSUPP:
-        return UnzipCode::UnknownMethod;
-    case ZIP_ER_MEMORY:
-        return UnzipCode::OutOfMemory;
-    case ZIP_ER_EOF:
-    case ZIP_ER_READ:
-    case ZIP_ER_SEEK:
-        return UnzipCode::UnexpectedEnd;
-    default:
-        return UnzipCode::StructureInvalid;
-    }
-}
-
-int codeForDirectoryError(int error)
-{
-    switch (error) {
-    case CentralDirectoryError::Truncated:
-        return UnzipCode::UnexpectedEnd;
-    case CentralDirectoryError::Damaged:
-        return UnzipCode::StructureInvalid;
-    default:
-        return UnzipCode::OpenArchiveFailed;
-    }
-}
-
-int codeForZipOpenError(int zipError)
-{
-    switch (zipError) {
-    case ZIP_ER_NOENT:
-        return UnzipCode::FileNotFound;
-    case ZIP_ER_MEMORY:
-        return UnzipCode::OutOfMemory;
-    case ZIP_ER_INCONS:
-    case ZIP_ER_MULTIDISK:
-    case ZIP_ER_NOZIP:
-        return UnzipCode::StructureInvalid;
-    default:
-        return UnzipCode::OpenArchiveFailed;
-    }
 }

@@ -120,12 +120,3 @@ private:
     bool m_aes;
     ReaderScratch &m_s;
 };
-
-/// Result code for a libzip error code; data errors of an encrypted entry mean a wrong password.
-int codeForLibzipError(int zipError, bool encrypted);
-
-/// Result code for a directory that could not be read (a CentralDirectoryError value).
-int codeForDirectoryError(int error);
-
-/// Result code for a failed zip_open of an archive whose directory this engine already read.
-int codeForZipOpenError(int zipError);

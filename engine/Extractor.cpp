@@ -4,11 +4,11 @@
 #include "engine/CentralDirectory.h"
 #include "engine/EntryReader.h"
 #include "engine/FailureDetail.h"
+#include "engine/ResultCodes.h"
 #include "engine/SafePath.h"
 #include "engine/SizeArithmetic.h"
 #include "engine/SplitEntryArchive.h"
 #include "engine/SplitVolumes.h"
-#include "engine/UnzipCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +101,7 @@ thread_local int lastWriteErrno = 0;
 int codeForWriteErrno(int err)
 {
     lastWriteErrno = err;
-    return (err == ENOSPC || err == EDQUOT) ? UnzipCode::DiskFull : UnzipCode::CreateOutputFailed;
+    return unzipCodeForWriteErrno(err);
 }
 
 // Failures whose file (and system error, if any) the caller is told.
@@ -398,7 +398,7 @@ int Run::prepare()
         int error = 0;
         auto cd = readCentralDirectory(*m_volumes, &error);
         if (!cd)
-            return codeForDirectoryError(error);
+            return unzipCodeForDirectoryError(error);
         m_cd = std::make_shared<const CentralDirectory>(std::move(*cd));
     }
     if (computeLimits(*m_cd, m_limit))
@@ -545,7 +545,7 @@ int Run::openLibzip()
         int error = 0;
         m_zip = zip_open(QFile::encodeName(m_job.archivePath).constData(), ZIP_RDONLY, &error);
         if (!m_zip)
-            return m_zipCode = codeForZipOpenError(error);
+            return m_zipCode = unzipCodeForZipOpenError(error);
         m_ownZip = true;
     }
     // Both readers must agree on the entries, or indices would name different entries.
@@ -564,20 +564,21 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     std::unique_ptr<zip_t, decltype(&zip_discard)> entryArchive(nullptr, zip_discard);
     std::unique_ptr<EntryReader> reader;
     std::unique_lock<std::mutex> zipLock;
-    const bool ownPath = !e.encrypted() && (e.method == 0 || e.method == 8);
-    const bool aes = e.encrypted() && e.method == 99 && e.aesStrength > 0;
+    const bool ownPath =
+        !e.encrypted() && (e.method == ZipMethod::Stored || e.method == ZipMethod::Deflated);
+    const bool aes = e.encrypted() && e.method == ZipMethod::WinZipAes && e.aesStrength > 0;
     const bool small = e.compressedSize <= wholeLimit && e.uncompressedSize <= wholeLimit;
-    if (ownPath && small && (e.method == 0 || w.scratch.whole)) {
+    if (ownPath && small && (e.method == ZipMethod::Stored || w.scratch.whole)) {
         const unsigned char *data = blockData(w, pos, batchEnd);
         if (!data)
             return UnzipCode::UnexpectedEnd;
-        if (e.method == 0)
+        if (e.method == ZipMethod::Stored)
             reader = std::make_unique<BufferReader>(data, std::size_t(e.compressedSize));
         else
             reader = std::make_unique<BufferInflateReader>(
                 data, std::size_t(e.compressedSize), std::size_t(e.uncompressedSize), w.scratch);
     } else if (ownPath) {
-        if (e.method == 0)
+        if (e.method == ZipMethod::Stored)
             reader =
                 std::make_unique<StoredReader>(*m_volumes, dataOffset, e.compressedSize, w.scratch);
         else
@@ -621,7 +622,8 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
         zip_file_t *zf = zip_fopen_index_encrypted(
             archive, at, 0, e.encrypted() ? m_job.password->constData() : nullptr);
         if (!zf)
-            return codeForLibzipError(zip_error_code_zip(zip_get_error(archive)), e.encrypted());
+            return unzipCodeForLibzipError(zip_error_code_zip(zip_get_error(archive)),
+                                           e.encrypted());
         reader = std::make_unique<LibzipReader>(zf, e.encrypted(), aes, w.scratch);
     }
 

@@ -2,8 +2,8 @@
 
 #include "engine/CentralDirectory.h"
 #include "engine/EntryReader.h"
+#include "engine/ResultCodes.h"
 #include "engine/SplitVolumes.h"
-#include "engine/UnzipCodes.h"
 
 #include <QByteArray>
 
@@ -238,7 +238,7 @@ zip_t *openSplitEntry(const VolumeSet &volumes, const CdEntry &entry, std::uint6
     file.release(); // the source frees it
     zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive) {
-        *code = codeForZipOpenError(zip_error_code_zip(&error));
+        *code = unzipCodeForZipOpenError(zip_error_code_zip(&error));
         zip_source_free(source);
         zip_error_fini(&error);
         return nullptr;

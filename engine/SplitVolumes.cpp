@@ -1,7 +1,7 @@
 #include "engine/SplitVolumes.h"
 
 #include "engine/CentralDirectory.h"
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/ZipSplitSet.h"
 
 #include <QFile>
@@ -21,8 +21,7 @@ int openRegular(const QString &path, struct stat *st, int *code)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        *code = errno == ENOENT || errno == ENOTDIR ? UnzipCode::FileNotFound
-                                                    : UnzipCode::OpenArchiveFailed;
+        *code = unzipCodeForOpenErrno(errno);
         return -1;
     }
     if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {

@@ -1,21 +1,19 @@
 #include "engine/UnzipControl.h"
 
-#include "engine/ActionRunner.h"
 #include "engine/CentralDirectory.h"
 #include "engine/EntryPattern.h"
 #include "engine/EntryReader.h"
 #include "engine/Extractor.h"
 #include "engine/ListingText.h"
+#include "engine/ResultCodes.h"
 #include "engine/SizeArithmetic.h"
 #include "engine/SplitVolumes.h"
-#include "engine/UnzipCodes.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <zip.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -69,9 +67,7 @@ Kind kindOf(int number)
     }
 }
 
-constexpr int propertySlots = 51;
-
-QVariant coerce(int number, const QVariant &value)
+QVariant coerceValue(int number, const QVariant &value)
 {
     // The listing stores several values per entry: skip the conversion when the type fits.
     switch (kindOf(number)) {
@@ -91,24 +87,11 @@ struct ZipCloser
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-bool startsWithLocalHeader(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(4) == QByteArrayLiteral("PK\x03\x04");
-}
-
-// Entries but no directory at the end: the file was cut short.
-int notAnArchiveCode(const QString &path)
-{
-    return startsWithLocalHeader(path) ? UnzipCode::UnexpectedEnd : UnzipCode::OpenArchiveFailed;
-}
-
 // What an archive that libzip refused to open means to the host.
 int zipOpenFailureCode(int zipError, const QString &path)
 {
-    return zipError == ZIP_ER_NOZIP ? notAnArchiveCode(path) : codeForZipOpenError(zipError);
+    return zipError == ZIP_ER_NOZIP ? unzipCodeForNotAnArchive(path)
+                                    : unzipCodeForZipOpenError(zipError);
 }
 
 // Reads the directory without libzip: a listing needs no more, and libzip's open of a large
@@ -125,8 +108,8 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
         directory = std::make_shared<const CentralDirectory>(std::move(*read));
     if (directory)
         return UnzipCode::Success;
-    return error == CentralDirectoryError::NotAnArchive ? notAnArchiveCode(path)
-                                                        : codeForDirectoryError(error);
+    return error == CentralDirectoryError::NotAnArchive ? unzipCodeForNotAnArchive(path)
+                                                        : unzipCodeForDirectoryError(error);
 }
 
 // Why an archive could not be opened or read, as the system or libzip tells it; empty when
@@ -155,20 +138,20 @@ QString openFailureReason(const QString &path)
     return reason;
 }
 
-bool isOpenFailure(int code)
-{
-    return code == UnzipCode::FileNotFound || code == UnzipCode::UnexpectedEnd ||
-           code == UnzipCode::StructureInvalid || code == UnzipCode::OpenArchiveFailed;
-}
-
 } // namespace
 
 struct UnzipControl::State
 {
-    std::array<QVariant, propertySlots> props;
-    ActionRunner runner;
-    std::atomic<bool> cancel{false};
-    int workers = 2;
+    explicit State(UnzipControl &control)
+        : control(control), runner(control.runner()), cancel(control.cancelFlag()),
+          failure(control.failure())
+    {
+    }
+
+    UnzipControl &control;
+    ActionRunner &runner;
+    const std::atomic<bool> &cancel;
+    FailureDetail &failure; // of the last action
 
     // Shared with extraction runs, which would otherwise read it again.
     std::shared_ptr<const CentralDirectory> directory;
@@ -176,12 +159,11 @@ struct UnzipControl::State
     bool archiveStale = true; // property 1 stored since the archive was opened
     qint64 cursor = -1;
     QString comment;
-    FailureDetail failure; // of the last action
 
-    qint64 number(Property p) const { return props[p].toLongLong(); }
-    bool flag(Property p) const { return props[p].toBool(); }
-    QString text(Property p) const { return props[p].toString(); }
-    void put(Property p, const QVariant &value) { props[p] = coerce(p, value); }
+    qint64 number(Property p) const { return control.at(p).toLongLong(); }
+    bool flag(Property p) const { return control.at(p).toBool(); }
+    QString text(Property p) const { return control.at(p).toString(); }
+    void put(Property p, const QVariant &value) { control.put(p, value); }
     qint64 entryCount() const { return directory ? qint64(directory->entries.size()) : 0; }
 
     int open();
@@ -208,7 +190,7 @@ int UnzipControl::State::open()
     // A large directory takes a moment: keep the host's windows alive meanwhile.
     runner.run([&] { code = readDirectory(path, directory); });
     // A file cut short is all the reason there is; libzip would call it no archive at all.
-    if (isOpenFailure(code))
+    if (isArchiveOpenFailure(code))
         failure = {path, code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
     return code;
 }
@@ -241,7 +223,7 @@ int UnzipControl::State::realMethod(qint64 index)
 {
     const CdEntry &entry = directory->entries[size_t(index)];
     const int stored = entry.method;
-    if (stored != 99)
+    if (stored != ZipMethod::WinZipAes)
         return stored;
     // libzip opens no split set: there the field as this reader found it serves.
     if (directory->volumes > 1)
@@ -398,7 +380,7 @@ int UnzipControl::State::extract(UnzipControl *q)
     job.testMode = flag(TestMode);
     if (flag(UseDecryptCode))
         job.password = text(DecryptCode).toUtf8();
-    job.workers = workers;
+    job.workers = control.workers();
     job.directory = directory;
     job.archive = zip.get(); // when listing opened it; otherwise the run opens it if needed
 
@@ -437,7 +419,7 @@ int UnzipControl::State::extract(UnzipControl *q)
         [q](int percent) { emit q->itemProgress(0, percent, 0); },
         [q](const QString &path) {
             Callback event;
-            event.code = 11;
+            event.code = CallbackCode::Overwrite;
             event.arg5 = path;
             emit q->callback(event);
             return event.reply;
@@ -451,71 +433,55 @@ int UnzipControl::State::extract(UnzipControl *q)
         });
     int result = UnzipCode::Success;
     runner.run([&] { result = runExtraction(job, sink, &failure); });
-    if (isOpenFailure(result) && failure.isEmpty())
+    if (isArchiveOpenFailure(result) && failure.isEmpty())
         failure = {job.archivePath, result == UnzipCode::UnexpectedEnd
                                         ? QString()
                                         : openFailureReason(job.archivePath)};
     return result;
 }
 
-UnzipControl::UnzipControl(QObject *parent) : QObject(parent), d(std::make_unique<State>())
+UnzipControl::UnzipControl(QObject *parent)
+    : ArchiveControl({Action, ResultCode, UnzipCode::Busy}, parent),
+      d(std::make_unique<State>(*this))
 {
-    pinLocalTimeZone();
-    for (int number = 0; number < propertySlots; ++number)
-        d->props[number] = coerce(number, QVariant());
-    d->put(EntryIndex, -1);
-    d->put(EntryNumber, -1);
-    d->put(FoundIndex, -1);
+    clearProperties();
+    put(EntryIndex, -1);
+    put(EntryNumber, -1);
+    put(FoundIndex, -1);
 }
 
 UnzipControl::~UnzipControl() = default;
 
-void UnzipControl::requestCancel()
+QVariant UnzipControl::coerce(int number, const QVariant &value) const
 {
-    d->cancel = true;
-}
-
-void UnzipControl::setWorkerCount(int workers)
-{
-    d->workers = qMax(1, workers);
-}
-
-FailureDetail UnzipControl::lastFailure() const
-{
-    return d->failure;
+    return coerceValue(number, value);
 }
 
 QVariant UnzipControl::get(Property property) const
 {
-    if (property < 0 || property >= propertySlots)
-        return {};
-    return d->props[property];
+    return value(property);
 }
 
 void UnzipControl::set(Property property, const QVariant &value)
 {
-    if (property < 0 || property >= propertySlots)
+    store(property, value);
+}
+
+void UnzipControl::stored(int number)
+{
+    if (number != ArchivePath)
         return;
-    if (property != Action) {
-        d->put(property, value);
-        if (property == ArchivePath) {
-            d->archiveStale = true;
-            // The archive may be in use by a running action; it is closed at the next open.
-            if (!d->runner.isRunning()) {
-                d->zip.reset();
-                d->directory.reset();
-            }
-        }
-        return;
+    d->archiveStale = true;
+    // The archive may be in use by a running action; it is closed at the next open.
+    if (!runner().isRunning()) {
+        d->zip.reset();
+        d->directory.reset();
     }
+}
 
-    // An action stored from a handler while another runs would pull the archive from under it.
-    if (d->runner.isRunning())
-        return;
-
+ArchiveControl::Outcome UnzipControl::runAction(const QVariant &value)
+{
     const qint64 code = value.toLongLong();
-    d->cancel = false;
-    d->failure = {};
     int result = UnzipCode::Success;
     switch (code) {
     case NoAction:
@@ -532,7 +498,7 @@ void UnzipControl::set(Property property, const QVariant &value)
     case CommentRead:
         result = d->loadComment();
         if (result == UnzipCode::Success)
-            d->put(Comment, d->comment);
+            put(Comment, d->comment);
         break;
     case LookUp:
         result = d->lookUp();
@@ -542,9 +508,7 @@ void UnzipControl::set(Property property, const QVariant &value)
         break;
     default:
         // Unknown codes leave every property as it was, except the result.
-        d->put(ResultCode, UnzipCode::CommandSyntax);
-        return;
+        return {UnzipCode::CommandSyntax, false};
     }
-    d->put(Action, code);
-    d->put(ResultCode, result);
+    return {result};
 }

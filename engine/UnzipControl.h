@@ -1,12 +1,11 @@
 #pragma once
 
-#include "engine/FailureDetail.h"
+#include "engine/ArchiveControl.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
-#include <atomic>
 #include <memory>
 
 namespace Unzip {
@@ -89,10 +88,10 @@ struct Callback
 } // namespace Unzip
 
 /// The unzip control: reads, lists, tests and extracts ZIP archives through numbered properties.
-/// Storing an action code into Property::Action runs the action to its end before set() returns;
-/// long work runs on worker threads while this thread waits in a local event loop that excludes
-/// user input. Events are emitted on the thread that owns the control, in order, during set().
-class UnzipControl : public QObject
+/// Storing an action code into Property::Action runs the action to its end before set() returns
+/// (the rules both controls share: ArchiveControl). Event 10 is itemProgress. A cancel ends the
+/// action with code 48.
+class UnzipControl : public ArchiveControl
 {
     Q_OBJECT
 public:
@@ -102,24 +101,19 @@ public:
     void set(Unzip::Property property, const QVariant &value);
     QVariant get(Unzip::Property property) const;
 
-    /// Asks a running action to stop; it ends with code 48. Safe from any thread.
-    void requestCancel();
-
-    /// Threads that inflate and write during action 8 (default 2). A test run writes nothing
-    /// and uses at least as many as the machine has cores, up to 8.
-    void setWorkerCount(int workers);
-
-    /// What the last action knows about its failure: the archive that could not be opened or
-    /// read, or the file that could not be written, with the reason. Empty after a success and
-    /// when nothing more than the result code is known.
-    FailureDetail lastFailure() const;
+    // setWorkerCount(): threads that inflate and write during action 8. A test run writes
+    // nothing and uses at least as many as the machine has cores, up to 8.
+    // lastFailure(): the archive that could not be opened or read, or the file that could not
+    // be written, with the reason.
 
 signals:
-    void progress(int arg1, qint32 percent, int arg3);     ///< event 8: whole action, 0 to 100
-    void callback(Unzip::Callback &event);                 ///< event 9
-    void itemProgress(int arg1, qint32 percent, int arg3); ///< event 10: current entry
+    void callback(Unzip::Callback &event); ///< event 9
 
 private:
+    QVariant coerce(int number, const QVariant &value) const override;
+    void stored(int number) override;
+    Outcome runAction(const QVariant &code) override;
+
     struct State;
     std::unique_ptr<State> d;
 };

@@ -1,6 +1,6 @@
 #include "engine/ZipArchiveFile.h"
 
-#include "engine/ZipCodes.h"
+#include "engine/ResultCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,13 +52,6 @@ bool writeAll(int fd, const char *data, size_t length, off_t offset)
         offset += n;
     }
     return true;
-}
-
-int codeForErrno(int error)
-{
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO
-               ? ZipCode::WriteFailure
-               : ZipCode::TempFileFailure;
 }
 
 } // namespace
@@ -393,7 +386,7 @@ bool ZipArchiveFile::appendRange(int fd, std::uint64_t offset, std::uint64_t len
             n = ::pread(fd, chunk, size_t(std::min<std::uint64_t>(sizeof chunk, length)), in);
             if (n > 0) {
                 if (!writeAll(writeFd_, chunk, size_t(n), out)) {
-                    failureCode_ = codeForErrno(errno);
+                    failureCode_ = zipCodeForWriteErrno(errno);
                     zip_error_set(&error_, ZIP_ER_WRITE, errno);
                     return false;
                 }
@@ -405,7 +398,8 @@ bool ZipArchiveFile::appendRange(int fd, std::uint64_t offset, std::uint64_t len
             continue;
         if (n <= 0) {
             // A short source is a read failure; anything else failed on the writing side.
-            failureCode_ = n == 0 || !kernelCopy ? ZipCode::InputReadFailure : codeForErrno(errno);
+            failureCode_ =
+                n == 0 || !kernelCopy ? ZipCode::InputReadFailure : zipCodeForWriteErrno(errno);
             zip_error_set(&error_, ZIP_ER_WRITE, errno);
             return false;
         }
@@ -431,7 +425,7 @@ bool ZipArchiveFile::appendPieces(const std::vector<std::pair<const char *, std:
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            failureCode_ = n < 0 ? codeForErrno(errno) : ZipCode::WriteFailure;
+            failureCode_ = n < 0 ? zipCodeForWriteErrno(errno) : ZipCode::WriteFailure;
             zip_error_set(&error_, ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
             return false;
         }
@@ -482,7 +476,7 @@ int ZipArchiveFile::moveIntoPlace(const QString &from)
 {
     if (::rename(encoded(from).constData(), encoded(path_).constData()) == 0)
         return ZipCode::Success;
-    return codeForErrno(errno);
+    return zipCodeForWriteErrno(errno);
 }
 
 void ZipArchiveFile::keepOwnerAndMode()
@@ -524,7 +518,7 @@ int ZipArchiveFile::finish()
             if (n == 0)
                 break;
             if (!writeAll(writeFd_, chunk, size_t(n), offset))
-                code = codeForErrno(errno);
+                code = zipCodeForWriteErrno(errno);
             offset += n;
         }
         ::close(source);

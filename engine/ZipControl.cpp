@@ -1,11 +1,8 @@
 #include "engine/ZipControl.h"
 
-#include "engine/ActionRunner.h"
-#include "engine/ListingText.h"
-#include "engine/ZipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/ZipWriter.h"
 
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -15,8 +12,6 @@
 using namespace Zip;
 
 namespace {
-
-constexpr int propertySlots = 51;
 
 enum class Kind { Text, Flag, Number, Any };
 
@@ -51,7 +46,7 @@ Kind kindOf(int number)
     }
 }
 
-QVariant coerce(int number, const QVariant &value)
+QVariant coerceValue(int number, const QVariant &value)
 {
     switch (kindOf(number)) {
     case Kind::Text:
@@ -72,46 +67,35 @@ constexpr int shortNamesMode = 96;
 
 } // namespace
 
-struct ZipControl::State
+ZipJob ZipControl::job(int action) const
 {
-    std::array<QVariant, propertySlots> props;
-    ActionRunner runner;
-    std::atomic<bool> cancel{false};
-    int workers = 2;
-    FailureDetail failure; // of the last action
-
-    bool flag(Property p) const { return props[p].toBool(); }
-    QString text(Property p) const { return props[p].toString(); }
-    int number(Property p) const { return props[p].toInt(); }
-    void put(Property p, const QVariant &value) { props[p] = coerce(p, value); }
-
-    ZipJob job(int action) const
-    {
-        ZipJob j;
-        j.action = action;
-        j.archivePath = text(ArchivePath);
-        j.itemList = text(ItemList);
-        j.exactEntries = props[ExactEntries].value<EntryNames>();
-        j.selectFiles = flag(SelectFiles);
-        j.folderContent = flag(FolderContent);
-        j.recurse = flag(Recurse);
-        j.noFolderNames = flag(NoFolderNames);
-        j.level = number(Level);
-        j.useTempFolder = flag(UseTempFolder);
-        j.tempFolder = text(TempFolder);
-        j.repairFirst = flag(RepairFirst);
-        j.repairSecond = flag(RepairSecond);
-        j.deleteSources = flag(DeleteSources);
-        j.setComment = flag(SetComment);
-        j.comment = text(CommentText);
-        j.encrypt = flag(Encrypt);
-        j.password = text(Password).toUtf8();
-        j.multiVolume = number(MultiVolume);
-        j.shortNames = number(NameMode) == shortNamesMode;
-        j.workers = workers;
-        return j;
-    }
-};
+    const auto flag = [this](Property p) { return at(p).toBool(); };
+    const auto text = [this](Property p) { return at(p).toString(); };
+    const auto number = [this](Property p) { return at(p).toInt(); };
+    ZipJob j;
+    j.action = action;
+    j.archivePath = text(ArchivePath);
+    j.itemList = text(ItemList);
+    j.exactEntries = at(ExactEntries).value<EntryNames>();
+    j.selectFiles = flag(SelectFiles);
+    j.folderContent = flag(FolderContent);
+    j.recurse = flag(Recurse);
+    j.noFolderNames = flag(NoFolderNames);
+    j.level = number(Level);
+    j.useTempFolder = flag(UseTempFolder);
+    j.tempFolder = text(TempFolder);
+    j.repairFirst = flag(RepairFirst);
+    j.repairSecond = flag(RepairSecond);
+    j.deleteSources = flag(DeleteSources);
+    j.setComment = flag(SetComment);
+    j.comment = text(CommentText);
+    j.encrypt = flag(Encrypt);
+    j.password = text(Password).toUtf8();
+    j.multiVolume = number(MultiVolume);
+    j.shortNames = number(NameMode) == shortNamesMode;
+    j.workers = workers();
+    return j;
+}
 
 namespace {
 
@@ -175,56 +159,34 @@ private:
 
 } // namespace
 
-ZipControl::ZipControl(QObject *parent) : QObject(parent), d(std::make_unique<State>())
+ZipControl::ZipControl(QObject *parent)
+    : ArchiveControl({Action, ResultCode, ZipCode::Busy}, parent)
 {
-    pinLocalTimeZone(); // libzip converts every entry's time
-    for (int number = 0; number < propertySlots; ++number)
-        d->props[number] = coerce(number, QVariant());
-    d->put(Level, 6);
-    d->put(NameMode, 64);
+    clearProperties();
+    put(Level, 6);
+    put(NameMode, 64);
 }
 
 ZipControl::~ZipControl() = default;
 
-void ZipControl::requestCancel()
+QVariant ZipControl::coerce(int number, const QVariant &value) const
 {
-    d->cancel = true;
-}
-
-void ZipControl::setWorkerCount(int workers)
-{
-    d->workers = qMax(1, workers);
-}
-
-FailureDetail ZipControl::lastFailure() const
-{
-    return d->failure;
+    return coerceValue(number, value);
 }
 
 QVariant ZipControl::get(Property property) const
 {
-    if (property < 0 || property >= propertySlots)
-        return {};
-    return d->props[property];
+    return value(property);
 }
 
 void ZipControl::set(Property property, const QVariant &value)
 {
-    if (property < 0 || property >= propertySlots)
-        return;
-    if (property != Action) {
-        d->put(property, value);
-        return;
-    }
-    // An action stored from a handler while another runs would write the same archive twice.
-    if (d->runner.isRunning()) {
-        d->put(ResultCode, ZipCode::Busy);
-        return;
-    }
+    store(property, value);
+}
 
+ArchiveControl::Outcome ZipControl::runAction(const QVariant &value)
+{
     const int code = value.toInt();
-    d->cancel = false;
-    d->failure = {};
     int result = ZipCode::Success;
     switch (code) {
     case NoAction:
@@ -233,29 +195,26 @@ void ZipControl::set(Property property, const QVariant &value)
     case Delete:
     case Update:
     case Add: {
-        const ZipJob job = d->job(code);
-        ControlSink sink(this, d->runner, d->cancel, d->failure);
-        d->runner.run([&] { result = runZipJob(job, sink); });
+        const ZipJob job = this->job(code);
+        ControlSink sink(this, runner(), cancelFlag(), failure());
+        runner().run([&] { result = runZipJob(job, sink); });
         // Failures of the archive itself name it; a declined question or nothing to do are no
         // failure of a file.
-        if (result != ZipCode::Success && d->failure.isEmpty() && result != ZipCode::NotCompleted &&
-            result != ZipCode::NothingToDo && result != ZipCode::Cancelled &&
-            result != ZipCode::InvalidParameters && result != ZipCode::Busy)
-            d->failure = {job.archivePath, QString()};
+        if (result != ZipCode::Success && failure().isEmpty() && !isZipFailureOfNoFile(result))
+            failure() = {job.archivePath, QString()};
         // The repair flags serve one repair: left set, the next add would repair instead.
         if (code == Add) {
-            d->put(RepairFirst, false);
-            d->put(RepairSecond, false);
+            put(RepairFirst, false);
+            put(RepairSecond, false);
         }
         // The exact names serve one delete: left set, a later delete would take them again.
         if (code == Delete)
-            d->put(ExactEntries, QVariant());
+            put(ExactEntries, QVariant());
         break;
     }
     default:
         result = ZipCode::InvalidParameters;
         break;
     }
-    d->put(Action, code);
-    d->put(ResultCode, result);
+    return {result};
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/FailureDetail.h"
+#include "engine/ArchiveControl.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
-#include <memory>
+struct ZipJob;
 
 namespace Zip {
 
@@ -84,12 +84,12 @@ struct Question
 Q_DECLARE_METATYPE(Zip::EntryNames)
 
 /// The zip control: creates and changes ZIP archives through numbered properties.
-/// Storing an action code into Zip::Action runs the action to its end before set() returns;
-/// the work runs on worker threads while this thread waits in a local event loop that excludes
-/// user input, and events are emitted on this thread, in order, during set().
+/// Storing an action code into Zip::Action runs the action to its end before set() returns
+/// (the rules both controls share: ArchiveControl). Event 9 is itemProgress.
 /// A changed archive is written to a temporary file and moved over the original only when it
-/// is complete, so a failed or killed run leaves the original as it was.
-class ZipControl : public QObject
+/// is complete, so a failed or killed run leaves the original as it was. A cancel ends the
+/// action with code 9 and leaves the archive unchanged.
+class ZipControl : public ArchiveControl
 {
     Q_OBJECT
 public:
@@ -99,23 +99,14 @@ public:
     void set(Zip::Property property, const QVariant &value);
     QVariant get(Zip::Property property) const;
 
-    /// Asks a running action to stop; it ends with code 9 and leaves the archive unchanged.
-    /// Safe from any thread.
-    void requestCancel();
-
-    /// Threads that compress while an action writes (default 2).
-    void setWorkerCount(int workers);
-
-    /// What the last action knows about its failure: a file to add that is missing or cannot be
-    /// read, with the system's reason, or else the archive itself. Empty after a success.
-    FailureDetail lastFailure() const;
+    // lastFailure(): a file to add that is missing or cannot be read, with the system's
+    // reason, or else the archive itself.
 
 signals:
-    void progress(int arg1, qint32 percent, int arg3);     ///< event 8: whole action, 0 to 100
-    void itemProgress(int arg1, qint32 percent, int arg3); ///< event 9: current entry
-    void question(Zip::Question &event);                   ///< event 10
+    void question(Zip::Question &event); ///< event 10
 
 private:
-    struct State;
-    std::unique_ptr<State> d;
+    QVariant coerce(int number, const QVariant &value) const override;
+    Outcome runAction(const QVariant &code) override;
+    ZipJob job(int action) const;
 };

@@ -2,8 +2,8 @@
 
 #include "engine/CentralDirectory.h"
 #include "engine/ListingText.h"
+#include "engine/ResultCodes.h"
 #include "engine/ZipArchiveFile.h"
-#include "engine/ZipCodes.h"
 #include "engine/ZipRecords.h"
 #include "engine/ZipWriter.h"
 

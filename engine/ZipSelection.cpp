@@ -1,7 +1,7 @@
 #include "engine/ZipSelection.h"
 #include "engine/Wildcard.h"
 
-#include "engine/ZipCodes.h"
+#include "engine/ResultCodes.h"
 
 #include <QDir>
 #include <QFileInfo>

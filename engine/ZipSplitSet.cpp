@@ -1,8 +1,8 @@
 #include "engine/ZipSplitSet.h"
 
 #include "engine/CentralDirectory.h"
+#include "engine/ResultCodes.h"
 #include "engine/ZipArchiveFile.h"
-#include "engine/ZipCodes.h"
 #include "engine/ZipRecords.h"
 #include "engine/ZipWriter.h"
 

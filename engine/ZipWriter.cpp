@@ -1,8 +1,8 @@
 #include "engine/ZipWriter.h"
 
 #include "engine/EntryPattern.h"
+#include "engine/ResultCodes.h"
 #include "engine/ZipArchiveFile.h"
-#include "engine/ZipCodes.h"
 #include "engine/ZipControl.h"
 #include "engine/ZipDeflate.h"
 #include "engine/ZipRawDelete.h"
@@ -59,40 +59,6 @@ int confirmPreamble(const ZipArchiveFile &file, ZipSink &sink)
                : ZipCode::NotCompleted;
 }
 
-int codeForZipError(int zipError)
-{
-    switch (zipError) {
-    case ZIP_ER_OK:
-        return ZipCode::Success;
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_INCONS:
-    case ZIP_ER_CRC:
-        return ZipCode::StructureInvalid;
-    case ZIP_ER_EOF:
-        return ZipCode::UnexpectedEnd;
-    case ZIP_ER_MEMORY:
-        return ZipCode::OutOfMemory;
-    case ZIP_ER_WRITE:
-        return ZipCode::WriteFailure;
-    case ZIP_ER_TMPOPEN:
-    case ZIP_ER_RENAME:
-        return ZipCode::TempFileFailure;
-    case ZIP_ER_READ:
-        return ZipCode::InputReadFailure;
-    case ZIP_ER_NOENT:
-    case ZIP_ER_OPEN:
-        return ZipCode::FileNotFound;
-    case ZIP_ER_CANCELLED:
-        return ZipCode::Cancelled;
-    case ZIP_ER_MULTIDISK:
-        return ZipCode::MultiVolumeUsage;
-    case ZIP_ER_INTERNAL:
-        return ZipCode::InternalError;
-    default:
-        return ZipCode::NotCompleted;
-    }
-}
-
 struct Discard
 {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -114,8 +80,8 @@ ZipPtr openArchive(ZipArchiveFile &file, int flags, int &code)
     if (!archive) {
         if (source)
             zip_source_free(source);
-        code =
-            file.failureCode() ? file.failureCode() : codeForZipError(zip_error_code_zip(&error));
+        code = file.failureCode() ? file.failureCode()
+                                  : zipCodeForLibzipError(zip_error_code_zip(&error));
         if (code == ZipCode::FileNotFound)
             code = ZipCode::MissingArchive;
     }
@@ -143,9 +109,10 @@ int closeArchive(ZipPtr &archive, ZipArchiveFile &file, const QByteArray &commen
                  bool split, ZipSink &sink)
 {
     if (zip_close(archive.get()) != 0) {
-        const int code = file.failureCode()
-                             ? file.failureCode()
-                             : codeForZipError(zip_error_code_zip(zip_get_error(archive.get())));
+        const int code =
+            file.failureCode()
+                ? file.failureCode()
+                : zipCodeForLibzipError(zip_error_code_zip(zip_get_error(archive.get())));
         archive.reset();
         return code;
     }

@@ -4,7 +4,7 @@
 // The folder is emptied after every input.
 #include "FuzzBudget.h"
 
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // must never write into its destination.
 #include "FuzzBudget.h"
 
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 
 #include <QCoreApplication>

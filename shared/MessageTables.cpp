@@ -1,79 +1,175 @@
 #include "shared/MessageTables.h"
 
-#include "engine/EngineMessages.h"
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 
 #include <cstddef>
+#include <tuple>
 
 std::array<QString, 51> unzipErrorText;
 std::array<QString, 22> zipErrorText;
 
 namespace {
 
-// The one definition of each table: index, text. Codes not listed have no text.
-struct Entry
+// The one definition of each code's text, keyed by the code. A code missing here fails the
+// build; the checks below keep every code's text present.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+
+/// The text of an unzip code: the table's text (empty for success) for codes of the table, the
+/// engine's own text for codes from 60 on; null for a number that is no code.
+constexpr const char *unzipText(UnzipCode::Code code)
 {
-    int code;
-    const char *text;
-};
+    switch (code) {
+    case UnzipCode::Success:
+        return "";
+    case UnzipCode::UnexpectedEnd:
+        return "Unexpected end of zip file";
+    case UnzipCode::StructureInvalid:
+        return "Zip file structure invalid";
+    case UnzipCode::OutOfMemory:
+    case UnzipCode::MemoryExhausted:
+        return "Out of memory";
+    case UnzipCode::FileNotFound:
+        return "File not found";
+    case UnzipCode::NoFiles:
+        return "No files to test, UNZIP_EXTRACT, etc.";
+    case UnzipCode::IndexOutOfBounds:
+        return "Index out of bounds";
+    case UnzipCode::CreateOutputFailed:
+        return "Error creating output file";
+    case UnzipCode::OpenArchiveFailed:
+        return "Error opening archive";
+    case UnzipCode::BadCrc:
+        return "Bad CRC";
+    case UnzipCode::AppCancelled:
+        return "Application cancelled operation";
+    case UnzipCode::SkippedEncrypted:
+        return "File skipped, encrypted";
+    case UnzipCode::UnknownMethod:
+        return "File skipped, unknown compression method";
+    case UnzipCode::BadPassword:
+        return "Bad or missing decrypt code";
+    case UnzipCode::Busy:
+        return "Busy, can't enter now";
+    case UnzipCode::VolumeId:
+        return "Can't UNZIP_EXTRACT a Volume ID item";
+    case UnzipCode::CommandSyntax:
+        return "Command syntax error";
+    case UnzipCode::Cancelled:
+        return "Operation cancelled";
+    case UnzipCode::Skipped:
+        return "Operation skipped";
+    case UnzipCode::DiskFull:
+        return "Disk full";
+    case UnzipCode::NameOutside:
+        return "Entry name outside the destination, skipped";
+    case UnzipCode::LinkOutside:
+        return "Link target outside the destination, stored as a file";
+    case UnzipCode::NameMismatch:
+        return "Entry names differ between headers, central name used";
+    case UnzipCode::NameInvalid:
+        return "Entry name not usable, skipped";
+    case UnzipCode::VolumeMissing:
+        return "Volume missing from a split set";
+    case UnzipCode::SplitEntryUnsupported:
+        return "Encrypted or unusually packed entry in a split set, skipped";
+    case UnzipCode::ReplacesArchive:
+        return "Entry would replace the archive being read, skipped";
+    }
+    return nullptr;
+}
 
-constexpr Entry unzipTexts[] = {
-    {2, "Unexpected end of zip file"},
-    {3, "Zip file structure invalid"},
-    {4, "Out of memory"},
-    {5, "Out of memory"},
-    {9, "File not found"},
-    {11, "No files to test, UNZIP_EXTRACT, etc."},
-    {25, "Index out of bounds"},
-    {28, "Error creating output file"},
-    {29, "Error opening archive"},
-    {39, "Bad CRC"},
-    {40, "Application cancelled operation"},
-    {41, "File skipped, encrypted"},
-    {42, "File skipped, unknown compression method"},
-    {44, "Bad or missing decrypt code"},
-    {45, "Busy, can't enter now"},
-    {46, "Can't UNZIP_EXTRACT a Volume ID item"},
-    {47, "Command syntax error"},
-    {48, "Operation cancelled"},
-    {49, "Operation skipped"},
-    {50, "Disk full"},
-};
+/// The table's text of a zip code (empty for success); null for a number that is no code.
+constexpr const char *zipText(ZipCode::Code code)
+{
+    switch (code) {
+    case ZipCode::Success:
+        return "";
+    case ZipCode::Busy:
+        return "Busy, can't enter now";
+    case ZipCode::UnexpectedEnd:
+        return "Unexpected end of zip file";
+    case ZipCode::StructureInvalid:
+        return "Zip file structure invalid";
+    case ZipCode::OutOfMemory:
+        return "Out of memory";
+    case ZipCode::InternalError:
+        return "Internal logic error";
+    case ZipCode::EntryTooBig:
+        return "Entry too big to split";
+    case ZipCode::BadComment:
+        return "Invalid comment format";
+    case ZipCode::ArchiveInvalid:
+        return "Zip file invalid or insufficient memory";
+    case ZipCode::Cancelled:
+        return "Application cancelled operation";
+    case ZipCode::TempFileFailure:
+        return "Temporary file failure";
+    case ZipCode::InputReadFailure:
+        return "Input file read failure";
+    case ZipCode::NothingToDo:
+        return "Nothing to do!";
+    case ZipCode::MissingArchive:
+        return "Missing or empty zip file";
+    case ZipCode::WriteFailure:
+        return "Output file write failure, possible disk full";
+    case ZipCode::CreateFailed:
+        return "Could not create output file";
+    case ZipCode::InvalidParameters:
+        return "Invalid control parameters";
+    case ZipCode::NotCompleted:
+        return "Could not complete operation";
+    case ZipCode::FileNotFound:
+        return "File not found or no read permission";
+    case ZipCode::MediaError:
+        return "Media Error";
+    case ZipCode::InvalidMultiVolume:
+        return "Invalid Multi-Volume control parameters";
+    case ZipCode::MultiVolumeUsage:
+        return "Improper usage of Multi-Volume Zip file";
+    }
+    return nullptr;
+}
 
-constexpr Entry zipTexts[] = {
-    {1, "Busy, can't enter now"},
-    {2, "Unexpected end of zip file"},
-    {3, "Zip file structure invalid"},
-    {4, "Out of memory"},
-    {5, "Internal logic error"},
-    {6, "Entry too big to split"},
-    {7, "Invalid comment format"},
-    {8, "Zip file invalid or insufficient memory"},
-    {9, "Application cancelled operation"},
-    {10, "Temporary file failure"},
-    {11, "Input file read failure"},
-    {12, "Nothing to do!"},
-    {13, "Missing or empty zip file"},
-    {14, "Output file write failure, possible disk full"},
-    {15, "Could not create output file"},
-    {16, "Invalid control parameters"},
-    {17, "Could not complete operation"},
-    {18, "File not found or no read permission"},
-    {19, "Media Error"},
-    {20, "Invalid Multi-Volume control parameters"},
-    {21, "Improper usage of Multi-Volume Zip file"},
-};
+#pragma GCC diagnostic pop
+
+constexpr std::size_t unzipTableSize = std::tuple_size_v<decltype(unzipErrorText)>;
+constexpr std::size_t zipTableSize = std::tuple_size_v<decltype(zipErrorText)>;
+
+// Every code but success has a text, and a code has a text of its own table: the table codes
+// fit the table, no code lies between the table and the engine's own codes, and none after
+// the last one (up to a margin far past it).
+template <typename Code>
+constexpr bool textsComplete(const char *(*text)(Code), int tableSize, int firstOwn, int lastOwn)
+{
+    for (int n = 0; n <= lastOwn + 100; ++n) {
+        const char *t = text(Code(n));
+        const bool isCode = n < tableSize ? t != nullptr : n >= firstOwn && n <= lastOwn;
+        if ((t != nullptr) != isCode)
+            return false;
+        if (isCode && n != 0 && t[0] == '\0')
+            return false;
+    }
+    return text(Code(0))[0] == '\0';
+}
+
+static_assert(UnzipCode::DiskFull + 1 == int(unzipTableSize), "the unzip table ends at 50");
+static_assert(textsComplete(&unzipText, int(unzipTableSize), UnzipCode::FirstEngineCode,
+                            UnzipCode::LastEngineCode),
+              "every unzip code has its text");
+static_assert(ZipCode::LastCode + 1 == int(zipTableSize), "the zip table ends at 21");
+static_assert(textsComplete(&zipText, int(zipTableSize), int(zipTableSize), ZipCode::LastCode),
+              "every zip code has its text");
 
 bool loaded = false;
 
-template <std::size_t N, std::size_t M>
-void fill(std::array<QString, N> &table, const Entry (&texts)[M])
+template <typename Code, std::size_t N>
+void fill(std::array<QString, N> &table, const char *(*text)(Code))
 {
-    std::array<const char *, N> byCode{};
-    for (const Entry &e : texts)
-        byCode[std::size_t(e.code)] = e.text;
-    for (std::size_t i = 0; i < N; ++i)
-        table[i] = byCode[i] ? QString::fromLatin1(byCode[i]) : QString();
+    for (std::size_t i = 0; i < N; ++i) {
+        const char *t = text(Code(i));
+        table[i] = t ? QString::fromLatin1(t) : QString();
+    }
 }
 
 template <std::size_t N> QString lookup(const std::array<QString, N> &table, int code)
@@ -89,8 +185,8 @@ template <std::size_t N> QString lookup(const std::array<QString, N> &table, int
 
 void loadErrorMessages()
 {
-    fill(unzipErrorText, unzipTexts);
-    fill(zipErrorText, zipTexts);
+    fill(unzipErrorText, &unzipText);
+    fill(zipErrorText, &zipText);
     loaded = true;
 }
 
@@ -107,15 +203,22 @@ QString zipErrorLookup(int code)
 namespace {
 const QString zipPrefix = QStringLiteral("ZIP error: ");
 
-QString unzipText(int code)
+QString unzipCodeText(int code)
 {
     return code >= UnzipCode::FirstEngineCode ? engineMessage(code) : unzipErrorLookup(code);
 }
 } // namespace
 
+QString engineMessage(int code)
+{
+    if (code < UnzipCode::FirstEngineCode || code > UnzipCode::LastEngineCode)
+        return QString();
+    return QString::fromLatin1(unzipText(UnzipCode::Code(code)));
+}
+
 QString unzipMessage(int code)
 {
-    return QStringLiteral("UNZIP error: ") + unzipText(code);
+    return QStringLiteral("UNZIP error: ") + unzipCodeText(code);
 }
 
 QString zipMessage(int code)
@@ -125,7 +228,7 @@ QString zipMessage(int code)
 
 QString unzipMessageAsZip(int code)
 {
-    return zipPrefix + unzipText(code);
+    return zipPrefix + unzipCodeText(code);
 }
 
 QString withFailureDetail(const QString &message, const FailureDetail &detail)

@@ -20,6 +20,9 @@ void loadErrorMessages();
 QString unzipErrorLookup(int code);
 QString zipErrorLookup(int code);
 
+/// The text of one of the engine's own unzip codes (60 and up); empty for any other code.
+QString engineMessage(int code);
+
 /// What the user is shown for a failed unzip action: "UNZIP error: " and the text. Codes of the
 /// engine's own (60 and up) take the engine's text.
 QString unzipMessage(int code);

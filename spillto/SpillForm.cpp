@@ -65,7 +65,7 @@ void Form1::onProgress(int, qint32 percent, int)
 void Form1::onCallback(Unzip::Callback &event)
 {
     // spillhere overwrites what is already there; spillto leaves the control's answer.
-    if (kind_ == SpillKind::Here && event.code == 11)
+    if (kind_ == SpillKind::Here && event.code == Unzip::CallbackCode::Overwrite)
         event.reply = 1;
     event.text = QStringLiteral("Tarnwick");
 }

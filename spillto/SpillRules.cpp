@@ -1,6 +1,6 @@
 #include "spillto/SpillRules.h"
 
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"
 

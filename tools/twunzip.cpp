@@ -51,7 +51,7 @@ public:
         QObject::connect(&control_, &UnzipControl::callback, &control_,
                          [this, printEvents](Unzip::Callback &event) {
                              event.text = QStringLiteral("twunzip");
-                             if (event.code == 11)
+                             if (event.code == Unzip::CallbackCode::Overwrite)
                                  event.reply = overwrite_ ? 1 : 0;
                              if (printEvents)
                                  out(QStringLiteral("callback %1 %2 reply %3")

@@ -1,6 +1,6 @@
 #include "tarnwick/archive/Listing.h"
 
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"

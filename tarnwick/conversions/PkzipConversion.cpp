@@ -1,6 +1,6 @@
 #include "tarnwick/conversions/PkzipConversion.h"
 
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"

@@ -1,6 +1,6 @@
 #include "tarnwick/extract/ExtractRun.h"
 
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"
@@ -167,7 +167,7 @@ void connectUnzipEvents()
                      [](int, qint32 percent, int) { showBar(shareDone(percent)); });
     QObject::connect(&duz, &UnzipControl::callback, &duz, [](Unzip::Callback &event) {
         event.text = ExtractText::controlTitle;
-        if (event.code == 11)
+        if (event.code == Unzip::CallbackCode::Overwrite)
             event.reply = 1;
     });
     // In a whole-archive run the current entry's percentage says nothing of the run's share.

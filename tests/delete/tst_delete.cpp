@@ -5,8 +5,7 @@
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
-#include "engine/UnzipCodes.h"
-#include "engine/ZipCodes.h"
+#include "engine/ResultCodes.h"
 #include "platform/Pointer.h"
 #include "shared/MessageTables.h"
 #include "tarnwick/archive/ArchiveWindows.h"

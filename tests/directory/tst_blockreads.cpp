@@ -1,5 +1,5 @@
 #include "engine/Extractor.h"
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 
 #include "tests/support/ArchiveBuilder.h"
 

@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 
 #include "engine/EntryPattern.h"
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "tests/support/ArchiveBuilder.h"
 

@@ -2,7 +2,7 @@
 #include "Craft.h"
 #include "ExtractHelpers.h"
 
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "tests/support/ArchiveBuilder.h"
 
 #include <QDateTime>

@@ -3,8 +3,8 @@
 #include "Craft.h"
 #include "ExtractHelpers.h"
 
-#include "engine/EngineMessages.h"
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
+#include "shared/MessageTables.h"
 
 #include <QDir>
 #include <QFile>

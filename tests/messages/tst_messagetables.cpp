@@ -1,7 +1,6 @@
 #include "shared/MessageTables.h"
 
-#include "engine/EngineMessages.h"
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 
 #include <QTest>
 

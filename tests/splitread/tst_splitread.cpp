@@ -3,7 +3,7 @@
 
 #include "tests/support/ArchiveBuilder.h"
 
-#include "engine/UnzipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "engine/ZipControl.h"
 

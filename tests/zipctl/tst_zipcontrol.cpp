@@ -3,7 +3,7 @@
 #include "tests/support/ArchiveBuilder.h"
 
 #include "engine/CentralDirectory.h"
-#include "engine/ZipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/ZipControl.h"
 
 #include <QCoreApplication>

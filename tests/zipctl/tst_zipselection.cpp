@@ -1,6 +1,6 @@
 // The item list, file-system wildcards and entry names of the zip control.
 
-#include "engine/ZipCodes.h"
+#include "engine/ResultCodes.h"
 #include "engine/ZipSelection.h"
 
 #include <QDir>

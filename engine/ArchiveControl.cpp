@@ -1,0 +1,63 @@
+#include "engine/ArchiveControl.h"
+
+#include "engine/ListingText.h"
+
+ArchiveControl::ArchiveControl(Layout layout, QObject *parent) : QObject(parent), layout_(layout)
+{
+    pinLocalTimeZone(); // every entry's time is converted
+}
+
+ArchiveControl::~ArchiveControl() = default;
+
+void ArchiveControl::clearProperties()
+{
+    for (int number = 0; number < propertySlots; ++number)
+        put(number, QVariant());
+}
+
+void ArchiveControl::requestCancel()
+{
+    cancel_ = true;
+}
+
+void ArchiveControl::setWorkerCount(int workers)
+{
+    workers_ = qMax(1, workers);
+}
+
+FailureDetail ArchiveControl::lastFailure() const
+{
+    return failure_;
+}
+
+QVariant ArchiveControl::value(int number) const
+{
+    if (number < 0 || number >= propertySlots)
+        return {};
+    return props_[number];
+}
+
+void ArchiveControl::stored(int) {}
+
+void ArchiveControl::store(int number, const QVariant &value)
+{
+    if (number < 0 || number >= propertySlots)
+        return;
+    if (number != layout_.action) {
+        put(number, value);
+        stored(number);
+        return;
+    }
+    // An action stored from a handler while another runs would pull the archive from under
+    // the run, or write it twice; the running action's result replaces the busy code.
+    if (runner_.isRunning()) {
+        put(layout_.result, layout_.busy);
+        return;
+    }
+    cancel_ = false;
+    failure_ = {};
+    const Outcome outcome = runAction(value);
+    if (outcome.keepAction)
+        put(layout_.action, value);
+    put(layout_.result, outcome.result);
+}

@@ -8,7 +8,7 @@
 #include "tarnwick/archive/ListingDelegate.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/archive/ToolbarTable.h"
-#include "tarnwick/frame/LineControl.h"
+#include "tarnwick/forms/LineControl.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/resources/ToolbarFaces.h"

@@ -6,7 +6,7 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/MenuBuilder.h"
-#include "tarnwick/frame/LineControl.h"
+#include "tarnwick/forms/LineControl.h"
 #include "tarnwick/frame/StartUpFrame.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 

@@ -336,10 +336,7 @@ void Form1::ButtonEnable()
         if (resting)
             setFace(i, holders_[i]);
     }
-    if (MDIForm1 *frame = mdiForm1()) {
-        frame->Command1->setEnabled(enable);
-        frame->Command2->setEnabled(enable);
-    }
+    emit selectionButtonsEnabled(enable);
     // The File menu's shortcuts (Close Window, Print) fire without the menu being opened: their
     // states follow the window now, not the last opening of the menu.
     if (!menus_.isEmpty())

@@ -148,6 +148,11 @@ QMdiSubWindow *MDIForm1::addArchiveWindow(Form1 *window)
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(programIcon());
+    // Select All and Select None follow the window that last set its buttons.
+    connect(window, &Form1::selectionButtonsEnabled, Command1, &QWidget::setEnabled);
+    connect(window, &Form1::selectionButtonsEnabled, Command2, &QWidget::setEnabled);
+    // The window set its buttons when it was made, before it could reach these.
+    window->ButtonEnable();
     return sub;
 }
 

@@ -3,10 +3,10 @@
 // seconds of the listing and of the extract command, and exits 1 when the command leaves no
 // files. Settings go to a private temporary home. Run it on the offscreen platform.
 #include "shared/Settings.h"
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
-#include "tarnwick/archive/StartUp.h"
 #include "tarnwick/extract/ExtractCommand.h"
 #include "tarnwick/forms/Form3.h"
 #include "tarnwick/forms/FormsUi.h"

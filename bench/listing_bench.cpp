@@ -4,9 +4,9 @@
 // compared, so a busy machine disturbs the ratios less. Later rounds list into the window the
 // first one made. Prints the times, their ratios and this process's peak memory after the first
 // open and sort (later rounds hold the old rows while reading the new ones).
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
-#include "tarnwick/archive/StartUp.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QApplication>

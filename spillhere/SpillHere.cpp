@@ -9,7 +9,7 @@
 
 int runSpillHere(const QStringList &arguments)
 {
-    Form1 form(SpillKind::Here);
+    spill::Form1 form(spill::SpillKind::Here);
     form.progressBar().setCanvas(form.pb());
     setApplicationPointer(Pointer::Hourglass);
     const QString commandLine = commandLineOf(arguments);

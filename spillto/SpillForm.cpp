@@ -26,6 +26,8 @@ void holdFullBar()
 
 } // namespace
 
+namespace spill {
+
 Form1::Form1(SpillKind kind, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -88,3 +90,5 @@ void Form1::extractSelectedFiles()
     progressBar().setValue(100);
     holdFullBar();
 }
+
+} // namespace spill

@@ -13,6 +13,10 @@ namespace Unzip {
 struct Callback;
 }
 
+// The extract programs' forms; their own namespace keeps them apart from the main program's
+// forms of the same names, so one binary can hold both.
+namespace spill {
+
 /// Which of the two extract programs a window belongs to.
 enum class SpillKind {
     To,   ///< extracts into a folder the user picks
@@ -50,3 +54,5 @@ private:
     UnzipControl *duz_ = nullptr;
     std::unique_ptr<CProgressBar> bar_;
 };
+
+} // namespace spill

@@ -2,16 +2,10 @@
 
 #include "engine/ResultCodes.h"
 #include "platform/Dialogs.h"
+#include "shared/FileName.h"
 #include "shared/MessageTables.h"
 
-#include <QDir>
 #include <QStringList>
-
-QString fileNameFromPath(const QString &path)
-{
-    const qsizetype last = path.lastIndexOf(QDir::separator(), -1, Qt::CaseSensitive);
-    return last < 0 ? path : path.mid(last + 1);
-}
 
 QString spillCaption(const QString &archivePath)
 {

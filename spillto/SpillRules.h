@@ -5,10 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-/// The part of `path` after its last separator ("\" on Windows, "/" here); the whole path
-/// when it has none, the empty text when it ends with one.
-QString fileNameFromPath(const QString &path);
-
 /// The progress window's caption for an archive: "Tarnwick: " and its file name in lower case.
 QString spillCaption(const QString &archivePath);
 

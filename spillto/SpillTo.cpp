@@ -10,7 +10,7 @@
 
 int runSpillTo(const QStringList &arguments)
 {
-    Form1 form(SpillKind::To);
+    spill::Form1 form(spill::SpillKind::To);
     form.targetFolder = browseForFolder(&form, QStringLiteral("Tarnwick"));
     if (form.targetFolder.isEmpty())
         return 0;

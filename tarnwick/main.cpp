@@ -1,6 +1,6 @@
 // tarnwick ARCHIVE: the splash window, then the frame with archive window 1, listing ARCHIVE
 // when one is given.
-#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/app/StartUp.h"
 
 #include <QApplication>
 

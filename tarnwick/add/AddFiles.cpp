@@ -1,6 +1,7 @@
 #include "tarnwick/add/AddFiles.h"
 
 #include "platform/Pointer.h"
+#include "tarnwick/add/NewZipFile.h"
 #include "tarnwick/add/ShortenPath.h"
 #include "tarnwick/add/ZipAccess.h"
 #include "tarnwick/archive/ArchiveWindows.h"
@@ -79,6 +80,8 @@ void showZipOptions()
 
 void registerAddCommands()
 {
+    setCommandHandler(QStringLiteral("mnuFileItem"), 1,
+                      [](Form1 &window, int) { newZipFile(window); });
     setCommandHandler(QStringLiteral("mnuActionItem"), 0,
                       [](Form1 &window, int) { addToZipFile(window); });
     setCommandHandler(QStringLiteral("mnuOptionsItem"), 0, [](Form1 &, int) { showZipOptions(); });

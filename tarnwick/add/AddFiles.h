@@ -30,5 +30,6 @@ void addToZipFile(Form1 &window);
 /// present the controls as they were left.
 void showZipOptions();
 
-/// Registers the add commands of the archive windows' menus ("&Add To Zip File", "&Zip Options").
+/// Registers the add commands of the archive windows' menus ("&New Zip File", "&Add To Zip File",
+/// "&Zip Options"); the toolbar's New button runs the first.
 void registerAddCommands();

@@ -8,7 +8,7 @@
 #include "tarnwick/archive/ListingDelegate.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/archive/ToolbarTable.h"
-#include "tarnwick/frame/LineControl.h"
+#include "tarnwick/forms/LineControl.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/resources/ToolbarFaces.h"
@@ -336,10 +336,7 @@ void Form1::ButtonEnable()
         if (resting)
             setFace(i, holders_[i]);
     }
-    if (MDIForm1 *frame = mdiForm1()) {
-        frame->Command1->setEnabled(enable);
-        frame->Command2->setEnabled(enable);
-    }
+    emit selectionButtonsEnabled(enable);
     // The File menu's shortcuts (Close Window, Print) fire without the menu being opened: their
     // states follow the window now, not the last opening of the menu.
     if (!menus_.isEmpty())

@@ -46,8 +46,9 @@ public:
     /// A top-level menu ("mnuFile", "mnuAction", ...).
     QMenu *menu(const QString &name) const;
 
-    /// Enables or disables the switchable tool buttons and the frame's selection buttons by the
-    /// window's state, and puts the matching resting face into each holder.
+    /// Enables or disables the switchable tool buttons by the window's state, puts the matching
+    /// resting face into each holder, and tells the frame's selection buttons through
+    /// selectionButtonsEnabled.
     void ButtonEnable();
     /// Back to the empty state: "New Zip File: " caption, no rows, status strip as designed.
     void clearArchiveWindow();
@@ -106,7 +107,8 @@ public:
     QMenu *lastPopup() const { return lastPopup_; }
 
 signals:
-    /// The window's caption changed or its selection buttons' state changed.
+    /// Emitted by ButtonEnable: whether the frame's selection buttons (Select All, Select None)
+    /// apply to this window's state.
     void selectionButtonsEnabled(bool enabled);
 
 protected:

@@ -11,9 +11,9 @@
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/MenuBuilder.h"
 #include "tarnwick/archive/PathCase.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/RowList.h"
 #include "tarnwick/archive/UnzipAccess.h"
-#include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QAction>

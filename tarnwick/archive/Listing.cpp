@@ -7,9 +7,9 @@
 #include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/RowList.h"
 #include "tarnwick/archive/UnzipAccess.h"
-#include "tarnwick/extract/ResetUnzip.h"
 
 #include <QDateTime>
 #include <QDir>

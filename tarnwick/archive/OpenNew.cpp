@@ -2,7 +2,6 @@
 
 #include "engine/UnzipControl.h"
 #include "shared/Settings.h"
-#include "tarnwick/add/AddFiles.h"
 #include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
@@ -120,49 +119,9 @@ bool listIntoSlot(int slot, Form1 *previous)
     return false;
 }
 
-void newZipFile(Form1 &window)
-{
-    ActiveZipOptions.zipAction = 4;
-    const FileDialogRequest request = newRequest();
-    QString name;
-    bool replacing = false;
-    for (;;) {
-        const std::optional<QString> chosen = openFileDialog(mdiForm1(), request);
-        if (!chosen)
-            return;
-        name = *chosen;
-        addTargetPath = name;
-        writeSetting(pathSection, QLatin1String(Key::FileNew), folderOfPath(name));
-        const QFileInfo existing(name);
-        if (name.isEmpty() || (!existing.exists() && !existing.isSymLink()))
-            break;
-        // No is the default: the old file is lost once the new archive takes its place.
-        if (msgBox(name + AlreadyExists,
-                   MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes) {
-            window.ButtonEnable();
-            continue;
-        }
-        // Only a file can be replaced; a folder of that name stays.
-        if (existing.isDir()) {
-            msgBox(name + CouldNotReplace, MsgBox::Exclamation);
-            window.ButtonEnable();
-            return;
-        }
-        // The old file stays until the new archive is complete (the add run moves it over).
-        replacing = true;
-        break;
-    }
-    // A cancelled or failed add makes no archive; it must not push a real one off the list.
-    if (!name.isEmpty() && showAddFiles(window, name, replacing) && QFileInfo(name).isFile())
-        addRecentFile(name);
-    // The new archive may have gone into another window, activated while still empty.
-    buttonEnableActive(window);
-}
-
 void registerOpenNewCommands()
 {
     const QString fileItem = QStringLiteral("mnuFileItem");
-    setCommandHandler(fileItem, 1, [](Form1 &window, int) { newZipFile(window); });
     setCommandHandler(fileItem, 2, [](Form1 &window, int) {
         openArchive();
         buttonEnableActive(window);

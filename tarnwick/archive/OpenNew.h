@@ -16,10 +16,6 @@ void openArchive();
 /// archive) again, and `previous`, the window active before, is brought to the front.
 bool listIntoSlot(int slot, Form1 *previous);
 
-/// New Zip File: asks for the name of the archive to create (offering to replace an existing
-/// file), then hands it to the Add Files dialog. `window` is the archive window it came from.
-void newZipFile(Form1 &window);
-
 /// The folder of `path`: everything before its last separator; the root for a file in the root.
 QString folderOfPath(const QString &path);
 
@@ -27,6 +23,5 @@ QString folderOfPath(const QString &path);
 FileDialogRequest openRequest();
 FileDialogRequest newRequest();
 
-/// Registers "&New Zip File" and "&Open Zip File" of the archive windows (the toolbar's New and
-/// Open buttons run them too).
+/// Registers "&Open Zip File" of the archive windows (the toolbar's Open button runs it too).
 void registerOpenNewCommands();

@@ -10,12 +10,12 @@
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/PathCase.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/conversions/ConversionTexts.h"
 #include "tarnwick/conversions/DosLauncher.h"
 #include "tarnwick/conversions/DosStage.h"
 #include "tarnwick/extract/ExtractRun.h"
-#include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/preferences/ProgramFile.h"
 
 #include <QDir>

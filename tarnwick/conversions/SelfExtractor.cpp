@@ -2,8 +2,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"
+#include "shared/FileName.h"
 #include "shared/Settings.h"
-#include "spillto/SpillRules.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"

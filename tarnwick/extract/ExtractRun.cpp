@@ -7,10 +7,10 @@
 #include "shared/ProgressBar.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/EntryFinder.h"
 #include "tarnwick/extract/ExtractTexts.h"
-#include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QDir>

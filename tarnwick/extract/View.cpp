@@ -8,12 +8,12 @@
 #include "shared/Settings.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/EntryFinder.h"
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/ExtractTexts.h"
 #include "tarnwick/extract/PrivateTemp.h"
-#include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/extract/TextView.h"
 #include "tarnwick/extract/ViewerLaunch.h"
 

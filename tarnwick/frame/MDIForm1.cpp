@@ -7,7 +7,7 @@
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/MenuBuilder.h"
 #include "tarnwick/archive/ToolbarTable.h"
-#include "tarnwick/frame/LineControl.h"
+#include "tarnwick/forms/LineControl.h"
 #include "tarnwick/frame/StartUpFrame.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 
@@ -158,6 +158,11 @@ QMdiSubWindow *MDIForm1::addArchiveWindow(Form1 *window)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(programIcon());
     sub->installEventFilter(this);
+    // Select All and Select None follow the window that last set its buttons.
+    connect(window, &Form1::selectionButtonsEnabled, Command1, &QWidget::setEnabled);
+    connect(window, &Form1::selectionButtonsEnabled, Command2, &QWidget::setEnabled);
+    // The window set its buttons when it was made, before it could reach these.
+    window->ButtonEnable();
     return sub;
 }
 

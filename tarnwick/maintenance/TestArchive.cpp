@@ -1,8 +1,8 @@
 #include "tarnwick/maintenance/TestArchive.h"
 
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/extract/ExtractCommand.h"
-#include "tarnwick/extract/ResetUnzip.h"
 
 #include <QListWidget>
 

@@ -7,13 +7,13 @@
 #include "platform/Pointer.h"
 #include "shared/MessageTables.h"
 #include "shared/Settings.h"
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
-#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/conversions/DosLauncher.h"
 #include "tarnwick/conversions/RunAndWait.h"
-#include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "TempHome.h"
 #include "ZipFixture.h"
 
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/RowList.h"
-#include "tarnwick/archive/StartUp.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "ArchiveBuilder.h"
 
 #include "shared/Settings.h"
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
-#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/extract/ExtractCommand.h"
-#include "tarnwick/extract/ResetUnzip.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QApplication>

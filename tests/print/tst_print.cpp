@@ -6,11 +6,11 @@
 #include "TempHome.h"
 
 #include "platform/Pointer.h"
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
-#include "tarnwick/archive/StartUp.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/maintenance/PrintListing.h"
 

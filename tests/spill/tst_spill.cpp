@@ -1,6 +1,7 @@
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"
+#include "shared/FileName.h"
 #include "shared/PictureBox.h"
 #include "shared/ProgressBar.h"
 #include "spillhere/SpillHere.h"
@@ -20,7 +21,10 @@
 #include <cerrno>
 #include <cstring>
 
-Q_DECLARE_METATYPE(SpillKind)
+Q_DECLARE_METATYPE(spill::SpillKind)
+
+using spill::Form1;
+using spill::SpillKind;
 
 namespace {
 

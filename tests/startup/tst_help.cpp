@@ -7,9 +7,9 @@
 
 #include "platform/Pointer.h"
 #include "shared/Settings.h"
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
-#include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/forms/Form6.h"
 #include "tarnwick/frame/Help.h"

@@ -7,9 +7,9 @@
 
 #include "platform/Twips.h"
 #include "shared/Settings.h"
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
-#include "tarnwick/archive/StartUp.h"
 #include "tarnwick/forms/Startup.h"
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"

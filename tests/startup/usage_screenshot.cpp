@@ -4,7 +4,7 @@
 #include "ZipFixture.h"
 
 #include "shared/Settings.h"
-#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
 

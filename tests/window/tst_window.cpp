@@ -5,13 +5,13 @@
 #include "ZipFixture.h"
 
 #include "shared/Settings.h"
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
-#include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/archive/ToolbarTable.h"
-#include "tarnwick/frame/LineControl.h"
+#include "tarnwick/forms/LineControl.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QClipboard>

@@ -2,10 +2,10 @@
 //   window_screenshot OUTPUT.png
 #include "ZipFixture.h"
 
+#include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
-#include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/frame/MDIForm1.h"
 

@@ -1,4 +1,4 @@
-#include "tarnwick/archive/StartUp.h"
+#include "tarnwick/app/StartUp.h"
 
 #include "engine/UnzipControl.h"
 #include "platform/Pointer.h"

@@ -1,4 +1,4 @@
-#include "tarnwick/extract/ResetUnzip.h"
+#include "tarnwick/archive/ResetUnzip.h"
 
 #include "engine/UnzipControl.h"
 #include "shared/Settings.h"

@@ -1,4 +1,4 @@
-#include "tarnwick/frame/LineControl.h"
+#include "tarnwick/forms/LineControl.h"
 
 #include "platform/Twips.h"
 

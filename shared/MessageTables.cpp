@@ -1,12 +1,11 @@
 #include "shared/MessageTables.h"
 
+#include "shared/ProgramState.h"
+
 #include "engine/EngineMessages.h"
 #include "engine/UnzipCodes.h"
 
 #include <cstddef>
-
-std::array<QString, 51> unzipErrorText;
-std::array<QString, 22> zipErrorText;
 
 namespace {
 
@@ -64,8 +63,6 @@ constexpr Entry zipTexts[] = {
     {21, "Improper usage of Multi-Volume Zip file"},
 };
 
-bool loaded = false;
-
 template <std::size_t N, std::size_t M>
 void fill(std::array<QString, N> &table, const Entry (&texts)[M])
 {
@@ -78,7 +75,7 @@ void fill(std::array<QString, N> &table, const Entry (&texts)[M])
 
 template <std::size_t N> QString lookup(const std::array<QString, N> &table, int code)
 {
-    if (!loaded)
+    if (!messageTablesLoaded)
         loadErrorMessages();
     if (code < 0 || std::size_t(code) >= N)
         return QString();
@@ -91,7 +88,7 @@ void loadErrorMessages()
 {
     fill(unzipErrorText, unzipTexts);
     fill(zipErrorText, zipTexts);
-    loaded = true;
+    messageTablesLoaded = true;
 }
 
 QString unzipErrorLookup(int code)

@@ -15,11 +15,6 @@
 #include <QListWidget>
 #include <QPointer>
 
-QString addTargetPath;
-qint16 addFromArchiveWindow = 0;
-bool addReplacesTarget = false;
-bool addRunWritten = false;
-
 namespace {
 
 constexpr int targetFieldLength = 37;

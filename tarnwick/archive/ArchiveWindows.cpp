@@ -11,14 +11,6 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 
-std::vector<QPointer<Form1>> archiveWindows(1);
-std::vector<bool> slotClosed(1, false);
-int activeSlot = 0;
-QString currentArchivePath;
-qint32 childWidth = 0;
-qint32 childHeight = 0;
-int pathInfoMode = 0;
-
 int upperSlot()
 {
     return int(archiveWindows.size()) - 1;

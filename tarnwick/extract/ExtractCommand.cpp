@@ -19,8 +19,6 @@
 #include <QListWidget>
 #include <QTimer>
 
-qint32 barHoldMs = 1000;
-
 namespace {
 
 // Keeps windows painting while the full bar is shown; the user's input waits.

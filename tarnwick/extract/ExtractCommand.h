@@ -1,11 +1,10 @@
 #pragma once
 
+#include "tarnwick/state/ProgramState.h"
+
 #include <QtGlobal>
 
 class Form1;
-
-/// How long the full bar stays up after an extraction from the dialog, in milliseconds.
-extern qint32 barHoldMs;
 
 /// The Extract command (toolbar and "&Extract From Zip File"): makes sure an archive is shown
 /// and rows are selected (asking, or taking every row), then opens the destination dialog.

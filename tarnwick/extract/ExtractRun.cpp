@@ -19,10 +19,6 @@
 
 #include <algorithm>
 
-qint64 itemsDone = 0;
-qint64 itemsToDo = 0;
-qint64 itemsListed = 0;
-
 namespace {
 
 // Gives `companions` the selection of `rows`, range by range (row by row would take quadratic

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "tarnwick/state/ProgramState.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class Form1;
-
-/// Entries handled so far in the current run, entries to handle, and the rows of the active
-/// window when the run started. 64-bit: an archive may hold more rows than 16 bits count.
-extern qint64 itemsDone;
-extern qint64 itemsToDo;
-extern qint64 itemsListed;
 
 /// `text` with every "/" turned into the platform's separator (on Linux it stays as it is).
 QString toBackslashes(const QString &text);

@@ -4,8 +4,6 @@
 #include "shared/Settings.h"
 #include "tarnwick/archive/UnzipAccess.h"
 
-qint16 testMode = 0;
-
 void resetUnzipControl()
 {
     using namespace Unzip;

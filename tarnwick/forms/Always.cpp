@@ -6,8 +6,6 @@
 
 #include "ui_Always.h"
 
-qint16 alwaysUnzip = 0;
-
 Always::Always(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::Always>())
 {
     ui->setupUi(this);

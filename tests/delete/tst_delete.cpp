@@ -21,6 +21,7 @@
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/maintenance/DeleteCommands.h"
 #include "tarnwick/maintenance/DeleteTexts.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -123,6 +124,7 @@ static bool archiveTests(const QString &archive)
 
 void TestDelete::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     QVERIFY(home->isValid());
     dir = std::make_unique<QTemporaryDir>(home->root() + QStringLiteral("/work-XXXXXX"));

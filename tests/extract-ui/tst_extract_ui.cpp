@@ -21,6 +21,7 @@
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/forms/frmUnzipOpt.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -207,11 +208,11 @@ void TestExtractUi::initTestCase()
 
 void TestExtractUi::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
-    testMode = 0;
     barHoldMs = 0;
     frame = new MDIForm1;
     frame->resize(1000, 700);

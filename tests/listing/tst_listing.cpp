@@ -10,6 +10,7 @@
 #include "tarnwick/archive/RowList.h"
 #include "tarnwick/archive/StartUp.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QFile>
 #include <QLabel>
@@ -162,6 +163,7 @@ private:
 
 void TestListing::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     frame = std::make_unique<MDIForm1>();

@@ -12,6 +12,7 @@
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/frame/LineControl.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -137,6 +138,7 @@ private:
 
 void TestWindow::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();

@@ -83,7 +83,8 @@ int receivingSlot()
         return activeSlot;
     for (int slot = 1; slot <= upperSlot(); ++slot) {
         const Form1 *window = archiveWindows[slot].data();
-        if (!slotClosed[slot] && window && window->windowTitle() == captionForPath(addTargetPath))
+        if (!slotClosed[slot] && window &&
+            captionForPath(window->archivePath()) == captionForPath(addTargetPath))
             return slot;
     }
     const int slot = openWindowCount();
@@ -103,10 +104,9 @@ void showInWindow(int slot)
     if (!window)
         return;
     window->bringToFront();
-    currentArchivePath = addTargetPath;
-    window->setWindowTitle(captionForPath(currentArchivePath));
-    unzipControl().set(Unzip::ArchivePath, currentArchivePath);
-    listArchive();
+    window->setArchivePath(addTargetPath);
+    unzipControl().set(Unzip::ArchivePath, addTargetPath);
+    listArchive(*window);
 }
 
 } // namespace

@@ -10,9 +10,9 @@ class Form1;
 /// and rows are selected (asking, or taking every row), then opens the destination dialog.
 void extractCommand(Form1 &window);
 
-/// Shows the destination dialog at the folder of currentArchivePath; its OK extracts the
-/// selected rows under the frame's progress bar.
-void showExtractDialog();
+/// Shows the destination dialog at the folder of `window`'s archive; its OK extracts the
+/// window's selected rows under the frame's progress bar.
+void showExtractDialog(Form1 &window);
 
 /// "&UnZip Options": the extraction options dialog.
 void unzipOptionsCommand();

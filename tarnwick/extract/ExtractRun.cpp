@@ -83,7 +83,7 @@ QString toBackslashes(const QString &text)
     return out;
 }
 
-void extractSelected(const QString &destinationText)
+void extractSelected(Form1 &window, const QString &destinationText)
 {
     using namespace Unzip;
     itemsDone = 0;
@@ -94,15 +94,12 @@ void extractSelected(const QString &destinationText)
     if (destination.endsWith(QLatin1String("*.*")))
         destination.chop(3);
 
-    Form1 *window = activeArchiveWindow();
-    if (!window)
-        return;
-    QListWidget *rows = window->List1;
-    QListWidget *entries = window->List3;
+    QListWidget *rows = window.List1;
+    QListWidget *entries = window.List3;
     itemsListed = rows->count();
     const QList<int> selected = mirrorSelection(rows, entries);
 
-    duz.set(ArchivePath, window->windowTitle());
+    duz.set(ArchivePath, window.archivePath());
     duz.set(Destination, destination);
     itemsToDo =
         std::lower_bound(selected.begin(), selected.end(), entries->count()) - selected.begin();

@@ -134,10 +134,9 @@ void deleteArchiveFile(Form1 &window, const QString &archive)
 }
 
 // Lists the window's own archive again: the program-wide path may name another window's.
-void listWindowAgain(const Form1 &window)
+void listWindowAgain(Form1 &window)
 {
-    currentArchivePath = window.windowTitle();
-    listArchive();
+    listArchive(window);
 }
 
 } // namespace
@@ -155,21 +154,19 @@ void deleteCommand(Form1 &window)
         return;
     }
     setWindowPointer(&window, Pointer::Hourglass);
-    deleteSelected();
+    deleteSelected(window);
     window.ButtonEnable();
     setWindowPointer(&window, Pointer::Default);
 }
 
-void deleteSelected()
+void deleteSelected(Form1 &from)
 {
     using namespace Unzip;
     deleteConfirmed = 0;
-    Form1 *window = activeArchiveWindow();
-    if (!window)
-        return;
+    Form1 *window = &from;
     activeSlot = window->tag().toInt();
     resetUnzipControl();
-    const QString archive = window->windowTitle();
+    const QString archive = window->archivePath();
     zipControl().set(Zip::ArchivePath, archive);
     const auto unload = qScopeGuard([] { unloadZipForm(); });
 

@@ -62,8 +62,7 @@ void repairArchive(Form1 &window)
     using namespace Zip;
     setWindowPointer(&window, Pointer::Hourglass);
     ZipControl &dz = zipControl();
-    Form1 *active = activeArchiveWindow();
-    const QString archive = (active ? active : &window)->windowTitle();
+    const QString archive = window.archivePath();
     const std::optional<QStringList> before = storedNamesOf(archive);
     dz.set(ArchivePath, archive);
     dz.set(MultiVolume, int(repairMultiVolume(ActiveZipOptions.multipleDisks,
@@ -95,8 +94,6 @@ void repairArchive(Form1 &window)
                MsgBox::Exclamation);
 
     // Dropped entries must not stay listed as if the archive still held them.
-    if (code == 0 && active) {
-        currentArchivePath = archive;
-        listArchive();
-    }
+    if (code == 0)
+        listArchive(window);
 }

@@ -724,7 +724,7 @@ void TestExtractUi::testModeMessages()
     testMode = 1;
     selectEntries(w, {"one.txt", "four.txt"});
     responder->queueMessageReply(MsgBox::Ok);
-    extractSelected(dir->filePath("unused/*.*"));
+    extractSelected(*w, dir->filePath("unused/*.*"));
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text,
              "There is no problem with the integrity of this archive.");
@@ -744,7 +744,7 @@ void TestExtractUi::testModeMessages()
     responder->clear();
     responder->queueMessageReply(MsgBox::Ok);
     responder->queueMessageReply(MsgBox::Ok);
-    extractSelected(QString());
+    extractSelected(*w, QString());
     QCOMPARE(responder->messages().size(), 2);
     QCOMPARE(responder->messages()[1].text, unzipMessage(39));
     QCOMPARE(responder->messages()[1].flags, 48);
@@ -764,7 +764,7 @@ void TestExtractUi::testModeHostileSize()
     testMode = 1;
     w->List1->selectAll();
     responder->queueMessageReply(MsgBox::Ok);
-    extractSelected(QString());
+    extractSelected(*w, QString());
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text, unzipMessage(39));
 }

@@ -399,8 +399,8 @@ void TestListing::unknownMethodAndEmptyArchive()
     emptyFile.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
     emptyFile.close();
     window->List1->addItem("stale row");
-    currentArchivePath = empty;
-    listArchive();
+    window->setArchivePath(empty);
+    listArchive(*window);
     QCOMPARE(window->List1->count(), 0);
     QCOMPARE(window->List3->count(), 0);
     QCOMPARE(window->Label17->text(), "Contains 0 Files");

@@ -10,10 +10,8 @@ class Form1;
 /// `text` with every "/" turned into the platform's separator (on Linux it stays as it is).
 QString toBackslashes(const QString &text);
 
-/// Extracts (or, while testMode is 1, tests) the selected rows of `window` into `destination`, the
-/// extract dialog's path field; a trailing "*.*" is dropped. All rows selected: one whole-archive
-/// action. Otherwise each selected row's entry is looked up and extracted on its own; a failure is
-/// reported and the run goes on with the next row.
+/// Extracts (or, while testMode is 1, tests) the selected rows of `window` into `destination`,
+/// the extract dialog's path field: requestForSelection run through the current report.
 void extractSelected(Form1 &window, const QString &destination);
 
 /// The bar's value for the control's percentage of its current action: the share of the run

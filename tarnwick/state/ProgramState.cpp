@@ -21,6 +21,7 @@ qint64 itemsDone = 0;
 qint64 itemsToDo = 0;
 qint64 itemsListed = 0;
 qint16 testMode = 0;
+RunReport *activeRunReport = nullptr;
 QString addTargetPath;
 qint16 addFromArchiveWindow = 0;
 bool addReplacesTarget = false;
@@ -39,6 +40,7 @@ void resetProgramState()
     itemsToDo = 0;
     itemsListed = 0;
     testMode = 0;
+    activeRunReport = nullptr;
     addTargetPath.clear();
     addFromArchiveWindow = 0;
     addReplacesTarget = false;

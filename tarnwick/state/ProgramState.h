@@ -10,6 +10,7 @@
 
 class Form1;
 class QListWidget;
+class RunReport;
 
 // The main program's mutable program-wide values, with those it shares with the spill programs
 // (included above). A value that belongs to one archive window is that window's member instead.
@@ -45,6 +46,8 @@ extern qint64 itemsToDo;
 extern qint64 itemsListed;
 /// 1 while the integrity test drives the extraction run, 0 otherwise.
 extern qint16 testMode;
+/// The report of the extraction run under way (set by ReportScope); nullptr: the frame's.
+extern RunReport *activeRunReport;
 
 /// Full path of the archive the next zip run writes: an existing archive, or the name chosen by
 /// New Zip File.

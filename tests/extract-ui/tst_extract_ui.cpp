@@ -13,9 +13,11 @@
 #include "tarnwick/archive/StartUp.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/ExtractCommand.h"
+#include "tarnwick/extract/ExtractRequest.h"
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/PrivateTemp.h"
 #include "tarnwick/extract/ResetUnzip.h"
+#include "tarnwick/extract/RunReport.h"
 #include "tarnwick/forms/Always.h"
 #include "tarnwick/forms/Form3.h"
 #include "tarnwick/forms/FormsUi.h"
@@ -56,6 +58,19 @@ QStringList treeOf(const QString &root)
     out.sort();
     return out;
 }
+
+// A report that shows nothing: it keeps what a run tells and answers OK.
+struct RecordingReport final : RunReport
+{
+    QList<qint32> shares;
+    QStringList texts;
+    void progress(qint32 percent) override { shares.append(percent); }
+    int message(const QString &text, int) override
+    {
+        texts.append(text);
+        return MsgBox::Ok;
+    }
+};
 
 QByteArray contents(const QString &path)
 {
@@ -158,6 +173,8 @@ private slots:
     void optionsDialog();
     void letterCaseTwins_data();
     void letterCaseTwins();
+    void requestWithoutDialog_data();
+    void requestWithoutDialog();
 
     void viewGuard_data();
     void viewGuard();
@@ -857,6 +874,75 @@ void TestExtractUi::letterCaseTwins()
     QTRY_COMPARE(recordedArguments(record), QStringList{copy});
     QCOMPARE(contents(copy), expected);
     QVERIFY(responder->messages().isEmpty());
+}
+
+void TestExtractUi::requestWithoutDialog_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("test");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("told");
+    const QString intact = "There is no problem with the integrity of this archive.";
+    QTest::newRow("named entries")
+        << false << QStringList{"docs/three.txt", "one.txt"} << false << false
+        << QStringList{"docs/three.txt", "one.txt"} << QStringList{};
+    QTest::newRow("a name gone is passed over")
+        << false << QStringList{"gone.txt", "two.txt"} << false << false << QStringList{"two.txt"}
+        << QStringList{};
+    QTest::newRow("whole archive")
+        << true << QStringList{} << false << false
+        << QStringList{"docs/three.txt", "five.txt", "four.txt", "one.txt", "two.txt"}
+        << QStringList{};
+    QTest::newRow("test intact") << true << QStringList{} << true << false << QStringList{}
+                                 << QStringList{intact};
+    QTest::newRow("test damaged entry")
+        << false << QStringList{"five.txt"} << true << true << QStringList{}
+        << QStringList{unzipMessage(39), unzipMessage(39)};
+}
+
+// Extraction and test run from a request alone: no window lists the archive, no dialog or
+// message box shows, and everything the run tells goes to the caller's report.
+void TestExtractUi::requestWithoutDialog()
+{
+    QFETCH(bool, whole);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, test);
+    QFETCH(bool, damaged);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, told);
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    if (damaged) {
+        QFile f(archive);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qsizetype at = f.readAll().indexOf("fifth");
+        QVERIFY(at > 0);
+        f.seek(at);
+        f.write("FIFTH");
+    }
+    ExtractRequest request;
+    request.archive = archive;
+    request.wholeArchive = whole;
+    request.entries = entries;
+    request.destination = dir->filePath("out");
+    request.options = UnzipOptions{1, 0, 0, {}};
+    request.test = test;
+    QVERIFY(QDir().mkpath(request.destination));
+
+    RecordingReport report;
+    runExtract(request, report);
+
+    QCOMPARE(treeOf(request.destination), written);
+    QCOMPARE(report.texts.size(), told.size());
+    for (int i = 0; i < told.size(); ++i)
+        QVERIFY2(report.texts[i].startsWith(told[i]), qPrintable(report.texts[i]));
+    if (!written.isEmpty())
+        QVERIFY(!report.shares.isEmpty());
+    QCOMPARE(frame->pBar.value(), 0);
+    QVERIFY(responder->messages().isEmpty());
+    QCOMPARE(archiveWindows[1]->List1->count(), 0);
 }
 
 void TestExtractUi::viewGuard_data()

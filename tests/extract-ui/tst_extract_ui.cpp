@@ -1,6 +1,7 @@
 // The extract workflow driven through the archive window: the Extract command, the destination
 // dialog, the Always question, the options dialog, the extraction run and viewing an entry.
 #include "ArchiveBuilder.h"
+#include "RecordingReport.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
@@ -17,7 +18,6 @@
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/PrivateTemp.h"
 #include "tarnwick/extract/ResetUnzip.h"
-#include "tarnwick/extract/RunReport.h"
 #include "tarnwick/forms/Always.h"
 #include "tarnwick/forms/Form3.h"
 #include "tarnwick/forms/FormsUi.h"
@@ -58,19 +58,6 @@ QStringList treeOf(const QString &root)
     out.sort();
     return out;
 }
-
-// A report that shows nothing: it keeps what a run tells and answers OK.
-struct RecordingReport final : RunReport
-{
-    QList<qint32> shares;
-    QStringList texts;
-    void progress(qint32 percent) override { shares.append(percent); }
-    int message(const QString &text, int) override
-    {
-        texts.append(text);
-        return MsgBox::Ok;
-    }
-};
 
 QByteArray contents(const QString &path)
 {

@@ -4,6 +4,10 @@
 
 #include <QListWidget>
 
+namespace {
+constexpr qint32 defaultBarHoldMs = 1000;
+} // namespace
+
 std::vector<QPointer<Form1>> archiveWindows(1);
 std::vector<bool> slotClosed(1, false);
 int activeSlot = 0;
@@ -13,9 +17,6 @@ qint32 childHeight = 0;
 int pathInfoMode = 0;
 QPointer<QListWidget> pathInfoList;
 QString launcherFolder;
-namespace {
-constexpr qint32 defaultBarHoldMs = 1000;
-}
 qint32 barHoldMs = defaultBarHoldMs;
 qint64 itemsDone = 0;
 qint64 itemsToDo = 0;

@@ -94,8 +94,8 @@ int receivingSlot()
     return slot;
 }
 
-// Shows the archive in the receiving window. The listing fills the frame's active window, so
-// the receiving one is brought to the front first (a slot taken fresh gets its window here).
+// Shows the archive in the receiving window, brought to the front so the user sees it listed
+// (a slot taken fresh gets its window here).
 void showInWindow(int slot)
 {
     Form1 *window = slot >= 1 && slot <= upperSlot() ? archiveWindows[slot].data() : nullptr;

@@ -105,8 +105,8 @@ void CommentEditor::addComment()
 {
     using namespace Zip;
     setWindowPointer(&form_, Pointer::Hourglass);
-    Form1 *active = target_;
-    if (!active) {
+    Form1 *target = target_;
+    if (!target) {
         setWindowPointer(&form_, Pointer::Default);
         return;
     }
@@ -116,12 +116,12 @@ void CommentEditor::addComment()
     // No names: the comment is all this run changes, and names taken from the listing would be
     // read as files on disk to freshen into the archive.
     dz.set(ItemList, QString());
-    dz.set(ArchivePath, active->archivePath());
+    dz.set(ArchivePath, target->archivePath());
     runZipAction(dz, Freshen);
     const int code = dz.get(ResultCode).toInt();
     const FailureDetail failure = dz.lastFailure();
 
-    listArchive(*active);
+    listArchive(*target);
     setWindowPointer(&form_, Pointer::Default);
     if (code != 0) {
         // The text stays in the window, so it is not lost with a comment that was not written.

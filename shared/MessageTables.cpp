@@ -1,12 +1,11 @@
 #include "shared/MessageTables.h"
 
+#include "shared/ProgramState.h"
+
 #include "engine/ResultCodes.h"
 
 #include <cstddef>
 #include <tuple>
-
-std::array<QString, 51> unzipErrorText;
-std::array<QString, 22> zipErrorText;
 
 namespace {
 
@@ -161,8 +160,6 @@ static_assert(ZipCode::LastCode + 1 == int(zipTableSize), "the zip table ends at
 static_assert(textsComplete(&zipText, int(zipTableSize), int(zipTableSize), ZipCode::LastCode),
               "every zip code has its text");
 
-bool loaded = false;
-
 template <typename Code, std::size_t N>
 void fill(std::array<QString, N> &table, const char *(*text)(Code))
 {
@@ -174,7 +171,7 @@ void fill(std::array<QString, N> &table, const char *(*text)(Code))
 
 template <std::size_t N> QString lookup(const std::array<QString, N> &table, int code)
 {
-    if (!loaded)
+    if (!messageTablesLoaded)
         loadErrorMessages();
     if (code < 0 || std::size_t(code) >= N)
         return QString();
@@ -187,7 +184,7 @@ void loadErrorMessages()
 {
     fill(unzipErrorText, &unzipText);
     fill(zipErrorText, &zipText);
-    loaded = true;
+    messageTablesLoaded = true;
 }
 
 QString unzipErrorLookup(int code)

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "engine/FailureDetail.h"
+#include "shared/ProgramState.h"
 
 #include <QString>
 
 #include <array>
-
-/// Texts of the unzip control's result codes, by code; filled by loadErrorMessages().
-extern std::array<QString, 51> unzipErrorText;
-/// Texts of the zip control's result codes, by code; filled by loadErrorMessages().
-extern std::array<QString, 22> zipErrorText;
 
 /// Stores every text of both tables, empty ones included, in index order. Calling it again
 /// stores the same texts.

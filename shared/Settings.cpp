@@ -6,9 +6,6 @@
 #include <cmath>
 #include <limits>
 
-ZipOptions ActiveZipOptions;
-UnzipOptions ActiveUnzipOptions;
-
 QString readSetting(const QString &section, const QString &key)
 {
     return SettingsStore::value(section, key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/OptionRecords.h"
+#include "shared/ProgramState.h"
 #include "shared/SettingsKeys.h"
 
 #include <QList>
@@ -34,37 +36,6 @@ QString readProtected(const QString &section, const QString &key);
 /// Stores the text protected; the clear text never reaches the store. On failure the value is
 /// emptied (never left in clear, never left at its old text) and false is returned.
 bool writeProtected(const QString &section, const QString &key, const QString &text);
-
-/// Zip-run options in effect.
-struct ZipOptions
-{
-    qint16 zipAction = 0; ///< 4 add, 1 freshen, 3 update; 0 until one is chosen (never stored)
-    qint16 deleteSources = 0;
-    qint16 encrypt = 0;
-    qint16 multipleDisks = 0;
-    qint16 recurseFolders = 0;
-    qint16 storeFolderNames = 0;
-    qint16 addComment = 0;
-    qint16 useTempPath = 0;
-    qint16 compressionLevel = 7;
-    qint16 shortenNames = 0;
-    QString commentText;
-    QString password; ///< at most 65 characters
-    QString tempPath;
-};
-
-/// Extraction options in effect.
-struct UnzipOptions
-{
-    qint16 restore = 0;
-    qint16 decrypt = 0;
-    qint16 update = 0;
-    QString password;
-};
-
-/// The program-wide options in effect, filled by loadActiveOptions at start-up.
-extern ZipOptions ActiveZipOptions;
-extern UnzipOptions ActiveUnzipOptions;
 
 /// Fills ActiveZipOptions (all but zipAction, which is left alone) from "ZipOptions" and
 /// ActiveUnzipOptions from "UnZipOptions", first writing "1" to an empty "Restore".

@@ -16,11 +16,6 @@
 #include <QListWidget>
 #include <QPointer>
 
-QString addTargetPath;
-qint16 addFromArchiveWindow = 0;
-bool addReplacesTarget = false;
-bool addRunWritten = false;
-
 namespace {
 
 constexpr int targetFieldLength = 37;
@@ -48,9 +43,7 @@ bool showAddFiles(Form1 &, const QString &newArchivePath, bool replacing)
 void addToZipFile(Form1 &window)
 {
     setApplicationPointer(Pointer::Hourglass);
-    Form1 *active = activeArchiveWindow();
-    if (!active)
-        active = &window;
+    Form1 *active = &window;
     if (active->showsNoArchive()) {
         // Open an archive first; it may land in another window, which then is the active one.
         runCommand(*active, QStringLiteral("mnuFileItem"), 2);
@@ -58,7 +51,7 @@ void addToZipFile(Form1 &window)
             active = opened;
     }
     if (active->List1->count() > 0) {
-        addTargetPath = active->windowTitle();
+        addTargetPath = active->archivePath();
         addFromArchiveWindow = 1;
         activeSlot = active->tag().toInt();
         setApplicationPointer(Pointer::Default);

@@ -1,20 +1,11 @@
 #pragma once
 
+#include "tarnwick/state/ProgramState.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class Form1;
-
-/// Full path of the archive the next zip run writes: an existing archive, or the name chosen by
-/// New Zip File.
-extern QString addTargetPath;
-/// 1 while the Add Files dialog is open for an archive window's "Add To Zip File", else 0.
-extern qint16 addFromArchiveWindow;
-/// True while the Add Files dialog makes a new archive in place of an existing file: the run
-/// writes it aside and moves it over the old file only when it is complete.
-extern bool addReplacesTarget;
-/// Set by a zip run that completed: the archive at addTargetPath was written.
-extern bool addRunWritten;
 
 /// New Zip File's hand-over: shows the Add Files dialog modally for the archive `newArchivePath`
 /// (which need not exist yet) and releases it afterwards. `window` is the archive window the

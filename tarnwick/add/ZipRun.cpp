@@ -83,7 +83,8 @@ int receivingSlot()
         return activeSlot;
     for (int slot = 1; slot <= upperSlot(); ++slot) {
         const Form1 *window = archiveWindows[slot].data();
-        if (!slotClosed[slot] && window && window->windowTitle() == captionForPath(addTargetPath))
+        if (!slotClosed[slot] && window &&
+            captionForPath(window->archivePath()) == captionForPath(addTargetPath))
             return slot;
     }
     const int slot = openWindowCount();
@@ -93,8 +94,8 @@ int receivingSlot()
     return slot;
 }
 
-// Shows the archive in the receiving window. The listing fills the frame's active window, so
-// the receiving one is brought to the front first (a slot taken fresh gets its window here).
+// Shows the archive in the receiving window, brought to the front so the user sees it listed
+// (a slot taken fresh gets its window here).
 void showInWindow(int slot)
 {
     Form1 *window = slot >= 1 && slot <= upperSlot() ? archiveWindows[slot].data() : nullptr;
@@ -103,10 +104,9 @@ void showInWindow(int slot)
     if (!window)
         return;
     window->bringToFront();
-    currentArchivePath = addTargetPath;
-    window->setWindowTitle(captionForPath(currentArchivePath));
-    unzipControl().set(Unzip::ArchivePath, currentArchivePath);
-    listArchive();
+    window->setArchivePath(addTargetPath);
+    unzipControl().set(Unzip::ArchivePath, addTargetPath);
+    listArchive(*window);
 }
 
 } // namespace

@@ -75,12 +75,10 @@ void listCommandLineArchive(const QString &given)
     MDIForm1 *frame = mdiForm1();
     setWindowPointer(frame, Pointer::Hourglass);
     unzipControl().set(Unzip::ArchivePath, path);
-    activeSlot = 1;
-    currentArchivePath = path;
     Form1 *window = archiveWindow(1);
     window->showWindow();
-    listArchive();
-    window->setWindowTitle(captionForPath(path));
+    window->setArchivePath(path);
+    listArchive(*window);
     addRecentFile(captionForPath(path));
     // The window was activated while still empty; its buttons follow the listed archive.
     window->ButtonEnable();

@@ -5,7 +5,6 @@
 // Texts of the archive windows that the user sees, each in one place.
 namespace ArchiveText {
 inline constexpr QLatin1String NewZipCaption("New Zip File: ");
-inline constexpr QLatin1String EmptyCaptionPrefix("New Zip");
 inline constexpr QLatin1String NotValidZip(" is not a valid Zip file!");
 inline constexpr QLatin1String NoZipLoaded("There is currently no ZIP File loaded.");
 inline constexpr QLatin1String Contains("Contains ");

@@ -11,14 +11,6 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 
-std::vector<QPointer<Form1>> archiveWindows(1);
-std::vector<bool> slotClosed(1, false);
-int activeSlot = 0;
-QString currentArchivePath;
-qint32 childWidth = 0;
-qint32 childHeight = 0;
-int pathInfoMode = 0;
-
 int upperSlot()
 {
     return int(archiveWindows.size()) - 1;
@@ -62,7 +54,7 @@ Form1 *showArchiveWindow(int slot)
         return nullptr;
     slotClosed[slot] = false;
     window->setTag(QString::number(slot));
-    window->setWindowTitle(ArchiveText::NewZipCaption + QString::number(slot));
+    window->setArchivePath(QString());
     window->setChildSize(childWidth, childHeight);
     window->showWindow();
     return window;
@@ -99,7 +91,8 @@ ReuseChoice chooseWindowFor(const QString &archivePath)
     // window above a closed slot is still found instead of being opened twice.
     for (int slot = 1; slot <= upperSlot(); ++slot) {
         Form1 *window = archiveWindows[slot];
-        if (!slotClosed[slot] && window && window->windowTitle() == captionForPath(archivePath)) {
+        if (!slotClosed[slot] && window &&
+            captionForPath(window->archivePath()) == captionForPath(archivePath)) {
             window->bringToFront();
             return {slot, true};
         }

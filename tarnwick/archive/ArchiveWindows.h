@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarnwick/state/ProgramState.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -7,21 +9,6 @@
 
 class Form1;
 class QListWidget;
-
-/// The archive windows by slot (slot 0 is never used). A closed slot holds no window; reusing it
-/// creates a fresh one, as a reloaded form starts from its design state.
-extern std::vector<QPointer<Form1>> archiveWindows;
-/// True where the slot's window was closed and the slot may be reused (same bounds).
-extern std::vector<bool> slotClosed;
-/// The slot the current operation works on.
-extern int activeSlot;
-/// Full path of the archive the current operation works on.
-extern QString currentArchivePath;
-/// Size given to every archive window when shown, twips.
-extern qint32 childWidth;
-extern qint32 childHeight;
-/// 2 while the path-information window is open, 0 otherwise.
-extern int pathInfoMode;
 
 /// The highest slot number (the arrays' upper bound).
 int upperSlot();

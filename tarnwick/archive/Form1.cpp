@@ -6,6 +6,7 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/ListingDelegate.h"
+#include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/archive/ToolbarTable.h"
 #include "tarnwick/forms/LineControl.h"
@@ -292,9 +293,10 @@ QSize Form1::sizeHint() const
     return Twips::sizeToPixels(9015, 5055);
 }
 
-bool Form1::showsNoArchive() const
+void Form1::setArchivePath(const QString &path)
 {
-    return windowTitle().left(7) == ArchiveText::EmptyCaptionPrefix;
+    archivePath_ = path;
+    setWindowTitle(path.isEmpty() ? ArchiveText::NewZipCaption + tag_ : captionForPath(path));
 }
 
 LineControl *Form1::line(const QString &name) const
@@ -310,6 +312,7 @@ void Form1::setStatusEnabled(bool enabled)
 
 void Form1::clearArchiveWindow()
 {
+    archivePath_.clear();
     if (!tag_.isEmpty())
         setWindowTitle(ArchiveText::NewZipCaption + tag_);
     List1->clear();

@@ -37,7 +37,12 @@ public:
     void setTag(const QString &tag) { tag_ = tag; }
 
     /// True while the window shows no archive (its caption starts with "New Zip").
-    bool showsNoArchive() const;
+    bool showsNoArchive() const { return archivePath_.isEmpty(); }
+    /// Full path of the archive the window shows; empty while it shows none.
+    QString archivePath() const { return archivePath_; }
+    /// Shows `path` as the window's archive, in the caption too; an empty path gives the
+    /// empty caption "New Zip File: " and the slot. The rows are left as they are.
+    void setArchivePath(const QString &path);
 
     /// The top-level menus, left to right, for the frame's menu bar.
     const QList<QMenu *> &menus() const { return menus_; }
@@ -141,6 +146,7 @@ private:
     QString restingFace(int i) const;
 
     QString tag_;
+    QString archivePath_;
     QList<QMenu *> menus_;
     QHash<QString, QAction *> items_;
     QHash<QString, LineControl *> lines_;

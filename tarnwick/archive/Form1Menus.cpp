@@ -249,7 +249,7 @@ void Form1::restoreOriginalOrder()
     setWindowPointer(this, Pointer::Hourglass);
     resetUnzipControl();
     UnzipControl &duz = unzipControl();
-    duz.set(ArchivePath, windowTitle());
+    duz.set(ArchivePath, archivePath());
     duz.set(Action, Count);
     const qint64 count = duz.get(EntryCount).toLongLong();
     if (duz.get(ResultCode).toInt() != 0) {

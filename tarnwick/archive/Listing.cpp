@@ -218,16 +218,12 @@ ListedEntries readEntries(UnzipControl &control, qint64 count)
     return listed;
 }
 
-void listArchive()
+void listArchive(Form1 &window)
 {
     using namespace Unzip;
-    Form1 *active = activeArchiveWindow();
-    activeSlot = active ? active->tag().toInt() : 0;
-    Form1 *window = activeSlot > 0 && activeSlot < int(archiveWindows.size())
-                        ? archiveWindows[activeSlot].data()
-                        : nullptr;
-    if (window)
-        window->List3->clear();
+    activeSlot = window.tag().toInt();
+    currentArchivePath = window.archivePath();
+    window.List3->clear();
 
     resetUnzipControl();
     UnzipControl &duz = unzipControl();
@@ -244,21 +240,19 @@ void listArchive()
         msgBox(withFailureDetail(unzipMessage(code), duz.lastFailure()), MsgBox::Exclamation);
 
     ListedEntries listed = readEntries(duz, count);
-    if (!window)
-        return;
-    fillRows(window->List1, window->List3, std::move(listed.rows));
+    fillRows(window.List1, window.List3, std::move(listed.rows));
 
-    window->setStatusEnabled(true);
-    window->Label11->setText(archiveFileName(currentArchivePath));
+    window.setStatusEnabled(true);
+    window.Label11->setText(archiveFileName(currentArchivePath));
     // A vanished archive keeps what its date and length showed before.
     if (const auto date = archiveDateText(currentArchivePath))
-        window->Label12->setText(*date);
+        window.Label12->setText(*date);
     const QFileInfo archive(currentArchivePath);
     if (archive.exists()) {
-        window->Label14->setText(sizeText(double(archive.size())));
+        window.Label14->setText(sizeText(double(archive.size())));
     }
-    window->Label13->setText(sizeText(double(listed.uncompressedTotal)));
+    window.Label13->setText(sizeText(double(listed.uncompressedTotal)));
     if (archive.exists())
-        window->Label15->setText(savingText(archive.size(), listed.uncompressedTotal));
-    window->Label17->setText(fileCountText(count));
+        window.Label15->setText(savingText(archive.size(), listed.uncompressedTotal));
+    window.Label17->setText(fileCountText(count));
 }

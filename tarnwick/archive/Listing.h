@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class Form1;
 class UnzipControl;
 
 /// The part of a stored entry name after its last "/", or the whole name when it holds none.
@@ -44,5 +45,6 @@ struct ListedEntries
 /// Advances `control` through `count` entries (action 2 each) and builds their rows.
 ListedEntries readEntries(UnzipControl &control, qint64 count);
 
-/// Rebuilds the archive window in the active slot from the archive at currentArchivePath.
-void listArchive();
+/// Rebuilds `window`'s rows and status strip from the archive it shows (Form1::archivePath());
+/// that window becomes the active slot and its archive currentArchivePath.
+void listArchive(Form1 &window);

@@ -84,13 +84,13 @@ bool listIntoSlot(int slot, Form1 *previous)
 {
     const bool existed = archiveWindows[slot] != nullptr;
     Form1 *window = archiveWindow(slot);
-    const QString before = window->windowTitle();
+    const QString before = window->archivePath();
     window->setTag(QString::number(slot));
     window->setChildSize(childWidth, childHeight);
     window->showWindow();
-    window->setWindowTitle(captionForPath(currentArchivePath));
+    window->setArchivePath(currentArchivePath);
     unzipControl().set(Unzip::ArchivePath, currentArchivePath);
-    listArchive();
+    listArchive(*window);
     if (window->List1->count() > 0) {
         addRecentFile(captionForPath(currentArchivePath));
         window->ButtonEnable();
@@ -102,13 +102,12 @@ bool listIntoSlot(int slot, Form1 *previous)
         slotClosed[slot] = true;
         archiveWindows[slot] = nullptr;
         window->discard();
-    } else if (before.left(7) == ArchiveText::EmptyCaptionPrefix) {
+    } else if (before.isEmpty()) {
         window->clearArchiveWindow();
     } else {
         // An archive without entries was shown: it is listed again.
-        window->setWindowTitle(before);
-        currentArchivePath = before;
-        listArchive();
+        window->setArchivePath(before);
+        listArchive(*window);
     }
     Form1 *shown = previous ? previous : (existed ? window : nullptr);
     if (shown) {

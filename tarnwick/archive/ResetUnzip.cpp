@@ -4,13 +4,15 @@
 #include "shared/Settings.h"
 #include "tarnwick/archive/UnzipAccess.h"
 
-qint16 testMode = 0;
-
 void resetUnzipControl()
+{
+    resetUnzipControl(ActiveUnzipOptions, testMode == 1);
+}
+
+void resetUnzipControl(const UnzipOptions &options, bool test)
 {
     using namespace Unzip;
     UnzipControl &duz = unzipControl();
-    const UnzipOptions &options = ActiveUnzipOptions;
 
     // The order of the stores matters to the control: the action first, the archive last.
     duz.set(Action, NoAction);
@@ -38,7 +40,7 @@ void resetUnzipControl()
     duz.set(Prop14, true);
     duz.set(EntryCount, 0);
     duz.set(Comment, QString());
-    duz.set(TestMode, testMode == 1);
+    duz.set(TestMode, test);
     duz.set(EntryIndex, -1);
     duz.set(Prop23, 1);
     duz.set(UpdateOnly, options.update == 1);

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <QtGlobal>
+#include "tarnwick/state/ProgramState.h"
 
-/// 1 while the integrity test drives the extraction run, 0 otherwise.
-extern qint16 testMode;
+#include "shared/OptionRecords.h"
+
+#include <QtGlobal>
 
 /// Puts every property of the program's unzip control into its neutral state before a run,
 /// applying the unzip options in effect (ActiveUnzipOptions) and testMode.
 void resetUnzipControl();
+/// The same with the options and test mode of one run.
+void resetUnzipControl(const UnzipOptions &options, bool test);

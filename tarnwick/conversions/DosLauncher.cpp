@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString launcherFolder;
-
 QString launcherPath()
 {
     const QString folder =

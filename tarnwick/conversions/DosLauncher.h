@@ -1,11 +1,9 @@
 #pragma once
 
+#include "tarnwick/state/ProgramState.h"
+
 #include <QString>
 #include <QStringList>
-
-/// The folder the launcher vaduro.pif is looked for in; empty means the program's own folder.
-/// Tests point it elsewhere.
-extern QString launcherFolder;
 
 /// Full path of the launcher that runs the DOS helpers: vaduro.pif in launcherFolder.
 QString launcherPath();

@@ -98,7 +98,7 @@ void convertToPkzip(Form1 &window)
         return;
     }
     setWindowPointer(&window, Pointer::Hourglass);
-    const QString archive = window.windowTitle();
+    const QString archive = window.archivePath();
     if (msgBox(ConversionText::convertQuestion.arg(viewerPathText(archive)),
                MsgBox::YesNo | MsgBox::Question) == MsgBox::No) {
         setWindowPointer(&window, Pointer::Default);
@@ -142,9 +142,7 @@ void convertToPkzip(Form1 &window)
             restoreArchive(archive, backup);
     }
 
-    activeSlot = window.tag().toInt();
-    currentArchivePath = archive;
-    listArchive();
+    listArchive(window);
     if (packed)
         msgBox(window.windowTitle() + ConversionText::savedAs +
                    backupShown(window.windowTitle(), backup),

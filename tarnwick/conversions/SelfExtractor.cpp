@@ -98,7 +98,7 @@ void makeSelfExtractor(Form1 &window)
         msgBox(ConversionText::noLauncher, MsgBox::Exclamation);
         return;
     }
-    const QString archive = window.windowTitle();
+    const QString archive = window.archivePath();
     const QString stem = withoutExtension(archive);
     // Where names keep their case either spelling would be the program asked for.
     if (nameTaken(stem + QStringLiteral("exe")) || nameTaken(stem + ConversionText::exeExtension)) {
@@ -132,9 +132,8 @@ void makeSelfExtractor(Form1 &window)
     // The window opened here gets the caption; a reused lower slot is not the last one.
     Form1 *opened = newArchiveWindow();
     if (opened) {
-        activeSlot = opened->tag().toInt();
-        opened->setWindowTitle(captionForPath(program));
-        listArchive();
+        opened->setArchivePath(program);
+        listArchive(*opened);
         addRecentFile(captionForPath(program));
         // It was activated while still empty; its buttons follow the listed program.
         opened->ButtonEnable();

@@ -19,8 +19,6 @@
 #include <QListWidget>
 #include <QTimer>
 
-qint32 barHoldMs = 1000;
-
 namespace {
 
 // Keeps windows painting while the full bar is shown; the user's input waits.
@@ -42,7 +40,7 @@ void selectEveryRow(QListWidget *list)
     list->update();
 }
 
-void runUnderBar(const QString &destination)
+void runUnderBar(Form1 &window, const QString &destination)
 {
     MDIForm1 *frame = mdiForm1();
     if (frame) {
@@ -50,7 +48,7 @@ void runUnderBar(const QString &destination)
         frame->pb->show();
         frame->pb->repaint();
     }
-    extractSelected(destination);
+    extractSelected(window, destination);
     if (frame) {
         frame->pBar.setValue(100);
         frame->pb->repaint();
@@ -62,11 +60,9 @@ void runUnderBar(const QString &destination)
 
 } // namespace
 
-void extractCommand(Form1 &)
+void extractCommand(Form1 &from)
 {
-    Form1 *window = activeArchiveWindow();
-    if (!window)
-        return;
+    Form1 *window = &from;
     if (window->showsNoArchive()) {
         if (msgBox(ExtractText::noFileToUnzip, MsgBox::YesNo | MsgBox::Question) != MsgBox::Yes)
             return;
@@ -91,14 +87,14 @@ void extractCommand(Form1 &)
         if (window->List1->count() > 0)
             selectEveryRow(window->List1);
     }
-    showExtractDialog();
+    showExtractDialog(*window);
 }
 
-void showExtractDialog()
+void showExtractDialog(Form1 &window)
 {
     Form3 dialog(mdiForm1());
-    dialog.startAt(currentArchivePath);
-    dialog.setRun([&dialog] { runUnderBar(dialog.ui->Text1->text()); });
+    dialog.startAt(window.archivePath());
+    dialog.setRun([&dialog, &window] { runUnderBar(window, dialog.ui->Text1->text()); });
     dialog.exec();
 }
 

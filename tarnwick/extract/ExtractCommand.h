@@ -1,19 +1,18 @@
 #pragma once
 
+#include "tarnwick/state/ProgramState.h"
+
 #include <QtGlobal>
 
 class Form1;
-
-/// How long the full bar stays up after an extraction from the dialog, in milliseconds.
-extern qint32 barHoldMs;
 
 /// The Extract command (toolbar and "&Extract From Zip File"): makes sure an archive is shown
 /// and rows are selected (asking, or taking every row), then opens the destination dialog.
 void extractCommand(Form1 &window);
 
-/// Shows the destination dialog at the folder of currentArchivePath; its OK extracts the
-/// selected rows under the frame's progress bar.
-void showExtractDialog();
+/// Shows the destination dialog at the folder of `window`'s archive; its OK extracts the
+/// window's selected rows under the frame's progress bar.
+void showExtractDialog(Form1 &window);
 
 /// "&UnZip Options": the extraction options dialog.
 void unzipOptionsCommand();

@@ -1,24 +1,18 @@
 #pragma once
 
+#include "tarnwick/state/ProgramState.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class Form1;
 
-/// Entries handled so far in the current run, entries to handle, and the rows of the active
-/// window when the run started. 64-bit: an archive may hold more rows than 16 bits count.
-extern qint64 itemsDone;
-extern qint64 itemsToDo;
-extern qint64 itemsListed;
-
 /// `text` with every "/" turned into the platform's separator (on Linux it stays as it is).
 QString toBackslashes(const QString &text);
 
-/// Extracts (or, while testMode is 1, tests) the selected rows of the active archive window into
-/// `destination`, the extract dialog's path field; a trailing "*.*" is dropped. All rows
-/// selected: one whole-archive action. Otherwise each selected row's entry is looked up and
-/// extracted on its own; a failure is reported and the run goes on with the next row.
-void extractSelected(const QString &destination);
+/// Extracts (or, while testMode is 1, tests) the selected rows of `window` into `destination`,
+/// the extract dialog's path field: requestForSelection run through the current report.
+void extractSelected(Form1 &window, const QString &destination);
 
 /// The bar's value for the control's percentage of its current action: the share of the run
 /// done. Extracting entry by entry (itemsDone counts them), the entries before the current one

@@ -114,7 +114,7 @@ void viewRow(Form1 &window, int row)
     if (!folder.isEmpty()) {
         bool failed = false;
         const QString name =
-            extractForViewing(window.windowTitle(), entry, folder, window.List1->count(), failed);
+            extractForViewing(window.archivePath(), entry, folder, window.List1->count(), failed);
         if (!name.isEmpty()) {
             const QString copy = folder + name;
             window.List2->addItem(copy);

@@ -8,8 +8,6 @@
 
 #include <QLabel>
 
-qint16 alwaysUnzip = 0;
-
 Always::Always(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::Always>())
 {
     ui->setupUi(this);

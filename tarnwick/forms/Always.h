@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/ProgramState.h"
 #include "tarnwick/forms/FormDialog.h"
 
 #include <QtGlobal>
@@ -9,10 +10,6 @@
 namespace Ui {
 class Always;
 }
-
-/// 1 when an extraction with nothing selected takes the whole archive; read from "Always UnZip"
-/// each time the question arises and set by the Always window's answer.
-extern qint16 alwaysUnzip;
 
 /// The question asked when an extraction has nothing selected: Yes, No (Enter and Escape), and
 /// the choice to always extract everything in that case. Yes stores that choice.

@@ -2,8 +2,6 @@
 
 #include "ui_Form2.h"
 
-qint16 deleteConfirmed = 0;
-
 Form2::Form2(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::Form2>())
 {
     ui->setupUi(this);

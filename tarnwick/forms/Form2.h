@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/ProgramState.h"
 #include "tarnwick/forms/FormDialog.h"
 
 #include <QtGlobal>
@@ -9,9 +10,6 @@
 namespace Ui {
 class Form2;
 }
-
-/// 1 when the user confirmed the deletion in Form2, 0 otherwise.
-extern qint16 deleteConfirmed;
 
 /// The delete confirmation: the entries about to be deleted, OK and Cancel. The focus starts
 /// on Cancel, so Enter at once keeps the entries.

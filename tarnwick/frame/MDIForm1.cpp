@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QPointer<QListWidget> pathInfoList;
-
 namespace {
 MDIForm1 *theFrame = nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ProgressBar.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -88,6 +89,3 @@ private:
 
 /// The program's frame, or nullptr before it exists.
 MDIForm1 *mdiForm1();
-
-/// The list of the path-information window while it is open (set by that window).
-extern QPointer<QListWidget> pathInfoList;

@@ -116,7 +116,7 @@ void loadFrame(MDIForm1 &frame)
     resetArchiveWindows();
     Form1 *first = archiveWindow(1);
     first->setTag(QStringLiteral("1"));
-    first->setWindowTitle(ArchiveText::NewZipCaption + QStringLiteral("1"));
+    first->setArchivePath(QString());
     first->setChildSize(childWidth, childHeight);
     first->showWindow();
     if (readSetting(QLatin1String(Section::Preferences), QLatin1String(Key::FullScreen)) ==

@@ -43,15 +43,15 @@ QString readArchiveComment(const QString &archive)
 
 void showComment(Form1 &window)
 {
-    const QString text = readArchiveComment(window.windowTitle());
-    Form1 *active = activeArchiveWindow();
+    const QString text = readArchiveComment(window.archivePath());
     Comment form(mdiForm1());
-    CommentEditor editor(form, (active ? active : &window)->Label11->text(), text);
+    CommentEditor editor(form, window.Label11->text(), text, &window);
     form.exec();
 }
 
-CommentEditor::CommentEditor(Comment &form, const QString &archiveName, const QString &text)
-    : QObject(&form), form_(form)
+CommentEditor::CommentEditor(Comment &form, const QString &archiveName, const QString &text,
+                             Form1 *target)
+    : QObject(&form), form_(form), target_(target)
 {
     Ui::Comment &ui = *form.ui;
     if (MDIForm1 *frame = mdiForm1())
@@ -105,8 +105,8 @@ void CommentEditor::addComment()
 {
     using namespace Zip;
     setWindowPointer(&form_, Pointer::Hourglass);
-    Form1 *active = activeArchiveWindow();
-    if (!active) {
+    Form1 *target = target_;
+    if (!target) {
         setWindowPointer(&form_, Pointer::Default);
         return;
     }
@@ -116,13 +116,12 @@ void CommentEditor::addComment()
     // No names: the comment is all this run changes, and names taken from the listing would be
     // read as files on disk to freshen into the archive.
     dz.set(ItemList, QString());
-    dz.set(ArchivePath, active->windowTitle());
+    dz.set(ArchivePath, target->archivePath());
     runZipAction(dz, Freshen);
     const int code = dz.get(ResultCode).toInt();
     const FailureDetail failure = dz.lastFailure();
 
-    currentArchivePath = active->windowTitle();
-    listArchive();
+    listArchive(*target);
     setWindowPointer(&form_, Pointer::Default);
     if (code != 0) {
         // The text stays in the window, so it is not lost with a comment that was not written.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class Comment;
@@ -21,12 +22,15 @@ class CommentEditor : public QObject
 {
     Q_OBJECT
 public:
-    /// Loads `form` with `text` for the archive named `archiveName` (the window's file name).
-    CommentEditor(Comment &form, const QString &archiveName, const QString &text);
+    /// Loads `form` with `text` for the archive named `archiveName` (the window's file name),
+    /// the archive `target` shows.
+    CommentEditor(Comment &form, const QString &archiveName, const QString &text,
+                  Form1 *target = nullptr);
 
     /// Edit menu entry 0 cut, 1 copy, 2 paste.
     void editItem(int index);
-    /// "&Add": the text becomes the comment of the active archive window's archive.
+    /// "&Add": the text becomes the comment of the target window's archive, which is listed
+    /// again. Without a target, nothing is written.
     void addComment();
 
 protected:
@@ -37,5 +41,6 @@ private:
     void showFace(int index, bool down);
 
     Comment &form_;
+    QPointer<Form1> target_;
     QLabel *buttons_[3] = {};
 };

@@ -13,9 +13,11 @@
 #include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/ExtractRun.h"
+#include "tarnwick/extract/RunReport.h"
 #include "tarnwick/forms/Form2.h"
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/maintenance/DeleteRun.h"
 #include "tarnwick/maintenance/DeleteTexts.h"
 #include "tarnwick/maintenance/RecycleFiles.h"
 
@@ -108,16 +110,6 @@ QString shownName(const QString &storedName)
     return toBackslashes(storedName).toLower();
 }
 
-// The item list of the zip control: each name in double quotes, one blank apart.
-QString deleteItemList(const Zip::EntryNames &entries)
-{
-    QString list;
-    for (const Zip::EntryName &entry : entries)
-        list += QLatin1Char('"') + entry.name + QStringLiteral("\" ");
-    list.chop(1);
-    return list;
-}
-
 // Every row selected: the archive file itself goes to the trash, where it can be restored
 // from, and the window shows no archive. No is the default: a stray Enter keeps the archive.
 void deleteArchiveFile(Form1 &window, const QString &archive)
@@ -134,10 +126,9 @@ void deleteArchiveFile(Form1 &window, const QString &archive)
 }
 
 // Lists the window's own archive again: the program-wide path may name another window's.
-void listWindowAgain(const Form1 &window)
+void listWindowAgain(Form1 &window)
 {
-    currentArchivePath = window.windowTitle();
-    listArchive();
+    listArchive(window);
 }
 
 } // namespace
@@ -155,21 +146,19 @@ void deleteCommand(Form1 &window)
         return;
     }
     setWindowPointer(&window, Pointer::Hourglass);
-    deleteSelected();
+    deleteSelected(window);
     window.ButtonEnable();
     setWindowPointer(&window, Pointer::Default);
 }
 
-void deleteSelected()
+void deleteSelected(Form1 &from)
 {
     using namespace Unzip;
     deleteConfirmed = 0;
-    Form1 *window = activeArchiveWindow();
-    if (!window)
-        return;
+    Form1 *window = &from;
     activeSlot = window->tag().toInt();
     resetUnzipControl();
-    const QString archive = window->windowTitle();
+    const QString archive = window->archivePath();
     zipControl().set(Zip::ArchivePath, archive);
     const auto unload = qScopeGuard([] { unloadZipForm(); });
 
@@ -210,18 +199,5 @@ void deleteSelected()
         setApplicationPointer(Pointer::Default);
         return;
     }
-    ZipControl &dz = zipControl();
-    // The item list reads quotes and wildcards and cannot tell twins apart: the exact names
-    // make sure that the chosen entries go, and only they.
-    dz.set(Zip::ItemList, deleteItemList(chosen));
-    dz.set(Zip::ExactEntries, QVariant::fromValue(chosen));
-    runZipAction(dz, Zip::Delete);
-    const int code = dz.get(Zip::ResultCode).toInt();
-    const FailureDetail failure = dz.lastFailure();
-
-    listWindowAgain(*window);
-    setApplicationPointer(Pointer::Default);
-    // The listing shows what the archive holds; a run that failed also says why.
-    if (code != 0)
-        msgBox(withFailureDetail(zipMessage(code), failure), MsgBox::Information);
+    runDelete({archive, chosen, window}, currentReport());
 }

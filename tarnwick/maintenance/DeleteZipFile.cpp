@@ -9,7 +9,7 @@
 
 void deleteZipFile(Form1 &window)
 {
-    const QString archive = window.windowTitle();
+    const QString archive = window.archivePath();
     const Recycle::Result result = recycleFiles({archive});
     if (!QFileInfo::exists(archive)) {
         window.clearArchiveWindow();

@@ -59,7 +59,7 @@ void showPathInfo(Form1 &window)
     setApplicationPointer(Pointer::Hourglass);
     if (!openWindow) {
         // The window lists the archive of the window it was asked from.
-        currentArchivePath = window.windowTitle();
+        currentArchivePath = window.archivePath();
         pathInfoMode = 2;
         auto *form = new frmExtended(mdiForm1());
         form->setAttribute(Qt::WA_DeleteOnClose);

@@ -29,7 +29,7 @@ void renameArchive(Form1 &window)
         return;
     ActiveZipOptions.zipAction = Zip::Add;
 
-    const QString caption = window.windowTitle();
+    const QString caption = window.archivePath();
     const QString fileName = window.Label11->text();
     FileDialogRequest request;
     request.title = MaintenanceText::renameTitle + fileName;
@@ -52,10 +52,8 @@ void renameArchive(Form1 &window)
         msgBox(MaintenanceText::renameRefused.arg(caption, newName), MsgBox::Exclamation);
         return;
     }
-    currentArchivePath = newName;
-    window.setWindowTitle(captionForPath(newName));
-    activeSlot = window.tag().toInt();
-    listArchive();
+    window.setArchivePath(newName);
+    listArchive(window);
     // The old name names no file any more: the new one takes its place in the list.
     renameRecentFile(caption, newName);
 }

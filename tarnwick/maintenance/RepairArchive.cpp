@@ -13,6 +13,7 @@
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/ExtractTexts.h"
+#include "tarnwick/extract/RunReport.h"
 #include "tarnwick/maintenance/MaintenanceTexts.h"
 
 #include <optional>
@@ -57,17 +58,15 @@ qint16 repairMultiVolume(qint16 multipleDisks, qint16 current)
     return current < 0 ? current : qint16(current - 32768);
 }
 
-void repairArchive(Form1 &window)
+int runRepair(const RepairRequest &request, RunReport &report)
 {
     using namespace Zip;
-    setWindowPointer(&window, Pointer::Hourglass);
     ZipControl &dz = zipControl();
-    Form1 *active = activeArchiveWindow();
-    const QString archive = (active ? active : &window)->windowTitle();
+    const QString &archive = request.archive;
     const std::optional<QStringList> before = storedNamesOf(archive);
     dz.set(ArchivePath, archive);
-    dz.set(MultiVolume, int(repairMultiVolume(ActiveZipOptions.multipleDisks,
-                                              qint16(dz.get(MultiVolume).toInt()))));
+    dz.set(MultiVolume,
+           int(repairMultiVolume(request.multipleDisks, qint16(dz.get(MultiVolume).toInt()))));
     dz.set(RepairFirst, true);
     runZipAction(dz, Add);
     if (dz.get(ResultCode).toInt() != 0) {
@@ -76,7 +75,8 @@ void repairArchive(Form1 &window)
     }
     const int code = dz.get(ResultCode).toInt();
     const FailureDetail failure = dz.lastFailure();
-    setWindowPointer(&window, Pointer::Default);
+    if (request.window)
+        setWindowPointer(request.window, Pointer::Default);
 
     // What the repair dropped is read back from the archive it wrote.
     const std::optional<QStringList> after =
@@ -86,17 +86,24 @@ void repairArchive(Form1 &window)
         QStringList shown;
         for (const QString &name : dropped)
             shown.append(toBackslashes(name));
-        msgBox(MaintenanceText::repairDropped + QLatin1Char('\n') + shown.join(QLatin1Char('\n')),
-               MsgBox::Exclamation);
+        report.message(MaintenanceText::repairDropped + QLatin1Char('\n') +
+                           shown.join(QLatin1Char('\n')),
+                       MsgBox::Exclamation);
     } else if (code == 0)
-        msgBox(ExtractText::archiveIntact, MsgBox::Information);
+        report.message(ExtractText::archiveIntact, MsgBox::Information);
     else
-        msgBox(withFailureDetail(MaintenanceText::repairFailed + zipErrorLookup(code), failure),
-               MsgBox::Exclamation);
+        report.message(
+            withFailureDetail(MaintenanceText::repairFailed + zipErrorLookup(code), failure),
+            MsgBox::Exclamation);
 
     // Dropped entries must not stay listed as if the archive still held them.
-    if (code == 0 && active) {
-        currentArchivePath = archive;
-        listArchive();
-    }
+    if (code == 0 && request.window)
+        listArchive(*request.window);
+    return code;
+}
+
+void repairArchive(Form1 &window)
+{
+    setWindowPointer(&window, Pointer::Hourglass);
+    runRepair({window.archivePath(), ActiveZipOptions.multipleDisks, &window}, currentReport());
 }

@@ -13,7 +13,7 @@ void testArchive(Form1 &window)
     if (rows->count() > 0)
         rows->selectAll();
     rows->scrollToTop();
-    showExtractDialog();
+    showExtractDialog(window);
     if (rows->count() > 0)
         rows->clearSelection();
     testMode = 0;

@@ -26,6 +26,7 @@
 #include "tarnwick/forms/frmRecurse.h"
 #include "tarnwick/forms/frmZip.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -127,11 +128,10 @@ private:
 
 void TestAddFiles::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();
-    ActiveZipOptions = ZipOptions{};
-    addTargetPath.clear();
     frame = new MDIForm1;
     frame->resize(1000, 700);
     frame->show();

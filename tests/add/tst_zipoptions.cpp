@@ -8,6 +8,7 @@
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/forms/frmOptions.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QtTest>
 
@@ -50,9 +51,9 @@ private:
 
 void TestZipOptions::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     QVERIFY(home->isValid());
-    ActiveZipOptions = ZipOptions{};
 }
 
 void TestZipOptions::cleanup()

@@ -15,6 +15,7 @@
 #include "tarnwick/conversions/DosLauncher.h"
 #include "tarnwick/conversions/RunAndWait.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -196,13 +197,13 @@ private:
 
 void TestConversions::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     QVERIFY(home->isValid());
     path = qgetenv("PATH");
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
-    testMode = 0;
     launcherFolder = qEnvironmentVariable("TARNWICK_BUILD_DIR") + QStringLiteral("/tarnwick");
     QVERIFY2(launcherFound(), qPrintable(launcherPath()));
     recordPath = dir->filePath("record");

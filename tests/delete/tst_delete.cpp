@@ -2,12 +2,14 @@
 // confirmation in Form2, the whole archive when every row is selected, and Delete Zip File
 // moving the archive to the trash. Archives are made by zip; what is left is read by zipinfo.
 #include "ArchiveBuilder.h"
+#include "RecordingReport.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
 #include "engine/ResultCodes.h"
 #include "platform/Pointer.h"
 #include "shared/MessageTables.h"
+#include "tarnwick/add/ZipAccess.h"
 #include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
@@ -19,7 +21,9 @@
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/maintenance/DeleteCommands.h"
+#include "tarnwick/maintenance/DeleteRun.h"
 #include "tarnwick/maintenance/DeleteTexts.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -78,6 +82,8 @@ private slots:
     void deleteZipFile_data();
     void deleteZipFile();
     void trashRefusesTheFile();
+    void requestWithoutDialog_data();
+    void requestWithoutDialog();
 
 private:
     QString makeArchive(const Files &files, const QString &name = QStringLiteral("archive.zip"));
@@ -122,6 +128,7 @@ static bool archiveTests(const QString &archive)
 
 void TestDelete::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     QVERIFY(home->isValid());
     dir = std::make_unique<QTemporaryDir>(home->root() + QStringLiteral("/work-XXXXXX"));
@@ -748,6 +755,36 @@ void TestDelete::trashRefusesTheFile()
     QCOMPARE(responder->messages()[1].flags, 16);
     QCOMPARE(w->windowTitle(), archive);
     QCOMPARE(w->List1->count(), 3);
+}
+
+void TestDelete::requestWithoutDialog_data()
+{
+    QTest::addColumn<bool>("listedFirst");
+    QTest::newRow("its window listed again") << true;
+    QTest::newRow("no window") << false;
+}
+
+// Entries go by a request alone: no confirmation or message box shows, the window it names is
+// listed again, and the control's dialog is gone afterwards.
+void TestDelete::requestWithoutDialog()
+{
+    QFETCH(bool, listedFirst);
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listedFirst ? listed(archive) : nullptr;
+    RecordingReport report;
+    QCOMPARE(runDelete({archive, {{"Docs/Two.TXT", 0}, {"three.txt", 0}}, w}, report), 0);
+
+    QCOMPARE(entriesOf(archive), QStringList{"one.txt"});
+    QVERIFY(archiveTests(archive));
+    QCOMPARE(report.texts, QStringList());
+    QVERIFY(!loadedZipForm());
+    if (w) {
+        QCOMPARE(companions(w), QStringList{"one.txt"});
+        QCOMPARE(w->Label17->text(), "Contains 1 File");
+    } else {
+        QCOMPARE(archiveWindows[1]->List1->count(), 0);
+    }
 }
 
 QTEST_MAIN(TestDelete)

@@ -1,6 +1,7 @@
 // The extract workflow driven through the archive window: the Extract command, the destination
 // dialog, the Always question, the options dialog, the extraction run and viewing an entry.
 #include "ArchiveBuilder.h"
+#include "RecordingReport.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
@@ -14,6 +15,7 @@
 #include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/ExtractCommand.h"
+#include "tarnwick/extract/ExtractRequest.h"
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/PrivateTemp.h"
 #include "tarnwick/forms/Always.h"
@@ -21,6 +23,7 @@
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/forms/frmUnzipOpt.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -157,6 +160,8 @@ private slots:
     void optionsDialog();
     void letterCaseTwins_data();
     void letterCaseTwins();
+    void requestWithoutDialog_data();
+    void requestWithoutDialog();
 
     void viewGuard_data();
     void viewGuard();
@@ -207,11 +212,11 @@ void TestExtractUi::initTestCase()
 
 void TestExtractUi::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
-    testMode = 0;
     barHoldMs = 0;
     frame = new MDIForm1;
     frame->resize(1000, 700);
@@ -723,7 +728,7 @@ void TestExtractUi::testModeMessages()
     testMode = 1;
     selectEntries(w, {"one.txt", "four.txt"});
     responder->queueMessageReply(MsgBox::Ok);
-    extractSelected(dir->filePath("unused/*.*"));
+    extractSelected(*w, dir->filePath("unused/*.*"));
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text,
              "There is no problem with the integrity of this archive.");
@@ -743,7 +748,7 @@ void TestExtractUi::testModeMessages()
     responder->clear();
     responder->queueMessageReply(MsgBox::Ok);
     responder->queueMessageReply(MsgBox::Ok);
-    extractSelected(QString());
+    extractSelected(*w, QString());
     QCOMPARE(responder->messages().size(), 2);
     QCOMPARE(responder->messages()[1].text, unzipMessage(39));
     QCOMPARE(responder->messages()[1].flags, 48);
@@ -763,7 +768,7 @@ void TestExtractUi::testModeHostileSize()
     testMode = 1;
     w->List1->selectAll();
     responder->queueMessageReply(MsgBox::Ok);
-    extractSelected(QString());
+    extractSelected(*w, QString());
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text, unzipMessage(39));
 }
@@ -856,6 +861,75 @@ void TestExtractUi::letterCaseTwins()
     QTRY_COMPARE(recordedArguments(record), QStringList{copy});
     QCOMPARE(contents(copy), expected);
     QVERIFY(responder->messages().isEmpty());
+}
+
+void TestExtractUi::requestWithoutDialog_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("test");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("told");
+    const QString intact = "There is no problem with the integrity of this archive.";
+    QTest::newRow("named entries")
+        << false << QStringList{"docs/three.txt", "one.txt"} << false << false
+        << QStringList{"docs/three.txt", "one.txt"} << QStringList{};
+    QTest::newRow("a name gone is passed over")
+        << false << QStringList{"gone.txt", "two.txt"} << false << false << QStringList{"two.txt"}
+        << QStringList{};
+    QTest::newRow("whole archive")
+        << true << QStringList{} << false << false
+        << QStringList{"docs/three.txt", "five.txt", "four.txt", "one.txt", "two.txt"}
+        << QStringList{};
+    QTest::newRow("test intact") << true << QStringList{} << true << false << QStringList{}
+                                 << QStringList{intact};
+    QTest::newRow("test damaged entry")
+        << false << QStringList{"five.txt"} << true << true << QStringList{}
+        << QStringList{unzipMessage(39), unzipMessage(39)};
+}
+
+// Extraction and test run from a request alone: no window lists the archive, no dialog or
+// message box shows, and everything the run tells goes to the caller's report.
+void TestExtractUi::requestWithoutDialog()
+{
+    QFETCH(bool, whole);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, test);
+    QFETCH(bool, damaged);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, told);
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    if (damaged) {
+        QFile f(archive);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qsizetype at = f.readAll().indexOf("fifth");
+        QVERIFY(at > 0);
+        f.seek(at);
+        f.write("FIFTH");
+    }
+    ExtractRequest request;
+    request.archive = archive;
+    request.wholeArchive = whole;
+    request.entries = entries;
+    request.destination = dir->filePath("out");
+    request.options = UnzipOptions{1, 0, 0, {}};
+    request.test = test;
+    QVERIFY(QDir().mkpath(request.destination));
+
+    RecordingReport report;
+    runExtract(request, report);
+
+    QCOMPARE(treeOf(request.destination), written);
+    QCOMPARE(report.texts.size(), told.size());
+    for (int i = 0; i < told.size(); ++i)
+        QVERIFY2(report.texts[i].startsWith(told[i]), qPrintable(report.texts[i]));
+    if (!written.isEmpty())
+        QVERIFY(!report.shares.isEmpty());
+    QCOMPARE(frame->pBar.value(), 0);
+    QVERIFY(responder->messages().isEmpty());
+    QCOMPARE(archiveWindows[1]->List1->count(), 0);
 }
 
 void TestExtractUi::viewGuard_data()

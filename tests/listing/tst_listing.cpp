@@ -10,6 +10,7 @@
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/RowList.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QFile>
 #include <QLabel>
@@ -162,6 +163,7 @@ private:
 
 void TestListing::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     frame = std::make_unique<MDIForm1>();
@@ -397,8 +399,8 @@ void TestListing::unknownMethodAndEmptyArchive()
     emptyFile.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
     emptyFile.close();
     window->List1->addItem("stale row");
-    currentArchivePath = empty;
-    listArchive();
+    window->setArchivePath(empty);
+    listArchive(*window);
     QCOMPARE(window->List1->count(), 0);
     QCOMPARE(window->List3->count(), 0);
     QCOMPARE(window->Label17->text(), "Contains 0 Files");

@@ -9,6 +9,7 @@
 #include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/extract/ExtractCommand.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -18,14 +19,13 @@ namespace AB = ArchiveBuilder;
 
 bool MaintenanceFixture::setUp()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();
     if (!home->isValid() || !dir->isValid())
         return false;
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
-    ActiveZipOptions = ZipOptions{};
-    testMode = 0;
     barHoldMs = 0;
     frame = new MDIForm1;
     frame->resize(1000, 700);

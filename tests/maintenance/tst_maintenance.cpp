@@ -2,6 +2,7 @@
 // window's commands with archives made by zip and checked by unzip.
 #include "ArchiveBuilder.h"
 #include "MaintenanceFixture.h"
+#include "RecordingReport.h"
 
 #include "platform/Pointer.h"
 #include "shared/MessageTables.h"
@@ -14,6 +15,7 @@
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
+#include "tarnwick/maintenance/MaintenanceTexts.h"
 #include "tarnwick/maintenance/RenameArchive.h"
 #include "tarnwick/maintenance/RepairArchive.h"
 
@@ -67,6 +69,7 @@ private slots:
     void repairMultiVolume();
     void repair_data();
     void repair();
+    void repairRequestWithoutWindow();
 
     void rename_data();
     void rename();
@@ -248,6 +251,23 @@ void TestMaintenance::repair()
     QCOMPARE(fx.entryNames(archive), after);
     QCOMPARE(rowNames(w), after);
     QCOMPARE(fx.responder->messages().size(), 1);
+}
+
+// A repair by request alone: the damaged entry is dropped and named to the caller's report, no
+// message box shows, and no window is listed.
+void TestMaintenance::repairRequestWithoutWindow()
+{
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    QVERIFY(damageEntry(archive, "docs/two.txt", 2000));
+    RecordingReport report;
+    QCOMPARE(runRepair({archive, 0, nullptr}, report), 0);
+
+    QCOMPARE(report.texts, QStringList{MaintenanceText::repairDropped + "\ndocs/two.txt"});
+    QVERIFY(fx.peerTests(archive));
+    QCOMPARE(fx.entryNames(archive), (QStringList{"one.txt", "three.txt"}));
+    QVERIFY(fx.responder->messages().isEmpty());
+    QCOMPARE(archiveWindows[1]->List1->count(), 0);
 }
 
 void TestMaintenance::rename_data()

@@ -7,6 +7,7 @@
 #include "tarnwick/preferences/Association.h"
 #include "tarnwick/preferences/DesktopEntry.h"
 #include "tarnwick/preferences/MimeApps.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +52,7 @@ private:
 
 void TestAssociation::init()
 {
+    resetProgramState();
     desktop = std::make_unique<DesktopHome>();
     QVERIFY(desktop->isValid());
     dir = std::make_unique<QTemporaryDir>();

@@ -15,6 +15,7 @@
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/preferences/Association.h"
 #include "tarnwick/preferences/PreferencesDialog.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QAction>
 #include <QDir>
@@ -85,6 +86,7 @@ private:
 
 void TestPreferencesUi::init()
 {
+    resetProgramState();
     desktop = std::make_unique<DesktopHome>();
     QVERIFY(desktop->isValid());
     dir = std::make_unique<QTemporaryDir>();

@@ -13,6 +13,7 @@
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/maintenance/PrintListing.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QAction>
 #include <QFontMetricsF>
@@ -143,6 +144,7 @@ private:
 
 void TestPrint::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     QVERIFY(home->isValid());
     dir = std::make_unique<QTemporaryDir>();

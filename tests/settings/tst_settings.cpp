@@ -1,5 +1,6 @@
 #include "platform/DataProtection.h"
 #include "platform/SettingsStore.h"
+#include "shared/ProgramState.h"
 #include "shared/Settings.h"
 #include "tests/support/TempHome.h"
 
@@ -56,6 +57,7 @@ private:
 
 void TestSettings::init()
 {
+    resetSharedState();
     home_ = std::make_unique<TempHome>();
     QVERIFY(home_->isValid());
 }

@@ -3,6 +3,7 @@
 #include "platform/Pointer.h"
 #include "shared/FileName.h"
 #include "shared/PictureBox.h"
+#include "shared/ProgramState.h"
 #include "shared/ProgressBar.h"
 #include "spillhere/SpillHere.h"
 #include "spillto/SpillForm.h"
@@ -88,7 +89,11 @@ class TestSpill : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { home_ = std::make_unique<TempHome>(); }
+    void init()
+    {
+        resetSharedState();
+        home_ = std::make_unique<TempHome>();
+    }
     void cleanup()
     {
         home_.reset();

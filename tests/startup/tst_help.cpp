@@ -15,6 +15,7 @@
 #include "tarnwick/frame/Help.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/StartUpFrame.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -82,6 +83,7 @@ private:
 
 void TestHelp::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     responder = std::make_unique<ScriptedResponder>();
     setProgramEnd([] {});

@@ -17,6 +17,7 @@
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/frame/StartUpFrame.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QAction>
 #include <QDialog>
@@ -73,6 +74,7 @@ private:
 
 void TestOpenNew::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();

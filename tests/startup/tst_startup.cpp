@@ -15,6 +15,7 @@
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/frame/StartUpFrame.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QAction>
 #include <QLabel>
@@ -109,6 +110,7 @@ private:
 
 void TestStartup::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();

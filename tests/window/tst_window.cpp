@@ -13,6 +13,7 @@
 #include "tarnwick/archive/ToolbarTable.h"
 #include "tarnwick/forms/LineControl.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -144,6 +145,7 @@ private:
 
 void TestWindow::init()
 {
+    resetProgramState();
     home = std::make_unique<TempHome>();
     dir = std::make_unique<QTemporaryDir>();
     responder = std::make_unique<ScriptedResponder>();

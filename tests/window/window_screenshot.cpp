@@ -51,9 +51,8 @@ int main(int argc, char *argv[])
     frame->load();
     listCommandLineArchive(photos);
     Form1 *second = newArchiveWindow();
-    currentArchivePath = sources;
-    listArchive();
-    second->setWindowTitle(sources);
+    second->setArchivePath(sources);
+    listArchive(*second);
     second->ButtonEnable();
     second->menuItem("mnuWindowItem", 1)->trigger();
     second->List1->item(1)->setSelected(true);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+/// Zip-run options in effect.
+struct ZipOptions
+{
+    qint16 zipAction = 0; ///< 4 add, 1 freshen, 3 update; 0 until one is chosen (never stored)
+    qint16 deleteSources = 0;
+    qint16 encrypt = 0;
+    qint16 multipleDisks = 0;
+    qint16 recurseFolders = 0;
+    qint16 storeFolderNames = 0;
+    qint16 addComment = 0;
+    qint16 useTempPath = 0;
+    qint16 compressionLevel = 7;
+    qint16 shortenNames = 0;
+    QString commentText;
+    QString password; ///< at most 65 characters
+    QString tempPath;
+};
+
+/// Extraction options in effect.
+struct UnzipOptions
+{
+    qint16 restore = 0;
+    qint16 decrypt = 0;
+    qint16 update = 0;
+    QString password;
+};

@@ -1,0 +1,20 @@
+#include "shared/ProgramState.h"
+
+ZipOptions ActiveZipOptions;
+UnzipOptions ActiveUnzipOptions;
+std::array<QString, 51> unzipErrorText;
+std::array<QString, 22> zipErrorText;
+bool messageTablesLoaded = false;
+qint16 deleteConfirmed = 0;
+qint16 alwaysUnzip = 0;
+
+void resetSharedState()
+{
+    ActiveZipOptions = ZipOptions{};
+    ActiveUnzipOptions = UnzipOptions{};
+    unzipErrorText.fill(QString());
+    zipErrorText.fill(QString());
+    messageTablesLoaded = false;
+    deleteConfirmed = 0;
+    alwaysUnzip = 0;
+}

@@ -1,0 +1,141 @@
+#include "tarnwick/extract/ExtractRequest.h"
+
+#include "engine/ResultCodes.h"
+#include "engine/UnzipControl.h"
+#include "platform/Dialogs.h"
+#include "shared/MessageTables.h"
+#include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/ResetUnzip.h"
+#include "tarnwick/archive/UnzipAccess.h"
+#include "tarnwick/extract/EntryFinder.h"
+#include "tarnwick/extract/ExtractTexts.h"
+#include "tarnwick/extract/RunReport.h"
+#include "tarnwick/state/ProgramState.h"
+
+#include <QItemSelectionModel>
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Gives `companions` the selection of `rows`, range by range (row by row would take quadratic
+// time on a large archive), and returns the selected rows in order.
+QList<int> mirrorSelection(QListWidget *rows, QListWidget *companions)
+{
+    const QItemSelection chosen = rows->selectionModel()->selection();
+    QItemSelection mirrored;
+    QList<int> selected;
+    const int last = companions->count() - 1;
+    for (const QItemSelectionRange &range : chosen) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected.append(row);
+        if (range.top() <= last) {
+            const QAbstractItemModel *model = companions->model();
+            mirrored.select(model->index(range.top(), 0),
+                            model->index(std::min(range.bottom(), last), 0));
+        }
+    }
+    companions->selectionModel()->select(mirrored, QItemSelectionModel::ClearAndSelect);
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    return selected;
+}
+
+int readCode(UnzipControl &duz)
+{
+    const int code = duz.get(Unzip::ResultCode).toInt();
+    return code == UnzipCode::Skipped ? 0 : code;
+}
+
+} // namespace
+
+ExtractRequest requestForSelection(Form1 &window, const QString &destinationText)
+{
+    ExtractRequest request;
+    request.archive = window.archivePath();
+    request.destination = destinationText;
+    if (request.destination.endsWith(QLatin1String("*.*")))
+        request.destination.chop(3);
+    request.options = ActiveUnzipOptions;
+    request.test = testMode == 1;
+
+    QListWidget *rows = window.List1;
+    QListWidget *companions = window.List3;
+    request.listed = rows->count();
+    const QList<int> selected = mirrorSelection(rows, companions);
+    // Rows past the companion list have no entry of their own.
+    const auto withEntry = std::lower_bound(selected.begin(), selected.end(), companions->count());
+    const qint64 chosen = withEntry - selected.begin();
+    if (chosen == 0 || request.listed == 0)
+        return request;
+    if (chosen == request.listed) {
+        request.wholeArchive = true;
+        return request;
+    }
+    for (auto row = selected.begin(); row != withEntry; ++row)
+        request.entries.append(companions->item(*row)->text());
+    return request;
+}
+
+int runExtract(const ExtractRequest &request, RunReport &report)
+{
+    using namespace Unzip;
+    const ReportScope scope(report);
+    itemsDone = 0;
+    resetUnzipControl(request.options, request.test);
+    UnzipControl &duz = unzipControl();
+    duz.set(ArchivePath, request.archive);
+    duz.set(Destination, request.destination);
+    itemsListed = request.listed;
+    itemsToDo = request.entries.size();
+    if (!request.wholeArchive && (itemsToDo == 0 || itemsListed == 0))
+        return 0;
+
+    int code = 0;
+    if (request.wholeArchive) {
+        duz.set(EntrySpec, QStringLiteral("*.*"));
+        duz.set(AllSelected, true);
+        duz.set(CurrentOnly, false);
+        duz.set(Action, Count);
+        itemsToDo = duz.get(EntryCount).toLongLong();
+        duz.set(Action, Extract);
+        code = readCode(duz);
+        // A failed run of the whole archive says so, as a failed entry does.
+        if (code != 0 && !request.test && duz.get(ResultCode).toInt() != UnzipCode::Cancelled)
+            report.message(withFailureDetail(unzipMessage(code), duz.lastFailure()),
+                           MsgBox::Exclamation);
+    } else {
+        if (itemsListed < 0) {
+            duz.set(Action, Count);
+            itemsListed = duz.get(EntryCount).toLongLong();
+        }
+        duz.set(AllSelected, false);
+        duz.set(CurrentOnly, true);
+        EntryFinder finder(duz, itemsListed);
+        for (const QString &name : request.entries) {
+            ++itemsDone;
+            const qint64 index = finder.find(name);
+            if (index < 0)
+                continue; // an entry that has gone is passed over
+            duz.set(EntryIndex, index);
+            duz.set(Action, Extract);
+            code = readCode(duz);
+            const int raw = duz.get(ResultCode).toInt();
+            if (raw == UnzipCode::Cancelled || raw == UnzipCode::Skipped)
+                return raw;
+            if (code != 0)
+                report.message(withFailureDetail(unzipMessage(code), duz.lastFailure()),
+                               MsgBox::Exclamation);
+        }
+    }
+
+    if (request.test) {
+        if (code == 0)
+            report.message(ExtractText::archiveIntact, MsgBox::Information);
+        else
+            report.message(withFailureDetail(unzipMessage(code), duz.lastFailure()),
+                           MsgBox::Exclamation);
+    }
+    return code;
+}

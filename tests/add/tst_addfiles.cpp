@@ -12,6 +12,7 @@
 #include "shared/PictureBox.h"
 #include "shared/Settings.h"
 #include "tarnwick/add/AddFiles.h"
+#include "tarnwick/add/AddRequest.h"
 #include "tarnwick/add/AddTexts.h"
 #include "tarnwick/add/ShortenPath.h"
 #include "tarnwick/add/ZipAccess.h"

@@ -3,9 +3,11 @@
 #include "engine/ZipControl.h"
 #include "shared/PictureBox.h"
 #include "tarnwick/add/AddFiles.h"
+#include "tarnwick/add/AddRequest.h"
 #include "tarnwick/add/ZipRun.h"
 #include "tarnwick/forms/frmZip.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RunReport.h"
 
 #include "tarnwick/forms/FormsUi.h"
 
@@ -19,15 +21,10 @@ QPointer<frmZip> &loadedForm()
     return form;
 }
 
-// Events 8 and 9: the frame's progress bar follows every action of the control.
+// Events 8 and 9 go to the report of the run under way, the frame's unless a run put its own.
 void showProgress(qint32 percent)
 {
-    MDIForm1 *frame = mdiForm1();
-    if (!frame)
-        return;
-    frame->pb->setVisible(true);
-    frame->pBar.setValue(percent);
-    frame->pb->repaint();
+    currentReport().zipProgress(percent);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/EntryFinder.h"
 #include "tarnwick/extract/ExtractTexts.h"
-#include "tarnwick/extract/RunReport.h"
+#include "tarnwick/frame/RunReport.h"
 #include "tarnwick/state/ProgramState.h"
 
 #include <QItemSelectionModel>

@@ -9,8 +9,8 @@
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/ExtractRequest.h"
 #include "tarnwick/extract/ExtractTexts.h"
-#include "tarnwick/extract/RunReport.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RunReport.h"
 
 #include <QDir>
 

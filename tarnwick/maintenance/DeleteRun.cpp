@@ -5,7 +5,7 @@
 #include "shared/MessageTables.h"
 #include "tarnwick/add/ZipAccess.h"
 #include "tarnwick/archive/Listing.h"
-#include "tarnwick/extract/RunReport.h"
+#include "tarnwick/frame/RunReport.h"
 
 #include <QScopeGuard>
 
@@ -25,6 +25,8 @@ QString deleteItemList(const Zip::EntryNames &entries)
 
 int runDelete(const DeleteRequest &request, RunReport &report)
 {
+    // The control's progress goes to this run's report.
+    const ReportScope scope(report);
     // The control goes with its dialog afterwards, so no later run inherits these names.
     const auto unload = qScopeGuard([] { unloadZipForm(); });
     ZipControl &dz = zipControl();

@@ -13,7 +13,7 @@
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/ExtractTexts.h"
-#include "tarnwick/extract/RunReport.h"
+#include "tarnwick/frame/RunReport.h"
 #include "tarnwick/maintenance/MaintenanceTexts.h"
 
 #include <optional>
@@ -61,6 +61,8 @@ qint16 repairMultiVolume(qint16 multipleDisks, qint16 current)
 int runRepair(const RepairRequest &request, RunReport &report)
 {
     using namespace Zip;
+    // The control's progress goes to this run's report.
+    const ReportScope scope(report);
     ZipControl &dz = zipControl();
     const QString &archive = request.archive;
     const std::optional<QStringList> before = storedNamesOf(archive);

@@ -2,9 +2,11 @@
 // zip run builds, and whole runs through the real dialogs, checked by the peer unzip.
 #include "ArchiveBuilder.h"
 #include "ModalDriver.h"
+#include "RecordingReport.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
+#include "engine/ResultCodes.h"
 #include "engine/ZipControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"
@@ -12,6 +14,7 @@
 #include "shared/PictureBox.h"
 #include "shared/Settings.h"
 #include "tarnwick/add/AddFiles.h"
+#include "tarnwick/add/AddRequest.h"
 #include "tarnwick/add/AddTexts.h"
 #include "tarnwick/add/ShortenPath.h"
 #include "tarnwick/add/ZipAccess.h"
@@ -116,6 +119,8 @@ private slots:
     void optionsReachControl();
     void asksAboutUnreadableFile_data();
     void asksAboutUnreadableFile();
+    void requestWithoutDialog_data();
+    void requestWithoutDialog();
 
 private:
     QString writeFolder();
@@ -758,6 +763,98 @@ void TestAddFiles::asksAboutUnreadableFile()
         QVERIFY(stillOpen);
         QVERIFY(!QFile::exists(target));
     }
+}
+
+void TestAddFiles::requestWithoutDialog_data()
+{
+    QTest::addColumn<QStringList>("existing"); // entries of the archive before the run
+    QTest::addColumn<bool>("replacing");       // the target is a plain file that gives way
+    QTest::addColumn<QStringList>("items");    // relative to the source folder
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("answer"); // to the unreadable-file question; 0: no such file
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("entries"); // afterwards; empty: no archive at all
+
+    const QStringList none;
+    const QStringList ab{"a.txt", "b.txt"};
+    QTest::newRow("new archive") << none << false << ab << int(Zip::Add) << 0 << 0 << ab;
+    QTest::newRow("add to existing")
+        << QStringList{"a.txt"} << false << QStringList{"b.txt"} << int(Zip::Add) << 0 << 0 << ab;
+    // a.txt is newer on disk and replaces its entry; b.txt is not in the archive and stays out.
+    QTest::newRow("freshen") << QStringList{"a.txt"} << false << ab << int(Zip::Freshen) << 0 << 0
+                             << QStringList{"a.txt"};
+    QTest::newRow("replaces a plain file when complete")
+        << none << true << QStringList{"b.txt"} << int(Zip::Add) << 0 << 0 << QStringList{"b.txt"};
+    QTest::newRow("unreadable file left out")
+        << none << false << QStringList{"*.*"} << int(Zip::Add) << int(MsgBox::Yes) << 0 << ab;
+    QTest::newRow("unreadable file stops the run")
+        << none << false << QStringList{"*.*"} << int(Zip::Add) << int(MsgBox::No)
+        << int(ZipCode::FileNotFound) << none;
+}
+
+// A run by request alone: no dialog or message box shows and no window is listed; progress,
+// the question and the failure go to the report, which answers the question.
+void TestAddFiles::requestWithoutDialog()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(bool, replacing);
+    QFETCH(QStringList, items);
+    QFETCH(int, action);
+    QFETCH(int, answer);
+    QFETCH(int, code);
+    QFETCH(QStringList, entries);
+
+    const QString folder = writeFolder();
+    QVERIFY(!folder.isEmpty());
+    const QString target = dir->filePath("by-request.zip");
+    if (!existing.isEmpty())
+        QCOMPARE(ArchiveBuilder::zipFiles(folder, target, existing).exitCode, 0);
+    if (action == Zip::Freshen) {
+        // Newer and different on disk, so the freshen must take it.
+        QVERIFY(ArchiveBuilder::writeFile(folder, "a.txt", "fresh\n"));
+        QFile a(folder + "/a.txt");
+        QVERIFY(a.open(QIODevice::ReadWrite));
+        QVERIFY(a.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                              QFileDevice::FileModificationTime));
+    }
+    if (replacing)
+        QVERIFY(ArchiveBuilder::writeFile(dir->path(), "by-request.zip", "not an archive"));
+    const QString dangling = folder + "/dangling.txt";
+    if (answer != 0)
+        QVERIFY(QFile::link(folder + "/gone.txt", dangling));
+
+    AddRequest request;
+    request.archive = target;
+    for (const QString &item : items)
+        request.items.append(folder + "/" + item);
+    request.options.zipAction = qint16(action);
+    request.replacing = replacing;
+    RecordingReport report;
+    if (answer != 0)
+        report.replies.append(answer);
+    QCOMPARE(runAdd(request, report), code);
+
+    QVERIFY(responder->messages().isEmpty());
+    QVERIFY(!loadedZipForm() || !loadedZipForm()->isVisible());
+    QCOMPARE(archiveWindows[1]->List1->count(), 0);
+    QCOMPARE(report.runsStarted, 1);
+    QCOMPARE(report.runsEnded, QList<bool>{code == 0});
+    // The question names the file; a failure is told last, with the control's message.
+    QCOMPARE(report.texts.size(), int(answer != 0) + int(code != 0));
+    if (answer != 0)
+        QCOMPARE(report.texts.first(), AddText::leaveOutQuestion(dangling));
+    if (code != 0)
+        QVERIFY2(report.texts.last().startsWith(zipMessage(code)), qPrintable(report.texts.last()));
+    if (entries.isEmpty()) {
+        QVERIFY(!QFile::exists(target));
+        return;
+    }
+    QVERIFY(!report.shares.isEmpty());
+    const auto tested = ArchiveBuilder::unzip({"-t", target});
+    QVERIFY2(tested.exitCode == 0, tested.output.constData());
+    QCOMPARE(entryNames(target), entries);
+    for (const QString &name : entries)
+        QCOMPARE(ArchiveBuilder::unzip({"-p", target, name}).output, contents(folder + "/" + name));
 }
 
 QTEST_MAIN(TestAddFiles)

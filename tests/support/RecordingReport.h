@@ -1,20 +1,27 @@
 #pragma once
 
 #include "platform/Dialogs.h"
-#include "tarnwick/extract/RunReport.h"
+#include "tarnwick/frame/RunReport.h"
 
 #include <QList>
 #include <QStringList>
 
-/// A report that shows nothing: it keeps what a run tells and answers OK.
+/// A report that shows nothing: it keeps what a run tells and answers from `replies`, first to
+/// last, then OK.
 struct RecordingReport final : RunReport
 {
     QList<qint32> shares;
     QStringList texts;
+    QList<int> replies;
+    int runsStarted = 0;
+    /// One value per ended run: whether it succeeded.
+    QList<bool> runsEnded;
     void progress(qint32 percent) override { shares.append(percent); }
     int message(const QString &text, int) override
     {
         texts.append(text);
-        return MsgBox::Ok;
+        return replies.isEmpty() ? int(MsgBox::Ok) : replies.takeFirst();
     }
+    void started() override { ++runsStarted; }
+    void ended(bool succeeded) override { runsEnded.append(succeeded); }
 };

@@ -1,4 +1,4 @@
-#include "tarnwick/extract/RunReport.h"
+#include "tarnwick/frame/RunReport.h"
 
 #include "platform/Dialogs.h"
 #include "shared/ProgressBar.h"
@@ -23,7 +23,28 @@ public:
             frame->pb->update();
         }
     }
+    // The zip control's events (of the whole action and of each entry) show the bar at once.
+    void zipProgress(qint32 percent) override
+    {
+        if (MDIForm1 *frame = mdiForm1()) {
+            frame->pb->setVisible(true);
+            frame->pBar.setValue(percent);
+            frame->pb->repaint();
+        }
+    }
     int message(const QString &text, int flags) override { return msgBox(text, flags); }
+    void started() override
+    {
+        if (MDIForm1 *frame = mdiForm1()) {
+            frame->pb->setVisible(true);
+            frame->pb->repaint();
+        }
+    }
+    void ended(bool) override
+    {
+        if (MDIForm1 *frame = mdiForm1())
+            frame->pb->setVisible(false);
+    }
 };
 
 } // namespace

@@ -134,17 +134,6 @@ QByteArray componentBytes(const QString &component)
     return QFile::encodeName(component);
 }
 
-int openFolderChain(int rootFd, const QStringList &parts, bool create)
-{
-    int fd = ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
-    for (const QString &part : parts) {
-        if (fd < 0)
-            return -1;
-        fd = openComponent(fd, componentBytes(part).constData(), create);
-    }
-    return fd;
-}
-
 int openFolderPath(int rootFd, const QByteArray &path, bool create)
 {
     int fd = ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);

@@ -24,12 +24,9 @@ NameCheck splitEntryPath(const QByteArray &name, QByteArray *path);
 /// `depth`): a ".." after another component could back out through a link and is refused.
 bool linkTargetInside(const QByteArray &target, int depth);
 
-/// Opens (and with `create`, makes) the folder chain `parts` below `rootFd` without following
-/// any link. Returns a new descriptor, or -1 with errno set (ENOTDIR or ELOOP for a link or file
-/// in the way).
-int openFolderChain(int rootFd, const QStringList &parts, bool create);
-
-/// openFolderChain over components joined by "/" (as splitEntryPath gives them).
+/// Opens (and with `create`, makes) the folder chain `path`, components joined by "/" (as
+/// splitEntryPath gives them), below `rootFd` without following any link. Returns a new
+/// descriptor, or -1 with errno set (ENOTDIR or ELOOP for a link or file in the way).
 int openFolderPath(int rootFd, const QByteArray &path, bool create);
 
 /// The on-disk bytes of one path component.

@@ -51,11 +51,6 @@ QString archiveFileName(const QString &path)
 }
 } // namespace
 
-QString entryFileName(const QString &storedName)
-{
-    return storedName.mid(storedName.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString methodName(int code)
 {
     static const QString names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",

@@ -10,9 +10,6 @@
 class Form1;
 class UnzipControl;
 
-/// The part of a stored entry name after its last "/", or the whole name when it holds none.
-QString entryFileName(const QString &storedName);
-
 /// The name of a ZIP compression method code ("Stored", "Deflated", ...; "Unknown" for others).
 QString methodName(int code);
 

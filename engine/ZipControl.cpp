@@ -163,7 +163,7 @@ ZipControl::ZipControl(QObject *parent)
     : ArchiveControl({Action, ResultCode, ZipCode::Busy}, parent)
 {
     clearProperties();
-    put(Level, 6);
+    put(Level, DefaultLevel);
     put(NameMode, 64);
 }
 

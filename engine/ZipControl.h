@@ -11,6 +11,9 @@ struct ZipJob;
 
 namespace Zip {
 
+/// The level the control starts with, until a host stores Level.
+inline constexpr int DefaultLevel = 6;
+
 /// The numbered properties of the zip control. Callers always use these names.
 enum Property : int {
     ArchivePath = 1,    ///< T: archive the actions write

@@ -16,7 +16,7 @@ struct ZipJob
     bool folderContent = false;
     bool recurse = false;
     bool noFolderNames = false;
-    int level = 6;
+    int level = Zip::DefaultLevel;
     bool useTempFolder = false;
     QString tempFolder;
     bool repairFirst = false;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
+/// The compression level while "Compression" is missing or empty.
+inline constexpr qint16 DefaultCompressionLevel = 7;
+
 /// Zip-run options in effect.
 struct ZipOptions
 {
@@ -14,7 +17,7 @@ struct ZipOptions
     qint16 storeFolderNames = 0;
     qint16 addComment = 0;
     qint16 useTempPath = 0;
-    qint16 compressionLevel = 7;
+    qint16 compressionLevel = DefaultCompressionLevel;
     qint16 shortenNames = 0;
     QString commentText;
     QString password; ///< at most 65 characters

@@ -119,8 +119,9 @@ void loadActiveOptions()
     z.storeFolderNames = readFlag(zip, Key::Store);
     z.addComment = readFlag(zip, Key::Comment);
     z.useTempPath = readFlag(zip, Key::TempFlag);
-    z.compressionLevel =
-        readSetting(zip, Key::Compression).isEmpty() ? qint16(7) : readFlag(zip, Key::Compression);
+    z.compressionLevel = readSetting(zip, Key::Compression).isEmpty()
+                             ? DefaultCompressionLevel
+                             : readFlag(zip, Key::Compression);
     z.shortenNames = readFlag(zip, Key::Shorten);
     z.commentText = readSetting(zip, Key::CommentText);
     z.password = readProtected(zip, Key::EncryptCode);

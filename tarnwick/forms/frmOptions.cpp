@@ -92,7 +92,8 @@ void frmOptions::loadSettings()
     ui->Check8->setChecked(zipFlag(Key::TempFlag) == 1);
     ui->Check9->setChecked(zipFlag(Key::Shorten) == 1);
 
-    ui->HScroll1->setValue(zipSetting(Key::Compression).isEmpty() ? 7 : zipFlag(Key::Compression));
+    ui->HScroll1->setValue(zipSetting(Key::Compression).isEmpty() ? DefaultCompressionLevel
+                                                                  : zipFlag(Key::Compression));
 
     if (ui->Check3->isChecked())
         ui->Text1->setText(readProtected(QString::fromLatin1(Section::ZipOptions),

@@ -1,5 +1,7 @@
 #include "platform/DataProtection.h"
 
+#include "platform/ProgramName.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -93,7 +95,7 @@ namespace DataProtection {
 QString keyFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QLatin1String("/Tarnwick/protect.key");
+           QLatin1Char('/') + QLatin1String(ProgramName) + QLatin1String("/protect.key");
 }
 
 bool isProtected(const QString &stored)

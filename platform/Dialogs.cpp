@@ -103,7 +103,7 @@ int msgBox(const QString &text, int flags)
     if (installedResponder)
         return installedResponder->messageBox(text, flags);
 
-    QMessageBox box(iconFor(flags), QString::fromLatin1(MsgBox::Title), text, QMessageBox::NoButton,
+    QMessageBox box(iconFor(flags), QString::fromLatin1(ProgramName), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const ButtonSet set = buttonSet(flags);
     for (QMessageBox::StandardButton b : set.buttons)

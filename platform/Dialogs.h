@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramName.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,11 +29,9 @@ enum Reply : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6
 /// Mask of the button-set bits and of the icon bits in a flags value.
 inline constexpr int ButtonsMask = 7;
 inline constexpr int IconMask = 112;
-/// The title every message box carries.
-inline constexpr char Title[] = "Tarnwick";
 } // namespace MsgBox
 
-/// Shows `text` in a message box titled "Tarnwick"; `flags` = buttons + icon. Returns the reply.
+/// Shows `text` in a message box titled ProgramName; `flags` = buttons + icon. Returns the reply.
 int msgBox(const QString &text, int flags = MsgBox::OkOnly);
 
 /// File-dialog flags, with the toolkit's numbers.

@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/ProgramName.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -38,7 +40,8 @@ namespace SettingsStore {
 QString filePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QLatin1String("/Tarnwick/Tarnwick.ini");
+           QLatin1Char('/') + QLatin1String(ProgramName) + QLatin1Char('/') +
+           QLatin1String(ProgramName) + QLatin1String(".ini");
 }
 
 bool contains(const QString &section, const QString &key)

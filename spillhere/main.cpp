@@ -1,3 +1,4 @@
+#include "platform/ProgramName.h"
 #include "spillhere/SpillHere.h"
 
 #include <QApplication>
@@ -5,6 +6,6 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     return runSpillHere(QApplication::arguments().mid(1));
 }

@@ -1,6 +1,7 @@
 #include "spillto/SpillForm.h"
 
 #include "engine/UnzipControl.h"
+#include "platform/ProgramName.h"
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
 #include "shared/ProgressBar.h"
@@ -34,7 +35,7 @@ Form1::Form1(SpillKind kind, QWidget *parent)
       kind_(kind)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowTitle(QString::fromLatin1(ProgramName));
     setWindowIcon(programIcon());
     const int width = kind == SpillKind::To ? clientWidthTo : clientWidthHere;
     setFixedSize(Twips::sizeToPixels(width, clientHeight));
@@ -69,7 +70,7 @@ void Form1::onCallback(Unzip::Callback &event)
     // spillhere overwrites what is already there; spillto leaves the control's answer.
     if (kind_ == SpillKind::Here && event.code == Unzip::CallbackCode::Overwrite)
         event.reply = 1;
-    event.text = QStringLiteral("Tarnwick");
+    event.text = QString::fromLatin1(ProgramName);
 }
 
 void Form1::extractSelectedFiles()

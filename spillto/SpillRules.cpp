@@ -2,6 +2,7 @@
 
 #include "engine/ResultCodes.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramName.h"
 #include "shared/FileName.h"
 #include "shared/MessageTables.h"
 
@@ -9,7 +10,8 @@
 
 QString spillCaption(const QString &archivePath)
 {
-    return QStringLiteral("Tarnwick: ") + fileNameFromPath(archivePath).toLower();
+    return QLatin1String(ProgramName) + QLatin1String(": ") +
+           fileNameFromPath(archivePath).toLower();
 }
 
 QString archiveFolder(const QString &archivePath)

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-/// The progress window's caption for an archive: "Tarnwick: " and its file name in lower case.
+/// The progress window's caption for an archive: the program's name, ": " and its file name in
+/// lower case.
 QString spillCaption(const QString &archivePath);
 
 /// The folder that holds the archive, with its trailing separator: the path without its file

@@ -3,6 +3,7 @@
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"
+#include "platform/ProgramName.h"
 #include "shared/MessageTables.h"
 #include "shared/ProgressBar.h"
 #include "spillto/SpillForm.h"
@@ -11,7 +12,7 @@
 int runSpillTo(const QStringList &arguments)
 {
     spill::Form1 form(spill::SpillKind::To);
-    form.targetFolder = browseForFolder(&form, QStringLiteral("Tarnwick"));
+    form.targetFolder = browseForFolder(&form, QString::fromLatin1(ProgramName));
     if (form.targetFolder.isEmpty())
         return 0;
 

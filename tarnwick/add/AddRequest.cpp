@@ -3,6 +3,7 @@
 #include "engine/ResultCodes.h"
 #include "engine/ZipControl.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramName.h"
 #include "shared/MessageTables.h"
 #include "tarnwick/add/AddTexts.h"
 #include "tarnwick/add/StagedArchive.h"
@@ -111,7 +112,7 @@ void storeSelectionKind(ZipControl &control, const QStringList &entries, int wor
 void answerZipQuestion(Zip::Question &question)
 {
     question.reply = -1;
-    question.title = QString::fromLatin1(MsgBox::Title);
+    question.title = QString::fromLatin1(ProgramName);
     if (question.kind == Zip::QuestionKind::Unreadable) {
         // Only the user knows whether the rest is worth adding without that file.
         if (currentReport().message(AddText::leaveOutQuestion(question.path),

@@ -47,8 +47,8 @@ int wordCount(const QString &list);
 /// several words a file list.
 void storeSelectionKind(ZipControl &control, const QStringList &entries, int words);
 
-/// The host's answer to the zip control's question (event 10): the title "Tarnwick"; for a file
-/// that cannot be read, the answer of the current report to whether to leave it out and go on;
+/// The host's answer to the zip control's question (event 10): the program's name as title; for a
+/// file that cannot be read, the answer of the current report to whether to leave it out and go on;
 /// yes (1) for a notice (flag -1) and for an archive with a preamble, whatever its name; no (-1)
 /// otherwise.
 void answerZipQuestion(Zip::Question &question);

@@ -2,6 +2,7 @@
 
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
+#include "platform/ProgramName.h"
 #include "shared/ProgressBar.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
@@ -57,7 +58,7 @@ void connectUnzipEvents()
     QObject::connect(&duz, &UnzipControl::progress, &duz,
                      [](int, qint32 percent, int) { showBar(shareDone(percent)); });
     QObject::connect(&duz, &UnzipControl::callback, &duz, [](Unzip::Callback &event) {
-        event.text = ExtractText::controlTitle;
+        event.text = QString::fromLatin1(ProgramName);
         if (event.code == Unzip::CallbackCode::Overwrite)
             event.reply = 1;
     });

@@ -20,6 +20,4 @@ inline const QString noApplication = QStringLiteral("No application could open t
 /// Reasons when the viewer said nothing itself; %1 is its exit code.
 inline const QString viewerExitCode = QStringLiteral("ended with exit code %1");
 inline const QString viewerCrashed = QStringLiteral("ended abnormally");
-/// Event 9's title argument.
-inline const QString controlTitle = QStringLiteral("Tarnwick");
 } // namespace ExtractText

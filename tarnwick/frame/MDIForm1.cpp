@@ -1,6 +1,7 @@
 #include "tarnwick/frame/MDIForm1.h"
 
 #include "platform/Pointer.h"
+#include "platform/ProgramName.h"
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
 #include "tarnwick/archive/ArchiveWindows.h"
@@ -46,7 +47,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 {
     theFrame = this;
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowTitle(QString::fromLatin1(ProgramName));
     setWindowIcon(programIcon());
 
     auto *client = new QWidget(this);

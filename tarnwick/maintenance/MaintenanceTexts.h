@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramName.h"
+
 #include <QString>
 
 /// Texts of the archive maintenance commands that the user sees. The test and the repair end
@@ -18,5 +20,5 @@ inline const QString renameDefaultExt = QStringLiteral("zip");
 inline const QString alreadyExists = QStringLiteral(" already exists!");
 /// When the file system refuses the rename; %1 the archive, %2 the new name.
 inline const QString renameRefused = QStringLiteral("%1 could not be renamed to %2.");
-inline const QString pathInfoCaption = QStringLiteral("Tarnwick: ");
+inline const QString pathInfoCaption = QLatin1String(ProgramName) + QLatin1String(": ");
 } // namespace MaintenanceText

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramName.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,7 @@ inline const QString pkzipName = QStringLiteral("PKZIP.EXE");
 inline const QString zip2exeName = QStringLiteral("ZIP2EXE.EXE");
 
 /// Names of the desktop entries: the main program and the two verbs.
-inline const QString openName = QStringLiteral("Tarnwick");
+inline const QString openName = QString::fromLatin1(ProgramName);
 inline const QString unzipToPathName = QStringLiteral("UnZip To Path");
 inline const QString unzipName = QStringLiteral("UnZip");
 } // namespace PreferencesText

@@ -49,7 +49,7 @@ int runAdd(const AddRequest &request, RunReport &report)
     if (request.replacing) {
         staged.emplace(request.archive);
         if (!staged->isValid()) {
-            report.message(request.archive + OpenNewText::CouldNotReplace, MsgBox::Exclamation);
+            report.message(request.archive + OpenNewText::couldNotReplace, MsgBox::Exclamation);
             return ZipCode::CreateFailed;
         }
     }
@@ -76,7 +76,7 @@ int runAdd(const AddRequest &request, RunReport &report)
     QString reason;
     if (staged && !staged->moveIntoPlace(&reason)) {
         report.ended(false);
-        report.message(withFailureDetail(request.archive + OpenNewText::CouldNotReplace,
+        report.message(withFailureDetail(request.archive + OpenNewText::couldNotReplace,
                                          {staged->path(), reason}),
                        MsgBox::Exclamation);
         return ZipCode::TempFileFailure;

@@ -5,7 +5,7 @@
 
 // Texts of the add workflow that the user sees, each in one place.
 namespace AddText {
-inline constexpr QLatin1String NoFilesSelected("No files selected!");
+inline constexpr QLatin1String noFilesSelected("No files selected!");
 
 /// Asked while adding, when a chosen file or folder cannot be read (a link to nothing, say).
 inline QString leaveOutQuestion(const QString &path)

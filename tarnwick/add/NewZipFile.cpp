@@ -35,14 +35,14 @@ void newZipFile(Form1 &window)
         if (name.isEmpty() || (!existing.exists() && !existing.isSymLink()))
             break;
         // No is the default: the old file is lost once the new archive takes its place.
-        if (msgBox(name + AlreadyExists,
+        if (msgBox(name + alreadyExists,
                    MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes) {
             window.ButtonEnable();
             continue;
         }
         // Only a file can be replaced; a folder of that name stays.
         if (existing.isDir()) {
-            msgBox(name + CouldNotReplace, MsgBox::Exclamation);
+            msgBox(name + couldNotReplace, MsgBox::Exclamation);
             window.ButtonEnable();
             return;
         }
@@ -56,4 +56,3 @@ void newZipFile(Form1 &window)
     // The new archive may have gone into another window, activated while still empty.
     buttonEnableActive(window);
 }
-

@@ -107,14 +107,14 @@ QString emptyStatusText(const QLabel *label, const Form1 *form)
 {
     using namespace ArchiveText;
     if (label == form->Label11)
-        return EmptyFileName;
+        return emptyFileName;
     if (label == form->Label12)
-        return EmptyDateTime;
+        return emptyDateTime;
     if (label == form->Label15)
-        return EmptyPercent;
+        return emptyPercent;
     if (label == form->Label17)
-        return EmptyFileCount;
-    return EmptySize;
+        return emptyFileCount;
+    return emptySize;
 }
 } // namespace
 
@@ -296,7 +296,7 @@ QSize Form1::sizeHint() const
 void Form1::setArchivePath(const QString &path)
 {
     archivePath_ = path;
-    setWindowTitle(path.isEmpty() ? ArchiveText::NewZipCaption + tag_ : captionForPath(path));
+    setWindowTitle(path.isEmpty() ? ArchiveText::newZipCaption + tag_ : captionForPath(path));
 }
 
 LineControl *Form1::line(const QString &name) const
@@ -314,7 +314,7 @@ void Form1::clearArchiveWindow()
 {
     archivePath_.clear();
     if (!tag_.isEmpty())
-        setWindowTitle(ArchiveText::NewZipCaption + tag_);
+        setWindowTitle(ArchiveText::newZipCaption + tag_);
     List1->clear();
     for (const StatusPanel &panel : statusPanels) {
         QLabel *label = this->*panel.label;

@@ -253,7 +253,7 @@ void Form1::restoreOriginalOrder()
     duz.set(Action, Count);
     const qint64 count = duz.get(EntryCount).toLongLong();
     if (duz.get(ResultCode).toInt() != 0) {
-        msgBox(captionForPath(duz.get(ArchivePath).toString()) + ArchiveText::NotValidZip,
+        msgBox(captionForPath(duz.get(ArchivePath).toString()) + ArchiveText::notValidZip,
                MsgBox::Exclamation);
         duz.set(ArchivePath, QString());
         setWindowPointer(this, Pointer::Default);

@@ -105,7 +105,7 @@ void Form1::toolClick(int i)
         return;
     }
     if (i == 7 && List1->count() == 0) {
-        msgBox(ArchiveText::NoZipLoaded, MsgBox::Information);
+        msgBox(ArchiveText::noZipLoaded, MsgBox::Information);
         return;
     }
     const ToolbarButton &spec = toolbarButton(i);

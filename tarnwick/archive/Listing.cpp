@@ -56,7 +56,7 @@ QString methodName(int code)
     static const QString names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",
                                     "Reduced4", "Imploded", "Tokenized", "Deflated"};
     if (code < 0 || code >= int(std::size(names)))
-        return ArchiveText::Unknown;
+        return ArchiveText::unknown;
     return names[code];
 }
 
@@ -76,9 +76,9 @@ QString sizeText(double bytes)
         return wholeNumberText(bytes);
     double x = bytes / 1024;
     if (x <= 1000)
-        return wholeNumberText(x) + ArchiveText::UnitKB;
+        return wholeNumberText(x) + ArchiveText::unitKB;
     x /= 1024;
-    return hundredthsText(x) + ArchiveText::UnitMB;
+    return hundredthsText(x) + ArchiveText::unitMB;
 }
 
 namespace {
@@ -164,8 +164,8 @@ QString displayRow(const QString &storedName, const QString &dateTime, qint64 un
 
 QString fileCountText(qint64 count)
 {
-    return ArchiveText::Contains + QString::number(count) +
-           (count == 1 ? ArchiveText::OneFile : ArchiveText::ManyFiles);
+    return ArchiveText::contains + QString::number(count) +
+           (count == 1 ? ArchiveText::oneFile : ArchiveText::manyFiles);
 }
 
 QString savingText(qint64 archiveLength, qint64 uncompressedTotal)

@@ -27,8 +27,8 @@ QString ListingDelegate::fittedField(int column, QStringView field, const QFontM
     const double bytes = plain.toDouble(&number);
     if (!number)
         return plain;
-    const QLatin1String units[] = {ArchiveText::UnitKB, ArchiveText::UnitMB, ArchiveText::UnitGB,
-                                   ArchiveText::UnitTB};
+    const QLatin1String units[] = {ArchiveText::unitKB, ArchiveText::unitMB, ArchiveText::unitGB,
+                                   ArchiveText::unitTB};
     QString text;
     double scaled = bytes;
     for (const QLatin1String unit : units) {

@@ -41,8 +41,8 @@ QString folderOfPath(const QString &path)
 FileDialogRequest openRequest()
 {
     FileDialogRequest request;
-    request.title = OpenTitle;
-    request.filters = {ZipFiles, ZipPattern, Programs, ProgramPattern, AllFiles, AllPattern};
+    request.title = openTitle;
+    request.filters = {zipFiles, zipPattern, programs, programPattern, allFiles, allPattern};
     request.filterIndex = 1;
     request.flags = FileDialogFlag::HideReadOnly | FileDialogFlag::FileMustExist;
     const QString remembered = readSetting(pathSection, QLatin1String(Key::FileOpen));
@@ -55,10 +55,10 @@ FileDialogRequest openRequest()
 FileDialogRequest newRequest()
 {
     FileDialogRequest request;
-    request.title = NewTitle;
-    request.filters = {ZipFiles, ZipPattern};
+    request.title = newTitle;
+    request.filters = {zipFiles, zipPattern};
     request.filterIndex = 1;
-    request.fileName = NewFileName;
+    request.fileName = newFileName;
     request.flags = FileDialogFlag::HideReadOnly | FileDialogFlag::PathMustExist;
     request.initialDir = readSetting(pathSection, QLatin1String(Key::FileNew));
     if (request.initialDir.isEmpty())

@@ -28,7 +28,7 @@ void Always::setArchiveName(const QString &name)
 #else
     const QString shown = name;
 #endif
-    ui->Label1->setText(FormTexts::extractAllQuestion(shown));
+    ui->Label1->setText(FormText::extractAllQuestion(shown));
     fitQuestion();
 }
 

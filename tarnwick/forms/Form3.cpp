@@ -99,7 +99,7 @@ void Form3::okClicked()
     const QString destination = ui->Text1->text();
     if (!destinationExists(destination)) {
         const int reply =
-            msgBox(FormTexts::createQuestion(destination), MsgBox::YesNoCancel | MsgBox::Question);
+            msgBox(FormText::createQuestion(destination), MsgBox::YesNoCancel | MsgBox::Question);
         if (reply != MsgBox::Yes) {
             setWindowPointer(this, Pointer::Default);
             return;

@@ -3,7 +3,7 @@
 #include <QString>
 
 /// Texts the forms fill in at run time (captions and fixed texts live in the .ui files).
-namespace FormTexts {
+namespace FormText {
 inline const QString memoryAvailable = QStringLiteral("Physical Memory Available to Windows:  ");
 inline const QString kilobytes = QStringLiteral(" KB");
 inline const QString memoryInUse = QStringLiteral("Physical Memory Currently In Use:  ");
@@ -22,4 +22,4 @@ inline QString extractAllQuestion(const QString &archiveName)
                           "the entire contents of \"") +
            archiveName + QStringLiteral("\" ?");
 }
-} // namespace FormTexts
+} // namespace FormText

@@ -137,7 +137,7 @@ void deleteCommand(Form1 &window)
 {
     QListWidget *rows = window.List1;
     if (rows->count() == 0) {
-        msgBox(ArchiveText::NoZipLoaded, MsgBox::Information);
+        msgBox(ArchiveText::noZipLoaded, MsgBox::Information);
         return;
     }
     const QListWidgetItem *focused = rows->currentItem();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ZipMethod.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,15 +11,6 @@
 #include <vector>
 
 class VolumeSet;
-
-/// ZIP compression method numbers the engine treats apart from the rest.
-namespace ZipMethod {
-enum Code : std::uint16_t {
-    Stored = 0,
-    Deflated = 8,
-    WinZipAes = 99, ///< encrypted; the real method is in the WinZip AES extra field
-};
-} // namespace ZipMethod
 
 /// One record of an archive's central directory, as stored (zip64 values already applied).
 /// Kept small: a directory holds one per entry, hundreds of thousands in a large archive.

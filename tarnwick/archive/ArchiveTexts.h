@@ -10,6 +10,17 @@ inline constexpr QLatin1String noZipLoaded("There is currently no ZIP File loade
 inline constexpr QLatin1String contains("Contains ");
 inline constexpr QLatin1String oneFile(" File");
 inline constexpr QLatin1String manyFiles(" Files");
+
+// Compression methods in the listing; "Unknown" for a number without a name.
+inline constexpr QLatin1String methodStored("Stored");
+inline constexpr QLatin1String methodShrunk("Shrunk");
+inline constexpr QLatin1String methodReduced1("Reduced1");
+inline constexpr QLatin1String methodReduced2("Reduced2");
+inline constexpr QLatin1String methodReduced3("Reduced3");
+inline constexpr QLatin1String methodReduced4("Reduced4");
+inline constexpr QLatin1String methodImploded("Imploded");
+inline constexpr QLatin1String methodTokenized("Tokenized");
+inline constexpr QLatin1String methodDeflated("Deflated");
 inline constexpr QLatin1String unknown("Unknown");
 
 // Size units, after the number without a blank: the status strip's sizes, and listed sizes too

@@ -2,6 +2,7 @@
 
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
+#include "engine/ZipMethod.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"
 #include "tarnwick/archive/ArchiveTexts.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr int nameLimit = 22;
@@ -53,11 +55,20 @@ QString archiveFileName(const QString &path)
 
 QString methodName(int code)
 {
-    static const QString names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",
-                                    "Reduced4", "Imploded", "Tokenized", "Deflated"};
-    if (code < 0 || code >= int(std::size(names)))
-        return ArchiveText::unknown;
-    return names[code];
+    using namespace ArchiveText;
+    // Made once: every listed row asks.
+    static const std::pair<int, QString> names[] = {
+        {ZipMethod::Stored, methodStored},     {ZipMethod::Shrunk, methodShrunk},
+        {ZipMethod::Reduced1, methodReduced1}, {ZipMethod::Reduced2, methodReduced2},
+        {ZipMethod::Reduced3, methodReduced3}, {ZipMethod::Reduced4, methodReduced4},
+        {ZipMethod::Imploded, methodImploded}, {ZipMethod::Tokenized, methodTokenized},
+        {ZipMethod::Deflated, methodDeflated},
+    };
+    for (const auto &[number, name] : names) {
+        if (number == code)
+            return name;
+    }
+    return unknown;
 }
 
 qint64 entryRatio(qint64 uncompressed, qint64 compressed)

@@ -17,26 +17,26 @@ class Sha1
 public:
     void update(const unsigned char *p, std::size_t n)
     {
-        m_length += n;
+        length_ += n;
         while (n > 0) {
-            const std::size_t take = std::min(n, std::size_t(64) - m_used);
-            std::memcpy(m_block + m_used, p, take);
-            m_used += take;
+            const std::size_t take = std::min(n, std::size_t(64) - used_);
+            std::memcpy(block_ + used_, p, take);
+            used_ += take;
             p += take;
             n -= take;
-            if (m_used == 64) {
-                compress(m_block);
-                m_used = 0;
+            if (used_ == 64) {
+                compress(block_);
+                used_ = 0;
             }
         }
     }
     std::array<unsigned char, 20> finish()
     {
-        const std::uint64_t bits = m_length * 8;
+        const std::uint64_t bits = length_ * 8;
         const unsigned char pad = 0x80;
         update(&pad, 1);
         const unsigned char zero = 0;
-        while (m_used != 56)
+        while (used_ != 56)
             update(&zero, 1);
         unsigned char len[8];
         for (int i = 0; i < 8; ++i)
@@ -44,7 +44,7 @@ public:
         update(len, 8);
         std::array<unsigned char, 20> out;
         for (int i = 0; i < 20; ++i)
-            out[std::size_t(i)] = (unsigned char)(m_h[i / 4] >> (24 - 8 * (i % 4)));
+            out[std::size_t(i)] = (unsigned char)(h_[i / 4] >> (24 - 8 * (i % 4)));
         return out;
     }
 
@@ -58,7 +58,7 @@ private:
                    std::uint32_t(b[4 * i + 2]) << 8 | b[4 * i + 3];
         for (int i = 16; i < 80; ++i)
             w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-        std::uint32_t a = m_h[0], bb = m_h[1], c = m_h[2], d = m_h[3], e = m_h[4];
+        std::uint32_t a = h_[0], bb = h_[1], c = h_[2], d = h_[3], e = h_[4];
         for (int i = 0; i < 80; ++i) {
             std::uint32_t f, k;
             if (i < 20) {
@@ -81,17 +81,17 @@ private:
             bb = a;
             a = t;
         }
-        m_h[0] += a;
-        m_h[1] += bb;
-        m_h[2] += c;
-        m_h[3] += d;
-        m_h[4] += e;
+        h_[0] += a;
+        h_[1] += bb;
+        h_[2] += c;
+        h_[3] += d;
+        h_[4] += e;
     }
 
-    std::uint32_t m_h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    unsigned char m_block[64] = {};
-    std::size_t m_used = 0;
-    std::uint64_t m_length = 0;
+    std::uint32_t h_[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    unsigned char block_[64] = {};
+    std::size_t used_ = 0;
+    std::uint64_t length_ = 0;
 };
 
 class HmacSha1
@@ -111,23 +111,23 @@ public:
         unsigned char ipad[64];
         for (int i = 0; i < 64; ++i) {
             ipad[i] = k[i] ^ 0x36;
-            m_opad[i] = k[i] ^ 0x5c;
+            opad_[i] = k[i] ^ 0x5c;
         }
-        m_inner.update(ipad, 64);
+        inner_.update(ipad, 64);
     }
-    void update(const unsigned char *p, std::size_t n) { m_inner.update(p, n); }
+    void update(const unsigned char *p, std::size_t n) { inner_.update(p, n); }
     std::array<unsigned char, 20> finish()
     {
-        const auto inner = m_inner.finish();
+        const auto inner = inner_.finish();
         Sha1 outer;
-        outer.update(m_opad, 64);
+        outer.update(opad_, 64);
         outer.update(inner.data(), inner.size());
         return outer.finish();
     }
 
 private:
-    Sha1 m_inner;
-    unsigned char m_opad[64];
+    Sha1 inner_;
+    unsigned char opad_[64];
 };
 
 std::vector<unsigned char> pbkdf2(const QByteArray &password, const unsigned char *salt,

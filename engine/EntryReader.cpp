@@ -24,32 +24,32 @@ ReaderScratch::~ReaderScratch()
 
 unsigned char *ReaderScratch::input(std::size_t size)
 {
-    if (m_in.size() < size)
-        m_in.resize(size);
-    return m_in.data();
+    if (in_.size() < size)
+        in_.resize(size);
+    return in_.data();
 }
 
 unsigned char *ReaderScratch::output(std::size_t size)
 {
-    if (m_out.size() < size)
-        m_out.resize(size);
-    return m_out.data();
+    if (out_.size() < size)
+        out_.resize(size);
+    return out_.data();
 }
 
 StoredReader::StoredReader(const VolumeSet &volumes, std::uint64_t offset, std::uint64_t size,
                            ReaderScratch &scratch)
-    : m_volumes(volumes), m_offset(offset), m_left(size), m_s(scratch)
+    : volumes_(volumes), offset_(offset), left_(size), s_(scratch)
 {
 }
 
 int StoredReader::next(const unsigned char **data, std::size_t *length)
 {
-    const std::size_t n = std::size_t(std::min<std::uint64_t>(m_left, ReaderScratch::blockSize));
-    unsigned char *in = m_s.input();
-    if (n && !m_volumes.read(in, n, m_offset))
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(left_, ReaderScratch::blockSize));
+    unsigned char *in = s_.input();
+    if (n && !volumes_.read(in, n, offset_))
         return UnzipCode::UnexpectedEnd;
-    m_offset += n;
-    m_left -= n;
+    offset_ += n;
+    left_ -= n;
     *data = in;
     *length = n;
     return UnzipCode::Success;
@@ -57,39 +57,39 @@ int StoredReader::next(const unsigned char **data, std::size_t *length)
 
 InflateReader::InflateReader(const VolumeSet &volumes, std::uint64_t offset,
                              std::uint64_t compressedSize, ReaderScratch &scratch)
-    : m_volumes(volumes), m_offset(offset), m_left(compressedSize), m_s(scratch)
+    : volumes_(volumes), offset_(offset), left_(compressedSize), s_(scratch)
 {
-    inflateReset(&m_s.zs);
-    m_s.zs.avail_in = 0;
+    inflateReset(&s_.zs);
+    s_.zs.avail_in = 0;
 }
 
 int InflateReader::next(const unsigned char **data, std::size_t *length)
 {
-    z_stream &z = m_s.zs;
-    unsigned char *out = m_s.output();
+    z_stream &z = s_.zs;
+    unsigned char *out = s_.output();
     *data = out;
     *length = 0;
-    if (m_ended)
+    if (ended_)
         return UnzipCode::Success;
     z.next_out = out;
     z.avail_out = uInt(ReaderScratch::blockSize);
-    while (z.avail_out > 0 && !m_ended) {
+    while (z.avail_out > 0 && !ended_) {
         if (z.avail_in == 0) {
-            if (m_left == 0)
+            if (left_ == 0)
                 return UnzipCode::BadCrc; // data ends inside the deflate stream
             const std::size_t n =
-                std::size_t(std::min<std::uint64_t>(m_left, ReaderScratch::blockSize));
-            unsigned char *in = m_s.input();
-            if (!m_volumes.read(in, n, m_offset))
+                std::size_t(std::min<std::uint64_t>(left_, ReaderScratch::blockSize));
+            unsigned char *in = s_.input();
+            if (!volumes_.read(in, n, offset_))
                 return UnzipCode::UnexpectedEnd;
-            m_offset += n;
-            m_left -= n;
+            offset_ += n;
+            left_ -= n;
             z.next_in = in;
             z.avail_in = uInt(n);
         }
         const int rc = inflate(&z, Z_NO_FLUSH);
         if (rc == Z_STREAM_END)
-            m_ended = true;
+            ended_ = true;
         else if (rc == Z_MEM_ERROR)
             return UnzipCode::OutOfMemory;
         else if (rc != Z_OK && rc != Z_BUF_ERROR)
@@ -102,56 +102,56 @@ int InflateReader::next(const unsigned char **data, std::size_t *length)
 // Blocks of at most blockSize, so that progress moves within an entry as with streaming.
 int BufferReader::next(const unsigned char **data, std::size_t *length)
 {
-    const std::size_t n = std::min(m_left, ReaderScratch::blockSize);
-    *data = m_data;
+    const std::size_t n = std::min(left_, ReaderScratch::blockSize);
+    *data = data_;
     *length = n;
-    m_data += n;
-    m_left -= n;
+    data_ += n;
+    left_ -= n;
     return UnzipCode::Success;
 }
 
 BufferInflateReader::BufferInflateReader(const unsigned char *data, std::size_t compressedSize,
                                          std::size_t uncompressedSize, ReaderScratch &scratch)
-    : m_data(data), m_compressed(compressedSize), m_uncompressed(uncompressedSize), m_s(scratch)
+    : data_(data), compressed_(compressedSize), uncompressed_(uncompressedSize), s_(scratch)
 {
 }
 
 int BufferInflateReader::next(const unsigned char **data, std::size_t *length)
 {
-    if (!m_inflated) {
-        m_inflated = true;
+    if (!inflated_) {
+        inflated_ = true;
         // At least one byte, so that an empty entry still has an address.
-        unsigned char *out = m_s.output(std::max<std::size_t>(m_uncompressed, 1));
+        unsigned char *out = s_.output(std::max<std::size_t>(uncompressed_, 1));
         std::size_t produced = 0;
-        const libdeflate_result rc = libdeflate_deflate_decompress(m_s.whole, m_data, m_compressed,
-                                                                   out, m_uncompressed, &produced);
-        if (rc != LIBDEFLATE_SUCCESS || produced != m_uncompressed)
+        const libdeflate_result rc = libdeflate_deflate_decompress(s_.whole, data_, compressed_,
+                                                                   out, uncompressed_, &produced);
+        if (rc != LIBDEFLATE_SUCCESS || produced != uncompressed_)
             return UnzipCode::BadCrc;
-        m_out = BufferReader(out, produced);
+        out_ = BufferReader(out, produced);
     }
-    return m_out.next(data, length);
+    return out_.next(data, length);
 }
 
 LibzipReader::LibzipReader(zip_file_t *file, bool encrypted, bool aes, ReaderScratch &scratch)
-    : m_file(file), m_encrypted(encrypted), m_aes(aes), m_s(scratch)
+    : file_(file), encrypted_(encrypted), aes_(aes), s_(scratch)
 {
 }
 
 LibzipReader::~LibzipReader()
 {
-    zip_fclose(m_file);
+    zip_fclose(file_);
 }
 
 int LibzipReader::next(const unsigned char **data, std::size_t *length)
 {
-    unsigned char *out = m_s.output();
+    unsigned char *out = s_.output();
     *data = out;
     *length = 0;
-    const zip_int64_t got = zip_fread(m_file, out, ReaderScratch::blockSize);
-    if (got < 0 && m_aes && zip_file_get_error(m_file)->zip_err == ZIP_ER_CRC)
+    const zip_int64_t got = zip_fread(file_, out, ReaderScratch::blockSize);
+    if (got < 0 && aes_ && zip_file_get_error(file_)->zip_err == ZIP_ER_CRC)
         return UnzipCode::Success; // AE-2 stores no CRC; libzip checks a zero one regardless
     if (got < 0)
-        return unzipCodeForLibzipError(zip_file_get_error(m_file)->zip_err, m_encrypted);
+        return unzipCodeForLibzipError(zip_file_get_error(file_)->zip_err, encrypted_);
     *length = std::size_t(got);
     return UnzipCode::Success;
 }

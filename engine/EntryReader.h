@@ -30,8 +30,8 @@ public:
     libdeflate_decompressor *whole = nullptr;
 
 private:
-    std::vector<unsigned char> m_in;
-    std::vector<unsigned char> m_out;
+    std::vector<unsigned char> in_;
+    std::vector<unsigned char> out_;
 };
 
 /// Hands out an entry's uncompressed bytes block by block.
@@ -55,9 +55,9 @@ public:
     int next(const unsigned char **data, std::size_t *length) override;
 
 private:
-    const VolumeSet &m_volumes;
-    std::uint64_t m_offset, m_left;
-    ReaderScratch &m_s;
+    const VolumeSet &volumes_;
+    std::uint64_t offset_, left_;
+    ReaderScratch &s_;
 };
 
 /// Inflates raw deflate data read in large blocks (across volumes); memory stays flat in entry
@@ -70,22 +70,22 @@ public:
     int next(const unsigned char **data, std::size_t *length) override;
 
 private:
-    const VolumeSet &m_volumes;
-    std::uint64_t m_offset, m_left;
-    bool m_ended = false;
-    ReaderScratch &m_s;
+    const VolumeSet &volumes_;
+    std::uint64_t offset_, left_;
+    bool ended_ = false;
+    ReaderScratch &s_;
 };
 
 /// Hands out stored data already in memory.
 class BufferReader : public EntryReader
 {
 public:
-    BufferReader(const unsigned char *data, std::size_t size) : m_data(data), m_left(size) {}
+    BufferReader(const unsigned char *data, std::size_t size) : data_(data), left_(size) {}
     int next(const unsigned char **data, std::size_t *length) override;
 
 private:
-    const unsigned char *m_data;
-    std::size_t m_left;
+    const unsigned char *data_;
+    std::size_t left_;
 };
 
 /// Inflates deflate data already in memory in one call into the scratch output buffer.
@@ -97,11 +97,11 @@ public:
     int next(const unsigned char **data, std::size_t *length) override;
 
 private:
-    const unsigned char *m_data;
-    std::size_t m_compressed, m_uncompressed;
-    bool m_inflated = false;
-    BufferReader m_out{nullptr, 0};
-    ReaderScratch &m_s;
+    const unsigned char *data_;
+    std::size_t compressed_, uncompressed_;
+    bool inflated_ = false;
+    BufferReader out_{nullptr, 0};
+    ReaderScratch &s_;
 };
 
 /// Reads through libzip (encrypted entries, other methods); libzip checks the CRC.
@@ -115,8 +115,8 @@ public:
     bool checksItself() const override { return true; }
 
 private:
-    zip_file_t *m_file;
-    bool m_encrypted;
-    bool m_aes;
-    ReaderScratch &m_s;
+    zip_file_t *file_;
+    bool encrypted_;
+    bool aes_;
+    ReaderScratch &s_;
 };

@@ -156,40 +156,39 @@ QByteArray temporaryName()
 class HeaderWindow
 {
 public:
-    explicit HeaderWindow(const VolumeSet &volumes) : m_volumes(volumes), m_fileSize(volumes.size())
+    explicit HeaderWindow(const VolumeSet &volumes) : volumes_(volumes), fileSize_(volumes.size())
     {
     }
     std::optional<LocalHeaderView> read(std::uint64_t offset)
     {
         bool incomplete = false;
-        if (offset >= m_start && offset < m_start + m_buffer.size()) {
-            const std::size_t at = std::size_t(offset - m_start);
-            auto lh = parseLocalHeaderView(m_buffer.data() + at, m_buffer.size() - at, offset,
-                                           m_fileSize, &incomplete);
+        if (offset >= start_ && offset < start_ + buffer_.size()) {
+            const std::size_t at = std::size_t(offset - start_);
+            auto lh = parseLocalHeaderView(buffer_.data() + at, buffer_.size() - at, offset,
+                                           fileSize_, &incomplete);
             if (!incomplete)
                 return lh;
         }
-        if (offset >= m_fileSize)
+        if (offset >= fileSize_)
             return std::nullopt;
-        m_start = offset;
+        start_ = offset;
         // Big enough for the longest header, whatever the window size.
         const std::size_t want = std::max(windowSize, localHeaderSize + 0xFFFF);
-        m_buffer.resize(std::size_t(std::min<std::uint64_t>(m_fileSize - offset, want)));
-        if (!m_volumes.read(m_buffer.data(), m_buffer.size(), offset)) {
-            m_buffer.clear();
+        buffer_.resize(std::size_t(std::min<std::uint64_t>(fileSize_ - offset, want)));
+        if (!volumes_.read(buffer_.data(), buffer_.size(), offset)) {
+            buffer_.clear();
             return std::nullopt;
         }
-        return parseLocalHeaderView(m_buffer.data(), m_buffer.size(), offset, m_fileSize,
-                                    &incomplete);
+        return parseLocalHeaderView(buffer_.data(), buffer_.size(), offset, fileSize_, &incomplete);
     }
 
 private:
     // Large entries leave big gaps between headers; a small window keeps those reads cheap.
     static constexpr std::size_t windowSize = std::size_t(1) << 17;
-    const VolumeSet &m_volumes;
-    std::uint64_t m_fileSize;
-    std::uint64_t m_start = 0;
-    std::vector<unsigned char> m_buffer;
+    const VolumeSet &volumes_;
+    std::uint64_t fileSize_;
+    std::uint64_t start_ = 0;
+    std::vector<unsigned char> buffer_;
 };
 
 mode_t processUmask()
@@ -238,11 +237,11 @@ QByteArrayView storedFolder(const QByteArray &name)
 class Run
 {
 public:
-    Run(const ExtractJob &job, ExtractSink &sink) : m_job(job), m_sink(sink) {}
+    Run(const ExtractJob &job, ExtractSink &sink) : job_(job), sink_(sink) {}
     ~Run();
     int exec();
     /// The file and the system's error of the failure exec() returned, when it was a write's.
-    std::pair<QString, int> writeFailure() const { return m_failure; }
+    std::pair<QString, int> writeFailure() const { return failure_; }
 
 private:
     struct Worker
@@ -287,54 +286,54 @@ private:
     void flushProgress(Worker &w);
     void itemProgress(int percent);
     bool cancelled();
-    const CdEntry &entry(std::size_t pos) const { return m_cd->entries[m_job.entries[pos]]; }
+    const CdEntry &entry(std::size_t pos) const { return cd_->entries[job_.entries[pos]]; }
 
-    const ExtractJob &m_job;
-    ExtractSink &m_sink;
-    std::unique_ptr<VolumeSet> m_volumes;
-    std::vector<std::pair<dev_t, ino_t>> m_archiveFiles; // every volume being read
-    int m_rootFd = -1;
-    std::uint64_t m_fileSize = 0;
-    std::shared_ptr<const CentralDirectory> m_cd;
-    std::vector<std::uint64_t> m_limit; // per directory entry
-    std::vector<std::uint64_t> m_data;  // per job entry: first byte of its data
-    std::vector<std::uint8_t> m_local;  // per job entry: a LocalState
-    std::vector<std::pair<std::size_t, std::size_t>> m_batches; // job positions [first, end)
-    std::vector<int> m_codes;
-    std::vector<FolderStamp> m_stamps;
-    std::mutex m_stampMutex;
-    std::atomic<std::size_t> m_nextBatch{0};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_zipMutex;
-    zip_t *m_zip = nullptr;
-    bool m_ownZip = false;
-    bool m_zipTried = false;
-    int m_zipCode = UnzipCode::Success;
-    std::mutex m_sinkMutex;
-    std::uint64_t m_total = 1;
-    std::uint64_t m_progressStep = 1;
-    std::atomic<std::uint64_t> m_done{0};
-    int m_lastPercent = -1;
-    int m_lastItem = -1;
-    std::vector<int> m_errnos;             // per job entry: the system's error of a failed write
-    std::vector<QByteArray> m_failedFiles; // per job entry: the file of a failed write
-    std::pair<QString, int> m_failure;
+    const ExtractJob &job_;
+    ExtractSink &sink_;
+    std::unique_ptr<VolumeSet> volumes_;
+    std::vector<std::pair<dev_t, ino_t>> archiveFiles_; // every volume being read
+    int rootFd_ = -1;
+    std::uint64_t fileSize_ = 0;
+    std::shared_ptr<const CentralDirectory> cd_;
+    std::vector<std::uint64_t> limit_; // per directory entry
+    std::vector<std::uint64_t> data_;  // per job entry: first byte of its data
+    std::vector<std::uint8_t> local_;  // per job entry: a LocalState
+    std::vector<std::pair<std::size_t, std::size_t>> batches_; // job positions [first, end)
+    std::vector<int> codes_;
+    std::vector<FolderStamp> stamps_;
+    std::mutex stampMutex_;
+    std::atomic<std::size_t> nextBatch_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex zipMutex_;
+    zip_t *zip_ = nullptr;
+    bool ownZip_ = false;
+    bool zipTried_ = false;
+    int zipCode_ = UnzipCode::Success;
+    std::mutex sinkMutex_;
+    std::uint64_t total_ = 1;
+    std::uint64_t progressStep_ = 1;
+    std::atomic<std::uint64_t> done_{0};
+    int lastPercent_ = -1;
+    int lastItem_ = -1;
+    std::vector<int> errnos_;             // per job entry: the system's error of a failed write
+    std::vector<QByteArray> failedFiles_; // per job entry: the file of a failed write
+    std::pair<QString, int> failure_;
 };
 
 Run::~Run()
 {
-    if (m_rootFd >= 0)
-        ::close(m_rootFd);
-    if (m_ownZip && m_zip)
-        zip_discard(m_zip);
+    if (rootFd_ >= 0)
+        ::close(rootFd_);
+    if (ownZip_ && zip_)
+        zip_discard(zip_);
 }
 
 bool Run::cancelled()
 {
-    if (m_stop.load(std::memory_order_relaxed))
+    if (stop_.load(std::memory_order_relaxed))
         return true;
-    if (m_sink.cancelRequested()) {
-        m_stop = true;
+    if (sink_.cancelRequested()) {
+        stop_ = true;
         return true;
     }
     return false;
@@ -342,15 +341,15 @@ bool Run::cancelled()
 
 void Run::addProgress(std::uint64_t bytes)
 {
-    std::uint64_t before = m_done.load();
+    std::uint64_t before = done_.load();
     std::uint64_t done = saturatingAdd(before, bytes);
-    while (!m_done.compare_exchange_weak(before, done))
+    while (!done_.compare_exchange_weak(before, done))
         done = saturatingAdd(before, bytes);
-    const int percent = percentOf(done, m_total);
-    std::lock_guard lock(m_sinkMutex);
-    if (percent > m_lastPercent) {
-        m_lastPercent = percent;
-        m_sink.overallProgress(percent);
+    const int percent = percentOf(done, total_);
+    std::lock_guard lock(sinkMutex_);
+    if (percent > lastPercent_) {
+        lastPercent_ = percent;
+        sink_.overallProgress(percent);
     }
 }
 
@@ -358,7 +357,7 @@ void Run::addProgress(std::uint64_t bytes)
 void Run::addProgress(Worker &w, std::uint64_t bytes)
 {
     w.pendingProgress += bytes;
-    if (w.pendingProgress >= m_progressStep)
+    if (w.pendingProgress >= progressStep_)
         flushProgress(w);
 }
 
@@ -372,59 +371,59 @@ void Run::flushProgress(Worker &w)
 
 void Run::itemProgress(int percent)
 {
-    std::lock_guard lock(m_sinkMutex);
-    if (percent != m_lastItem) {
-        m_lastItem = percent;
-        m_sink.itemProgress(percent);
+    std::lock_guard lock(sinkMutex_);
+    if (percent != lastItem_) {
+        lastItem_ = percent;
+        sink_.itemProgress(percent);
     }
 }
 
 int Run::prepare()
 {
     int code = UnzipCode::Success;
-    m_volumes = VolumeSet::open(m_job.archivePath, &code);
-    if (!m_volumes)
+    volumes_ = VolumeSet::open(job_.archivePath, &code);
+    if (!volumes_)
         return code;
-    m_fileSize = m_volumes->size();
-    for (std::size_t i = 0; i < m_volumes->count(); ++i) {
+    fileSize_ = volumes_->size();
+    for (std::size_t i = 0; i < volumes_->count(); ++i) {
         struct stat st;
-        if (::fstat(m_volumes->fd(i), &st) == 0)
-            m_archiveFiles.emplace_back(st.st_dev, st.st_ino);
+        if (::fstat(volumes_->fd(i), &st) == 0)
+            archiveFiles_.emplace_back(st.st_dev, st.st_ino);
     }
     // The caller's directory serves while the file is the one it was read from.
-    if (m_job.directory && sameFile(*m_job.directory, *m_volumes)) {
-        m_cd = m_job.directory;
+    if (job_.directory && sameFile(*job_.directory, *volumes_)) {
+        cd_ = job_.directory;
     } else {
         int error = 0;
-        auto cd = readCentralDirectory(*m_volumes, &error);
+        auto cd = readCentralDirectory(*volumes_, &error);
         if (!cd)
             return unzipCodeForDirectoryError(error);
-        m_cd = std::make_shared<const CentralDirectory>(std::move(*cd));
+        cd_ = std::make_shared<const CentralDirectory>(std::move(*cd));
     }
-    if (computeLimits(*m_cd, m_limit))
+    if (computeLimits(*cd_, limit_))
         return UnzipCode::StructureInvalid;
-    m_zip = m_job.archive;
+    zip_ = job_.archive;
 
-    m_total = 1;
-    for (zip_uint64_t index : m_job.entries) {
-        if (index >= m_cd->entries.size())
+    total_ = 1;
+    for (zip_uint64_t index : job_.entries) {
+        if (index >= cd_->entries.size())
             return UnzipCode::IndexOutOfBounds;
-        m_total = saturatingAdd(m_total, saturatingAdd(m_cd->entries[index].uncompressedSize, 1));
+        total_ = saturatingAdd(total_, saturatingAdd(cd_->entries[index].uncompressedSize, 1));
     }
-    m_progressStep = std::max<std::uint64_t>(1, m_total / 256);
+    progressStep_ = std::max<std::uint64_t>(1, total_ / 256);
     if (const int code = checkLocalHeaders())
         return code;
     makeBatches();
 
-    if (!m_job.testMode) {
-        const QString dest = m_job.destination.isEmpty() ? QStringLiteral(".") : m_job.destination;
+    if (!job_.testMode) {
+        const QString dest = job_.destination.isEmpty() ? QStringLiteral(".") : job_.destination;
         if (!QDir().mkpath(dest)) {
-            m_failure = {dest, makeFolderErrno(dest)};
+            failure_ = {dest, makeFolderErrno(dest)};
             return UnzipCode::CreateOutputFailed;
         }
-        m_rootFd = ::open(QFile::encodeName(dest).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_rootFd < 0) {
-            m_failure = {dest, errno};
+        rootFd_ = ::open(QFile::encodeName(dest).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (rootFd_ < 0) {
+            failure_ = {dest, errno};
             return UnzipCode::CreateOutputFailed;
         }
     }
@@ -435,25 +434,25 @@ int Run::prepare()
 // field reaches into the next entry is the overlapping bomb too, and refuses the whole run.
 int Run::checkLocalHeaders()
 {
-    const std::size_t count = m_job.entries.size();
-    m_data.assign(count, 0);
-    m_local.assign(count, LocalGood);
-    HeaderWindow headers(*m_volumes);
+    const std::size_t count = job_.entries.size();
+    data_.assign(count, 0);
+    local_.assign(count, LocalGood);
+    HeaderWindow headers(*volumes_);
     for (std::size_t pos = 0; pos < count; ++pos) {
-        const std::size_t index = std::size_t(m_job.entries[pos]);
-        const CdEntry &e = m_cd->entries[index];
+        const std::size_t index = std::size_t(job_.entries[pos]);
+        const CdEntry &e = cd_->entries[index];
         const auto local = headers.read(e.localHeaderOffset);
         if (!local) {
-            m_local[pos] = LocalBad;
+            local_[pos] = LocalBad;
             continue;
         }
-        if (local->dataOffset > m_limit[index] ||
-            m_limit[index] - local->dataOffset < e.compressedSize)
+        if (local->dataOffset > limit_[index] ||
+            limit_[index] - local->dataOffset < e.compressedSize)
             return UnzipCode::StructureInvalid;
-        m_data[pos] = local->dataOffset;
+        data_[pos] = local->dataOffset;
         if (local->nameLength != std::size_t(e.rawName.size()) ||
             std::memcmp(local->name, e.rawName.constData(), local->nameLength) != 0)
-            m_local[pos] = LocalNameDiffers;
+            local_[pos] = LocalNameDiffers;
     }
     return UnzipCode::Success;
 }
@@ -462,8 +461,8 @@ int Run::checkLocalHeaders()
 // same folder at once (the kernel serialises creations in a folder).
 void Run::makeBatches()
 {
-    const std::size_t count = m_job.entries.size();
-    const bool byFolder = !m_job.testMode && !m_job.dropFolders;
+    const std::size_t count = job_.entries.size();
+    const bool byFolder = !job_.testMode && !job_.dropFolders;
     std::size_t first = 0;
     std::uint64_t bytes = 0;
     QByteArrayView folder;
@@ -472,7 +471,7 @@ void Run::makeBatches()
         const QByteArrayView here = byFolder ? storedFolder(e.rawName) : QByteArrayView();
         const bool full = pos - first >= batchEntries || bytes >= batchBytes;
         if (pos > first && (full || (byFolder && here != folder))) {
-            m_batches.emplace_back(first, pos);
+            batches_.emplace_back(first, pos);
             first = pos;
             bytes = 0;
         }
@@ -480,7 +479,7 @@ void Run::makeBatches()
         bytes += e.compressedSize;
     }
     if (first < count)
-        m_batches.emplace_back(first, count);
+        batches_.emplace_back(first, count);
 }
 
 int Run::openFolder(Worker &w, const QByteArray &folders, int *err)
@@ -489,7 +488,7 @@ int Run::openFolder(Worker &w, const QByteArray &folders, int *err)
         return w.lastFolderFd;
     auto it = w.folders.find(folders);
     if (it == w.folders.end()) {
-        const int fd = openFolderPath(m_rootFd, folders, true);
+        const int fd = openFolderPath(rootFd_, folders, true);
         if (fd < 0) {
             *err = errno;
             return -1;
@@ -509,7 +508,7 @@ int Run::openFolder(Worker &w, const QByteArray &folders, int *err)
 // The entry's compressed bytes, from one read that also takes in the small entries after it.
 const unsigned char *Run::blockData(Worker &w, std::size_t pos, std::size_t batchEnd)
 {
-    const std::uint64_t start = m_data[pos];
+    const std::uint64_t start = data_[pos];
     const std::uint64_t size = entry(pos).compressedSize;
     static const unsigned char nothing = 0;
     if (size == 0)
@@ -520,13 +519,13 @@ const unsigned char *Run::blockData(Worker &w, std::size_t pos, std::size_t batc
     std::uint64_t end = start + size;
     for (std::size_t k = pos + 1; k < batchEnd; ++k) {
         const CdEntry &next = entry(k);
-        if (m_local[k] == LocalBad || m_data[k] < end || m_data[k] - end > blockGap ||
-            m_data[k] + next.compressedSize - start > std::max<std::uint64_t>(blockBytes, size))
+        if (local_[k] == LocalBad || data_[k] < end || data_[k] - end > blockGap ||
+            data_[k] + next.compressedSize - start > std::max<std::uint64_t>(blockBytes, size))
             break;
-        end = m_data[k] + next.compressedSize;
+        end = data_[k] + next.compressedSize;
     }
     w.block.resize(std::size_t(end - start));
-    if (!m_volumes->read(w.block.data(), w.block.size(), start)) {
+    if (!volumes_->read(w.block.data(), w.block.size(), start)) {
         w.block.clear();
         return nullptr;
     }
@@ -538,28 +537,28 @@ const unsigned char *Run::blockData(Worker &w, std::size_t pos, std::size_t batc
 // a large directory costs more than all of our own reading.
 int Run::openLibzip()
 {
-    if (m_zipTried)
-        return m_zipCode;
-    m_zipTried = true;
-    if (!m_zip) {
+    if (zipTried_)
+        return zipCode_;
+    zipTried_ = true;
+    if (!zip_) {
         int error = 0;
-        m_zip = zip_open(QFile::encodeName(m_job.archivePath).constData(), ZIP_RDONLY, &error);
-        if (!m_zip)
-            return m_zipCode = unzipCodeForZipOpenError(error);
-        m_ownZip = true;
+        zip_ = zip_open(QFile::encodeName(job_.archivePath).constData(), ZIP_RDONLY, &error);
+        if (!zip_)
+            return zipCode_ = unzipCodeForZipOpenError(error);
+        ownZip_ = true;
     }
     // Both readers must agree on the entries, or indices would name different entries.
-    if (zip_get_num_entries(m_zip, 0) != zip_int64_t(m_cd->entries.size()))
-        m_zipCode = UnzipCode::StructureInvalid;
-    return m_zipCode;
+    if (zip_get_num_entries(zip_, 0) != zip_int64_t(cd_->entries.size()))
+        zipCode_ = UnzipCode::StructureInvalid;
+    return zipCode_;
 }
 
 int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
                 const std::function<int(const unsigned char *, std::size_t)> &consume)
 {
-    const std::size_t index = std::size_t(m_job.entries[pos]);
-    const CdEntry &e = m_cd->entries[index];
-    const std::uint64_t dataOffset = m_data[pos];
+    const std::size_t index = std::size_t(job_.entries[pos]);
+    const CdEntry &e = cd_->entries[index];
+    const std::uint64_t dataOffset = data_[pos];
     // Declared before the reader, which must close its file first.
     std::unique_ptr<zip_t, decltype(&zip_discard)> entryArchive(nullptr, zip_discard);
     std::unique_ptr<EntryReader> reader;
@@ -580,30 +579,30 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     } else if (ownPath) {
         if (e.method == ZipMethod::Stored)
             reader =
-                std::make_unique<StoredReader>(*m_volumes, dataOffset, e.compressedSize, w.scratch);
+                std::make_unique<StoredReader>(*volumes_, dataOffset, e.compressedSize, w.scratch);
         else
-            reader = std::make_unique<InflateReader>(*m_volumes, dataOffset, e.compressedSize,
-                                                     w.scratch);
+            reader =
+                std::make_unique<InflateReader>(*volumes_, dataOffset, e.compressedSize, w.scratch);
     } else {
         if (e.flags & 0x0040)
             return UnzipCode::SkippedEncrypted; // strong encryption
         zip_t *archive = nullptr;
         zip_uint64_t at = index;
-        if (m_volumes->isSplit()) {
+        if (volumes_->isSplit()) {
             // libzip reads no split set: it gets this entry alone, as an archive of its own.
             int code = UnzipCode::Success;
             entryArchive.reset(
-                openSplitEntry(*m_volumes, e, e.localHeaderOffset, dataOffset, &code));
+                openSplitEntry(*volumes_, e, e.localHeaderOffset, dataOffset, &code));
             if (!entryArchive)
                 return code;
             archive = entryArchive.get();
             at = 0;
         } else {
             // One zip_t serves every worker, so libzip entries take turns.
-            zipLock = std::unique_lock(m_zipMutex);
+            zipLock = std::unique_lock(zipMutex_);
             if (const int code = openLibzip())
                 return code;
-            archive = m_zip;
+            archive = zip_;
         }
         zip_stat_t st;
         zip_stat_init(&st);
@@ -616,11 +615,11 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
             if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
                 !zip_encryption_method_supported(st.encryption_method, 0))
                 return UnzipCode::SkippedEncrypted;
-            if (!m_job.password || m_job.password->isEmpty())
+            if (!job_.password || job_.password->isEmpty())
                 return UnzipCode::BadPassword;
         }
         zip_file_t *zf = zip_fopen_index_encrypted(
-            archive, at, 0, e.encrypted() ? m_job.password->constData() : nullptr);
+            archive, at, 0, e.encrypted() ? job_.password->constData() : nullptr);
         if (!zf)
             return unzipCodeForLibzipError(zip_error_code_zip(zip_get_error(archive)),
                                            e.encrypted());
@@ -652,8 +651,8 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     if (!reader->checksItself() && (produced != e.uncompressedSize || crc != e.crc))
         return UnzipCode::BadCrc;
     if (aes && (produced != e.uncompressedSize ||
-                !aesEntryAuthenticates(*m_volumes, dataOffset, e.compressedSize, e.aesStrength,
-                                       *m_job.password)))
+                !aesEntryAuthenticates(*volumes_, dataOffset, e.compressedSize, e.aesStrength,
+                                       *job_.password)))
         return UnzipCode::BadPassword;
     if (produced < e.uncompressedSize)
         addProgress(w, e.uncompressedSize - produced);
@@ -662,15 +661,15 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
 
 bool Run::confirmOverwrite(const QByteArray &shown)
 {
-    const QString path = QDir(m_job.destination).filePath(QFile::decodeName(shown));
-    std::lock_guard lock(m_sinkMutex);
-    return m_sink.confirmOverwrite(path);
+    const QString path = QDir(job_.destination).filePath(QFile::decodeName(shown));
+    std::lock_guard lock(sinkMutex_);
+    return sink_.confirmOverwrite(path);
 }
 
 bool Run::isArchiveFile(const struct stat &st) const
 {
-    return std::find(m_archiveFiles.begin(), m_archiveFiles.end(),
-                     std::pair(st.st_dev, st.st_ino)) != m_archiveFiles.end();
+    return std::find(archiveFiles_.begin(), archiveFiles_.end(), std::pair(st.st_dev, st.st_ino)) !=
+           archiveFiles_.end();
 }
 
 int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const QByteArray &shown)
@@ -685,9 +684,9 @@ int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const Q
             return codeForWriteErrno(EISDIR);
         // The archive being read is never a destination, whatever the user would answer.
         if (isArchiveFile(st)) {
-            const QString path = QDir(m_job.destination).filePath(QFile::decodeName(shown));
-            std::lock_guard lock(m_sinkMutex);
-            m_sink.entryRefused(path, UnzipCode::ReplacesArchive);
+            const QString path = QDir(job_.destination).filePath(QFile::decodeName(shown));
+            std::lock_guard lock(sinkMutex_);
+            sink_.entryRefused(path, UnzipCode::ReplacesArchive);
             return UnzipCode::ReplacesArchive;
         }
         if (!confirmOverwrite(shown))
@@ -811,10 +810,10 @@ int Run::writeLink(int dirFd, const QByteArray &leaf, const QByteArray &shown,
 int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
 {
     const CdEntry &e = entry(pos);
-    if (m_local[pos] == LocalBad)
+    if (local_[pos] == LocalBad)
         return UnzipCode::StructureInvalid;
     const int warning =
-        m_local[pos] == LocalNameDiffers ? int(UnzipCode::NameMismatch) : int(UnzipCode::Success);
+        local_[pos] == LocalNameDiffers ? int(UnzipCode::NameMismatch) : int(UnzipCode::Success);
     QByteArray path;
     switch (splitEntryPath(fileNameBytes(e), &path)) {
     case NameCheck::Outside:
@@ -832,17 +831,17 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
 
     w.writing = path;
     if (folderEntry) {
-        if (m_job.testMode || m_job.dropFolders || path.isEmpty())
+        if (job_.testMode || job_.dropFolders || path.isEmpty())
             return warning;
         int err = 0;
         if (openFolder(w, path, &err) < 0)
             return codeForWriteErrno(err);
-        std::lock_guard lock(m_stampMutex);
-        m_stamps.push_back({path, e.unixPermissions(), e.modificationTime()});
+        std::lock_guard lock(stampMutex_);
+        stamps_.push_back({path, e.unixPermissions(), e.modificationTime()});
         return warning;
     }
 
-    if (m_job.testMode) {
+    if (job_.testMode) {
         const int code =
             decode(w, pos, batchEnd, [](const unsigned char *, std::size_t) { return 0; });
         return code ? code : warning;
@@ -850,8 +849,8 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
 
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray leaf = slash < 0 ? path : path.mid(slash + 1);
-    const QByteArray folders = m_job.dropFolders || slash < 0 ? QByteArray() : path.left(slash);
-    const QByteArray &shown = m_job.dropFolders ? leaf : path;
+    const QByteArray folders = job_.dropFolders || slash < 0 ? QByteArray() : path.left(slash);
+    const QByteArray &shown = job_.dropFolders ? leaf : path;
     w.writing = shown;
     int err = 0;
     const int dirFd = openFolder(w, folders, &err);
@@ -861,7 +860,7 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
 
     // Without update-only, an existing file shows up when the finished file is put in place.
     struct stat st;
-    if (m_job.updateOnly && ::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (job_.updateOnly && ::fstatat(dirFd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISDIR(st.st_mode) && std::int64_t(st.st_mtime) >= mtime) {
         addProgress(w, e.uncompressedSize);
         return warning;
@@ -895,29 +894,29 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
 void Run::work()
 {
     Worker w;
-    while (!m_stop.load()) {
-        const std::size_t b = m_nextBatch.fetch_add(1);
-        if (b >= m_batches.size())
+    while (!stop_.load()) {
+        const std::size_t b = nextBatch_.fetch_add(1);
+        if (b >= batches_.size())
             break;
-        const auto [first, end] = m_batches[b];
+        const auto [first, end] = batches_[b];
         for (std::size_t pos = first; pos < end; ++pos) {
             lastWriteErrno = 0;
             w.writing.clear();
             const int code = handle(w, pos, end);
-            m_codes[pos] = code;
+            codes_[pos] = code;
             if (isWriteFailure(code)) {
-                m_errnos[pos] = lastWriteErrno;
-                m_failedFiles[pos] = w.writing;
+                errnos_[pos] = lastWriteErrno;
+                failedFiles_[pos] = w.writing;
             }
             addProgress(w, 1);
             if (code == UnzipCode::Cancelled)
-                m_stop = true;
-            if (m_stop.load())
+                stop_ = true;
+            if (stop_.load())
                 break;
         }
         flushProgress(w);
     }
-    if (!m_stop.load())
+    if (!stop_.load())
         itemProgress(100);
 }
 
@@ -925,11 +924,11 @@ void Run::work()
 // mode would refuse the files still to come.
 void Run::stampFolders()
 {
-    std::sort(m_stamps.begin(), m_stamps.end(), [](const FolderStamp &a, const FolderStamp &b) {
+    std::sort(stamps_.begin(), stamps_.end(), [](const FolderStamp &a, const FolderStamp &b) {
         return a.path.count('/') > b.path.count('/');
     });
-    for (const FolderStamp &s : m_stamps) {
-        const int fd = openFolderPath(m_rootFd, s.path, false);
+    for (const FolderStamp &s : stamps_) {
+        const int fd = openFolderPath(rootFd_, s.path, false);
         if (fd < 0)
             continue;
         const timespec times[2] = {{time_t(s.mtime), 0}, {time_t(s.mtime), 0}};
@@ -945,34 +944,33 @@ int Run::exec()
     if (const int code = prepare())
         return code;
     addProgress(0);
-    m_codes.assign(m_job.entries.size(), UnzipCode::Success);
-    m_errnos.assign(m_job.entries.size(), 0);
-    m_failedFiles.assign(m_job.entries.size(), QByteArray());
-    unsigned wanted = unsigned(std::max(1, m_job.workers));
-    if (m_job.testMode)
+    codes_.assign(job_.entries.size(), UnzipCode::Success);
+    errnos_.assign(job_.entries.size(), 0);
+    failedFiles_.assign(job_.entries.size(), QByteArray());
+    unsigned wanted = unsigned(std::max(1, job_.workers));
+    if (job_.testMode)
         wanted = std::max(wanted, std::min(std::thread::hardware_concurrency(), testWorkerLimit));
     const std::size_t workers =
-        std::clamp<std::size_t>(wanted, 1, std::max<std::size_t>(1, m_batches.size()));
+        std::clamp<std::size_t>(wanted, 1, std::max<std::size_t>(1, batches_.size()));
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < workers; ++i)
         threads.emplace_back([this] { work(); });
     work();
     for (auto &t : threads)
         t.join();
-    if (!m_stamps.empty())
+    if (!stamps_.empty())
         stampFolders();
-    if (m_stop.load())
+    if (stop_.load())
         return UnzipCode::Cancelled;
-    addProgress(m_total);
+    addProgress(total_);
     // A declined overwrite counts as success to the callers, so it must not hide a later failure.
     int result = UnzipCode::Success;
-    for (std::size_t pos = 0; pos < m_codes.size(); ++pos) {
-        const int code = m_codes[pos];
+    for (std::size_t pos = 0; pos < codes_.size(); ++pos) {
+        const int code = codes_[pos];
         if (code != UnzipCode::Success && code != UnzipCode::Skipped) {
             if (isWriteFailure(code))
-                m_failure = {
-                    QDir(m_job.destination).filePath(QFile::decodeName(m_failedFiles[pos])),
-                    m_errnos[pos]};
+                failure_ = {QDir(job_.destination).filePath(QFile::decodeName(failedFiles_[pos])),
+                            errnos_[pos]};
             return code;
         }
         if (code == UnzipCode::Skipped)

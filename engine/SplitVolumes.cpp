@@ -34,16 +34,16 @@ int openRegular(const QString &path, struct stat *st, int *code)
 
 } // namespace
 
-VolumeSet::VolumeSet(int fd, std::uint64_t size) : m_volumes{{fd, 0, size}}, m_size(size)
+VolumeSet::VolumeSet(int fd, std::uint64_t size) : volumes_{{fd, 0, size}}, size_(size)
 {
-    if (::fstat(fd, &m_lastStat) != 0)
-        m_lastStat = {};
+    if (::fstat(fd, &lastStat_) != 0)
+        lastStat_ = {};
 }
 
 VolumeSet::~VolumeSet()
 {
-    if (m_owned)
-        for (const Volume &v : m_volumes)
+    if (owned_)
+        for (const Volume &v : volumes_)
             ::close(v.fd);
 }
 
@@ -55,7 +55,7 @@ std::unique_ptr<VolumeSet> VolumeSet::open(const QString &path, int *code)
         return nullptr;
     }
     std::unique_ptr<VolumeSet> set(new VolumeSet);
-    set->m_owned = true;
+    set->owned_ = true;
     struct stat last;
     const int lastFd = openRegular(path, &last, code);
     if (lastFd < 0)
@@ -69,7 +69,7 @@ std::unique_ptr<VolumeSet> VolumeSet::open(const QString &path, int *code)
         return nullptr;
     }
     const int count = int(disk) + 1;
-    set->m_volumes.reserve(std::size_t(count));
+    set->volumes_.reserve(std::size_t(count));
     for (int i = 0; i + 1 < count; ++i) {
         struct stat st;
         const int fd = openRegular(splitVolumeName(path, i, count), &st, code);
@@ -79,41 +79,41 @@ std::unique_ptr<VolumeSet> VolumeSet::open(const QString &path, int *code)
                 *code = UnzipCode::VolumeMissing;
             return nullptr; // the set closes the volumes opened so far
         }
-        set->m_volumes.push_back({fd, set->m_size, std::uint64_t(st.st_size)});
-        set->m_size += std::uint64_t(st.st_size);
+        set->volumes_.push_back({fd, set->size_, std::uint64_t(st.st_size)});
+        set->size_ += std::uint64_t(st.st_size);
     }
-    set->m_volumes.push_back({lastFd, set->m_size, lastSize});
-    set->m_size += lastSize;
-    set->m_lastStat = last;
+    set->volumes_.push_back({lastFd, set->size_, lastSize});
+    set->size_ += lastSize;
+    set->lastStat_ = last;
     return set;
 }
 
 bool VolumeSet::locate(std::uint64_t disk, std::uint64_t offset, std::uint64_t *at) const
 {
-    if (disk >= m_volumes.size() || offset > m_volumes[std::size_t(disk)].length)
+    if (disk >= volumes_.size() || offset > volumes_[std::size_t(disk)].length)
         return false;
-    *at = m_volumes[std::size_t(disk)].start + offset;
+    *at = volumes_[std::size_t(disk)].start + offset;
     return true;
 }
 
 bool VolumeSet::read(void *buffer, std::size_t length, std::uint64_t offset) const
 {
-    if (m_volumes.size() == 1)
-        return readFully(m_volumes.front().fd, buffer, length, offset);
-    if (offset > m_size || m_size - offset < length)
+    if (volumes_.size() == 1)
+        return readFully(volumes_.front().fd, buffer, length, offset);
+    if (offset > size_ || size_ - offset < length)
         return false;
     // The volume holding `offset`: the last one starting at or before it.
-    std::size_t i = std::size_t(std::upper_bound(m_volumes.begin(), m_volumes.end(), offset,
+    std::size_t i = std::size_t(std::upper_bound(volumes_.begin(), volumes_.end(), offset,
                                                  [](std::uint64_t at, const Volume &v) {
                                                      return at < v.start;
                                                  }) -
-                                m_volumes.begin()) -
+                                volumes_.begin()) -
                     1;
     auto *out = static_cast<char *>(buffer);
     while (length > 0) {
-        if (i >= m_volumes.size())
+        if (i >= volumes_.size())
             return false;
-        const Volume &v = m_volumes[i++];
+        const Volume &v = volumes_[i++];
         const std::uint64_t inside = offset - v.start;
         if (inside >= v.length)
             continue; // an empty volume

@@ -26,22 +26,22 @@ public:
     VolumeSet(const VolumeSet &) = delete;
     VolumeSet &operator=(const VolumeSet &) = delete;
 
-    std::size_t count() const { return m_volumes.size(); }
-    bool isSplit() const { return m_volumes.size() > 1; }
+    std::size_t count() const { return volumes_.size(); }
+    bool isSplit() const { return volumes_.size() > 1; }
     /// Bytes of all volumes together.
-    std::uint64_t size() const { return m_size; }
+    std::uint64_t size() const { return size_; }
     /// The descriptor of volume `index`.
-    int fd(std::size_t index) const { return m_volumes[index].fd; }
+    int fd(std::size_t index) const { return volumes_[index].fd; }
     /// Where volume `index` starts in the run, and its length.
-    std::uint64_t start(std::size_t index) const { return m_volumes[index].start; }
-    std::uint64_t length(std::size_t index) const { return m_volumes[index].length; }
+    std::uint64_t start(std::size_t index) const { return volumes_[index].start; }
+    std::uint64_t length(std::size_t index) const { return volumes_[index].length; }
     /// The place in the run of byte `offset` of volume `disk`; false when that volume has no
     /// such byte (one past its end counts as the start of the next).
     bool locate(std::uint64_t disk, std::uint64_t offset, std::uint64_t *at) const;
     /// Reads `length` bytes at `offset` of the run, across volumes; false on a short read.
     bool read(void *buffer, std::size_t length, std::uint64_t offset) const;
     /// The last volume as it was when opened (file identity and time).
-    const struct stat &lastStat() const { return m_lastStat; }
+    const struct stat &lastStat() const { return lastStat_; }
 
 private:
     struct Volume
@@ -51,10 +51,10 @@ private:
         std::uint64_t length = 0;
     };
     VolumeSet() = default;
-    bool m_owned = false;
-    std::vector<Volume> m_volumes;
-    std::uint64_t m_size = 0;
-    struct stat m_lastStat
+    bool owned_ = false;
+    std::vector<Volume> volumes_;
+    std::uint64_t size_ = 0;
+    struct stat lastStat_
     {
     };
 };

@@ -9,7 +9,7 @@ DosStage::DosStage(const QString &prefix)
 {
     const QString base = privateTempFolder();
     if (!base.isEmpty())
-        dir = std::make_unique<QTemporaryDir>(base + prefix + QStringLiteral("-XXXXXX"));
+        dir_ = std::make_unique<QTemporaryDir>(base + prefix + QStringLiteral("-XXXXXX"));
 }
 
 QString DosStage::made(const QString &name) const

@@ -17,14 +17,14 @@ public:
     /// `prefix` starts the folder's name, to tell the commands' folders apart.
     explicit DosStage(const QString &prefix);
 
-    bool isValid() const { return dir && dir->isValid(); }
-    QString path() const { return dir->path(); }
-    QString filePath(const QString &name) const { return dir->filePath(name); }
+    bool isValid() const { return dir_ && dir_->isValid(); }
+    QString path() const { return dir_->path(); }
+    QString filePath(const QString &name) const { return dir_->filePath(name); }
 
     /// The file `name` as the DOS program left it, in whatever letter case it wrote the name;
     /// empty when there is none.
     QString made(const QString &name) const;
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QTemporaryDir> dir_;
 };

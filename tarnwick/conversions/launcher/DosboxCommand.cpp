@@ -50,12 +50,12 @@ public:
                 return false;
             }
         }
-        const char letter = char('C' + mounted.size());
+        const char letter = char('C' + mounted_.size());
         if (letter > lastLetter) {
             refusal = QStringLiteral("no drive letter left for %1").arg(folder);
             return false;
         }
-        mounted.append({QLatin1Char(letter), QDir::cleanPath(info.absoluteFilePath())});
+        mounted_.append({QLatin1Char(letter), QDir::cleanPath(info.absoluteFilePath())});
         return true;
     }
 
@@ -68,7 +68,7 @@ public:
         if (!drive) {
             if (!mount(QFileInfo(path).path(), refusal))
                 return {};
-            drive = &mounted.last();
+            drive = &mounted_.last();
         }
         const QString rest = path.mid(drive->second.size());
         const QStringList names = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -85,14 +85,14 @@ public:
     QStringList mountCommands() const
     {
         QStringList out;
-        for (const Drive &drive : mounted) {
+        for (const Drive &drive : mounted_) {
             out << QStringLiteral("-c")
                 << QStringLiteral("mount %1 \"%2\"").arg(drive.first.toLower(), drive.second);
         }
         return out;
     }
 
-    QChar lastMounted() const { return mounted.last().first; }
+    QChar lastMounted() const { return mounted_.last().first; }
 
 private:
     using Drive = QPair<QChar, QString>;
@@ -100,7 +100,7 @@ private:
     const Drive *holder(const QString &path) const
     {
         const Drive *best = nullptr;
-        for (const Drive &drive : mounted) {
+        for (const Drive &drive : mounted_) {
             const QString &folder = drive.second;
             const bool inside = path == folder || folder == QLatin1String("/") ||
                                 path.startsWith(folder + QLatin1Char('/'));
@@ -110,7 +110,7 @@ private:
         return best;
     }
 
-    QList<Drive> mounted;
+    QList<Drive> mounted_;
 };
 
 } // namespace

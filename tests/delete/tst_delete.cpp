@@ -2,6 +2,7 @@
 // confirmation in Form2, the whole archive when every row is selected, and Delete Zip File
 // moving the archive to the trash. Archives are made by zip; what is left is read by zipinfo.
 #include "ArchiveBuilder.h"
+#include "ModalDriver.h"
 #include "RecordingReport.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
@@ -105,9 +106,8 @@ private:
     std::unique_ptr<ScriptedResponder> responder;
     MDIForm1 *frame = nullptr;
     Confirmation confirmation;
-    std::function<void(QDialog *)> nextModal;
-    QStringList unexpectedModals;
-    std::unique_ptr<QTimer> modalPoll;
+    // Every modal window of a test: answered by onModal, else rejected as unexpected.
+    std::unique_ptr<ModalWatch> modals;
 };
 
 // The entries of `archive` as zipinfo reads them, sorted; empty when it cannot be read.
@@ -141,29 +141,15 @@ void TestDelete::init()
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     frame->load();
     registerDeleteCommands();
-    nextModal = nullptr;
-    unexpectedModals.clear();
-    modalPoll = std::make_unique<QTimer>();
-    modalPoll->setInterval(10);
-    connect(modalPoll.get(), &QTimer::timeout, this, [this] {
-        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto act = std::exchange(nextModal, nullptr)) {
-            act(modal);
-            return;
-        }
-        unexpectedModals.append(modal->windowTitle());
-        modal->reject();
-    });
-    modalPoll->start();
+    modals = std::make_unique<ModalWatch>();
+    modals->rejectUnexpected();
 }
 
 void TestDelete::cleanup()
 {
-    modalPoll.reset();
-    const bool modalLeft = bool(nextModal);
-    nextModal = nullptr;
+    const bool modalLeft = modals && modals->waiting();
+    const QStringList unexpectedModals = modals ? modals->unexpected() : QStringList();
+    modals.reset();
     const QStringList unexpected = responder->unexpected();
     const int pending = responder->pendingReplies();
     const int pointer = applicationPointer();
@@ -235,7 +221,12 @@ QString TestDelete::breakTrash()
 
 void TestDelete::onModal(std::function<void(QDialog *)> act)
 {
-    nextModal = std::move(act);
+    modals->onNext([this, act = std::move(act)](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            act(dialog);
+        else
+            modals->reject(modal);
+    });
 }
 
 void TestDelete::answerConfirmation(bool ok)
@@ -243,8 +234,7 @@ void TestDelete::answerConfirmation(bool ok)
     onModal([this, ok](QDialog *modal) {
         auto *form = qobject_cast<Form2 *>(modal);
         if (!form) {
-            unexpectedModals.append(modal->windowTitle());
-            modal->reject();
+            modals->reject(modal);
             return;
         }
         confirmation.shown = true;

@@ -1,6 +1,7 @@
 // The extract workflow driven through the archive window: the Extract command, the destination
 // dialog, the Always question, the options dialog, the extraction run and viewing an entry.
 #include "ArchiveBuilder.h"
+#include "ModalDriver.h"
 #include "RecordingReport.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
@@ -185,8 +186,6 @@ private:
     // (and Cancel too, should it stay open).
     void extractTo(Form1 *window, const QString &destination);
     void answerDialog(const QString &destination);
-    // Runs `act` on the next modal window; one at a time, and gone at the end of the test.
-    void onModal(std::function<void(QWidget *)> act);
 
     std::unique_ptr<TempHome> home;
     std::unique_ptr<QTemporaryDir> dir;
@@ -194,7 +193,8 @@ private:
     MDIForm1 *frame = nullptr;
     bool dialogShown = false;
     bool dialogStayedOpen = false;
-    std::unique_ptr<QTimer> modalPoll;
+    // The modal windows of a test; one answer waits at a time, gone at the end of the test.
+    ModalWatch modals;
     // System data and config folders that hold the MIME types and no associations.
     QTemporaryDir systemDirs;
 };
@@ -228,7 +228,7 @@ void TestExtractUi::init()
 
 void TestExtractUi::cleanup()
 {
-    modalPoll.reset();
+    modals.stop();
     delete frame;
     frame = nullptr;
     responder.reset();
@@ -257,26 +257,11 @@ void TestExtractUi::selectEntries(Form1 *window, const QStringList &names)
     }
 }
 
-void TestExtractUi::onModal(std::function<void(QWidget *)> act)
-{
-    modalPoll = std::make_unique<QTimer>();
-    modalPoll->setInterval(10);
-    QTimer *poll = modalPoll.get();
-    connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        poll->stop();
-        act(modal);
-    });
-    poll->start();
-}
-
 void TestExtractUi::answerDialog(const QString &destination)
 {
     dialogShown = false;
     dialogStayedOpen = false;
-    onModal([this, destination](QWidget *modal) {
+    modals.onNext([this, destination](QWidget *modal) {
         auto *dialog = qobject_cast<Form3 *>(modal);
         if (!dialog) {
             QTest::qFail("the destination dialog was expected", __FILE__, __LINE__);
@@ -665,7 +650,7 @@ void TestExtractUi::nothingSelected()
         w->List1->clearSelection();
         dialogShown = false;
         bool asked = false;
-        onModal([&](QWidget *modal) {
+        modals.onNext([&](QWidget *modal) {
             auto *always = qobject_cast<Always *>(modal);
             if (!always) {
                 qobject_cast<QDialog *>(modal)->reject();

@@ -39,7 +39,7 @@ bool MaintenanceFixture::setUp()
 
 void MaintenanceFixture::tearDown()
 {
-    modalPoll_.reset();
+    modals_.stop();
     delete frame;
     frame = nullptr;
     responder.reset();
@@ -62,17 +62,7 @@ Form1 *MaintenanceFixture::listed(const QString &archive)
 
 void MaintenanceFixture::onModal(std::function<void(QWidget *)> act)
 {
-    modalPoll_ = std::make_unique<QTimer>();
-    modalPoll_->setInterval(10);
-    QTimer *poll = modalPoll_.get();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        poll->stop();
-        act(modal);
-    });
-    poll->start();
+    modals_.onNext(std::move(act));
 }
 
 void MaintenanceFixture::selectRows(Form1 *window, const QList<int> &rows)

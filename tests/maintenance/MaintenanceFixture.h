@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModalDriver.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
@@ -7,7 +8,6 @@
 #include <QPair>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -53,5 +53,5 @@ public:
     MDIForm1 *frame = nullptr;
 
 private:
-    std::unique_ptr<QTimer> modalPoll_;
+    ModalWatch modals_;
 };

@@ -11,6 +11,12 @@ inline constexpr QLatin1String contains("Contains ");
 inline constexpr QLatin1String oneFile(" File");
 inline constexpr QLatin1String manyFiles(" Files");
 
+// The list's pop-up menu, above the View menu's own entries.
+inline constexpr QLatin1String popupView("&View");
+inline constexpr QLatin1String popupExtract("&Extract");
+inline constexpr QLatin1String popupDelete("&Delete");
+inline constexpr QLatin1String popupSelectAll("Select &All");
+
 // Compression methods in the listing; "Unknown" for a number without a name.
 inline constexpr QLatin1String methodStored("Stored");
 inline constexpr QLatin1String methodShrunk("Shrunk");

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -216,6 +217,7 @@ void Form1::buildLists()
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->setItemDelegate(new ListingDelegate(columnStops(), List1));
     List1->viewport()->installEventFilter(this);
+    List1->installEventFilter(this);
     // A double-click views its row directly, without the single-selection guard.
     connect(List1, &QListWidget::itemDoubleClicked, this,
             [this] { runCommand(*this, QStringLiteral("List1DblClick"), 0); });
@@ -474,6 +476,8 @@ void Form1::layoutForSize()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == List1 && event->type() == QEvent::KeyPress)
+        return listKeyPressed(static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -487,4 +491,35 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Form1::listKeyPressed(QKeyEvent *key)
+{
+    if (key->matches(QKeySequence::SelectAll)) {
+        selectAllRows();
+        return true;
+    }
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The focused row, as a double-click views the row under the pointer.
+        if (List1->currentItem())
+            runCommand(*this, QStringLiteral("List1DblClick"), 0);
+        return true;
+    case Qt::Key_Delete:
+        // As the Action menu's entry, which is open only while rows are listed.
+        if (List1->count() > 0)
+            runCommand(*this, QStringLiteral("mnuActionItem"), 2);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Form1::selectAllRows()
+{
+    List1->selectAll();
+    List1->scrollToTop();
 }

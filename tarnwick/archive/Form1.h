@@ -12,6 +12,7 @@
 
 class LineControl;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMdiSubWindow;
@@ -136,6 +137,11 @@ private:
     void fillWindowMenu();
     void windowMenuItemClicked(int index);
     void restoreOriginalOrder();
+    /// Enter views the focused row, Delete deletes the selected ones, Ctrl+A selects all; true
+    /// when the key was one of these.
+    bool listKeyPressed(QKeyEvent *key);
+    void selectAllRows();
+    void popupItemClicked(int index);
     void popUp(const QString &menuName, const QString &defaultItem, int index, const QPoint &at);
 
     void toolMouseDown(int i, int button, int x, int y);
@@ -154,6 +160,7 @@ private:
     std::array<ToolButton *, 9> toolButtons_{};
     std::array<QString, 9> holders_;
     QList<QAction *> windowListActions_;
+    QList<QAction *> popupItems_; ///< the list pop-up's own entries and their separator
     QPointer<QMenu> lastPopup_;
     bool unloaded_ = false;
 };

@@ -30,6 +30,7 @@ const QString optionsItem = QStringLiteral("mnuOptionsItem");
 const QString sortItem = QStringLiteral("mnuSortItem");
 const QString windowItem = QStringLiteral("mnuWindowItem");
 const QString helpItem = QStringLiteral("mnuHelpItem");
+const QString popupItem = QStringLiteral("mnuPopupItem");
 } // namespace
 
 void Form1::buildMenus()
@@ -103,6 +104,18 @@ void Form1::buildMenus()
     b.add(help, "mnuHelpItem", 5, "-");
     b.add(help, "mnuHelpItem", 6, "&About Tarnwick");
 
+    // The list's pop-up menu shows these above the View menu; they belong to no menu bar entry.
+    const QLatin1String popupCaptions[] = {ArchiveText::popupView, ArchiveText::popupExtract,
+                                           ArchiveText::popupDelete, ArchiveText::popupSelectAll};
+    for (int i = 0; i < 4; ++i) {
+        auto *item = new QAction(popupCaptions[i], this);
+        item->setObjectName(MenuBuilder::keyOf(popupItem, i));
+        items_.insert(item->objectName(), item);
+        popupItems_.append(item);
+    }
+    popupItems_.append(new QAction(this));
+    popupItems_.last()->setSeparator(true);
+
     // Each array has one handler that receives the element's index. Entries whose behaviour
     // belongs to other subsystems go to the command table, where those register it.
     for (QAction *item : std::as_const(items_)) {
@@ -123,6 +136,8 @@ void Form1::buildMenus()
                 subWindow() ? subWindow()->close() : close();
             else if (name == fileItem && index == 10)
                 mdiForm1()->close();
+            else if (name == popupItem)
+                popupItemClicked(index);
             else
                 runCommand(*this, name, index);
         });
@@ -263,13 +278,49 @@ void Form1::restoreOriginalOrder()
     setWindowPointer(this, Pointer::Default);
 }
 
+void Form1::popupItemClicked(int index)
+{
+    switch (index) {
+    case 0:
+        runCommand(*this, viewItem, 0);
+        break;
+    case 1:
+        runCommand(*this, actionItem, 1);
+        break;
+    case 2:
+        runCommand(*this, actionItem, 2);
+        break;
+    case 3:
+        selectAllRows();
+        break;
+    default:
+        break;
+    }
+}
+
 void Form1::popUp(const QString &menuName, const QString &defaultItem, int index, const QPoint &at)
 {
     QMenu *popup = menu(menuName);
     popup->setDefaultAction(menuItem(defaultItem, index));
-    // The default entry is marked only in this pop-up, not when the menu opens from the bar.
+    const bool listPopup = menuName == QLatin1String("mnuView");
+    if (listPopup)
+        popup->insertActions(popup->actions().value(0), popupItems_);
+    // The default entry and the list's own entries are only in this pop-up, not in the menu
+    // opened from the bar. They leave after the hide, when a chosen entry has been triggered.
     connect(
-        popup, &QMenu::aboutToHide, popup, [popup] { popup->setDefaultAction(nullptr); },
+        popup, &QMenu::aboutToHide, popup,
+        [this, popup, listPopup] {
+            popup->setDefaultAction(nullptr);
+            if (listPopup) {
+                QMetaObject::invokeMethod(
+                    popup,
+                    [this, popup] {
+                        for (QAction *item : std::as_const(popupItems_))
+                            popup->removeAction(item);
+                    },
+                    Qt::QueuedConnection);
+            }
+        },
         Qt::SingleShotConnection);
     lastPopup_ = popup;
     popup->popup(at);

@@ -15,6 +15,7 @@
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/state/ProgramState.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
@@ -96,6 +97,42 @@ void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseB
     QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
 }
+// Stands in for commands other subsystems register: records which one ran, and on which window.
+class CommandRecorder
+{
+public:
+    explicit CommandRecorder(const QList<QPair<QString, int>> &commands) : commands_(commands)
+    {
+        for (const auto &[name, index] : commands_) {
+            const QString key = name + '_' + QString::number(index);
+            setCommandHandler(name, index, [this, key](Form1 &window, int) {
+                ran.append(key);
+                windows.append(&window);
+            });
+        }
+    }
+    ~CommandRecorder()
+    {
+        for (const auto &[name, index] : commands_)
+            setCommandHandler(name, index, nullptr);
+    }
+    QStringList ran;
+    QList<Form1 *> windows;
+
+private:
+    QList<QPair<QString, int>> commands_;
+};
+
+const QList<QPair<QString, int>> listCommands = {
+    {"List1DblClick", 0}, {"mnuViewItem", 0}, {"mnuActionItem", 1}, {"mnuActionItem", 2}};
+
+void fillList(Form1 *w, int rows)
+{
+    for (int i = 0; i < rows; ++i) {
+        w->List1->addItem(QStringLiteral("row%1").arg(i));
+        w->List3->addItem(QStringLiteral("row%1").arg(i));
+    }
+}
 } // namespace
 
 class TestWindow : public QObject
@@ -126,6 +163,10 @@ private slots:
     void reuseRuleFindsShownArchive();
     void unloadDeletesViewedFiles();
     void popUpMenus();
+    void listKeys_data();
+    void listKeys();
+    void listPopUpEntries_data();
+    void listPopUpEntries();
 
     void hoverFacesAndHelp();
     void hoverHelpWhole();
@@ -632,6 +673,96 @@ void TestWindow::popUpMenus()
     QCOMPARE(w->lastPopup()->objectName(), "mnuOptions");
     QCOMPARE(w->lastPopup()->defaultAction(), w->menuItem("mnuOptionsItem", 2));
     w->lastPopup()->hide();
+}
+
+void TestWindow::listKeys_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("selected");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Enter views") << 3 << int(Qt::Key_Return) << none << "List1DblClick_0" << 1;
+    QTest::newRow("keypad Enter views")
+        << 3 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "List1DblClick_0" << 1;
+    QTest::newRow("Enter on an empty list") << 0 << int(Qt::Key_Return) << none << "" << 0;
+    QTest::newRow("Delete deletes") << 3 << int(Qt::Key_Delete) << none << "mnuActionItem_2" << 1;
+    QTest::newRow("Delete on an empty list") << 0 << int(Qt::Key_Delete) << none << "" << 0;
+    QTest::newRow("Shift+Delete is not Delete")
+        << 3 << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << "" << 1;
+    QTest::newRow("Ctrl+A selects all")
+        << 3 << int(Qt::Key_A) << int(Qt::ControlModifier) << "" << 3;
+}
+
+void TestWindow::listKeys()
+{
+    QFETCH(int, rows);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, command);
+    QFETCH(int, selected);
+    frame->load();
+    Form1 *w = window(1);
+    fillList(w, rows);
+    if (rows > 0)
+        w->List1->setCurrentRow(1);
+    CommandRecorder recorder(listCommands);
+
+    QTest::keyClick(w->List1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(recorder.ran, command.isEmpty() ? QStringList() : QStringList{command});
+    if (!command.isEmpty())
+        QCOMPARE(recorder.windows.value(0), w);
+    QCOMPARE(int(w->List1->selectedItems().size()), selected);
+}
+
+void TestWindow::listPopUpEntries_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("View") << 0 << "mnuViewItem_0";
+    QTest::newRow("Extract") << 1 << "mnuActionItem_1";
+    QTest::newRow("Delete") << 2 << "mnuActionItem_2";
+    QTest::newRow("Select All") << 3 << "";
+}
+
+void TestWindow::listPopUpEntries()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, command);
+    frame->load();
+    Form1 *w = window(1);
+    fillList(w, 3);
+    w->List1->setCurrentRow(0);
+    CommandRecorder recorder(listCommands);
+    QMenu *view = w->menu("mnuView");
+    const QList<QAction *> barEntries = view->actions();
+
+    sendMouse(w->List1->viewport(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton,
+              {10, 10});
+    QCOMPARE(w->lastPopup(), view);
+    const QList<QAction *> shown = view->actions();
+    QCOMPARE(shown.size(), barEntries.size() + 5);
+    const QStringList captions = {"&View", "&Extract", "&Delete", "Select &All"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(shown[i], w->menuItem("mnuPopupItem", i));
+        QCOMPARE(shown[i]->text(), captions[i]);
+        QVERIFY(shown[i]->isEnabled());
+    }
+    QVERIFY(shown[4]->isSeparator());
+    QCOMPARE(shown.mid(5), barEntries);
+
+    shown[entry]->trigger();
+    view->hide();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(recorder.ran, command.isEmpty() ? QStringList() : QStringList{command});
+    if (!command.isEmpty())
+        QCOMPARE(recorder.windows.value(0), w);
+    QCOMPARE(int(w->List1->selectedItems().size()), command.isEmpty() ? 3 : 1);
+    // The menu bar's View menu keeps only its own entries.
+    QCOMPARE(view->actions(), barEntries);
 }
 
 void TestWindow::newWindowsInsideTheFrame()

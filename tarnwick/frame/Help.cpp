@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -125,6 +126,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::KeyPress)
+            return helpKeyPressed(watched, static_cast<QKeyEvent *>(event));
         if (event->type() != QEvent::WhatsThis && event->type() != QEvent::QueryWhatsThis)
             return false;
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -135,6 +138,20 @@ protected:
             QWhatsThis::leaveWhatsThisMode();
             showHelp(helpUrlFor(widget));
         }
+        return true;
+    }
+
+private:
+    // F1 opens the page of the control with the focus, as a What's This click on it would.
+    static bool helpKeyPressed(QObject *watched, QKeyEvent *key)
+    {
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() == theHelpWindow.data())
+            return false;
+        QWidget *focus = QApplication::focusWidget();
+        showHelp(helpUrlFor(focus && focus->window() == widget->window() ? focus : widget));
         return true;
     }
 };

@@ -70,6 +70,8 @@ private slots:
     void linksLeadSomewhere();
     void whatsThisOpensTopic_data();
     void whatsThisOpensTopic();
+    void f1OpensTopicOfFocus_data();
+    void f1OpensTopicOfFocus();
     void helpMenu_data();
     void helpMenu();
     void aboutBox();
@@ -190,6 +192,36 @@ void TestHelp::whatsThisOpensTopic()
     // The click only asked for help: New Zip File did not run (no file dialog was asked for).
     QVERIFY(responder->fileRequests().isEmpty());
     QVERIFY(!QWhatsThis::inWhatsThisMode());
+}
+
+void TestHelp::f1OpensTopicOfFocus_data()
+{
+    whatsThisOpensTopic_data();
+}
+
+void TestHelp::f1OpensTopicOfFocus()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(QString, page);
+    std::unique_ptr<QWidget> dialog;
+    QWidget *window = mdiForm1();
+    if (!form.isEmpty()) {
+        dialog = makeForm(form, mdiForm1());
+        dialog->show();
+        window = dialog.get();
+    }
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *target = window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key_F1);
+    QCOMPARE(shownPage(), QUrl(page));
+    // Only help: New Zip File did not run (no file dialog was asked for).
+    QVERIFY(responder->fileRequests().isEmpty());
 }
 
 void TestHelp::helpMenu_data()

@@ -1,6 +1,7 @@
 // tarnwick ARCHIVE: the splash window, then the frame with archive window 1, listing ARCHIVE
-// when one is given.
+// when one is given; with a program already running, ARCHIVE opens in its frame instead.
 #include "platform/ProgramName.h"
+#include "tarnwick/app/RunningProgram.h"
 #include "tarnwick/app/StartUp.h"
 
 #include <QApplication>
@@ -11,6 +12,11 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QString::fromLatin1(ProgramName));
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     // The command line is the arguments joined by single blanks; nothing is unquoted.
-    startProgram(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+    // A program already running opens the archive in its frame; this start ends there.
+    if (handToRunningProgram(commandLine))
+        return 0;
+    listenForLaterStarts();
+    startProgram(commandLine);
     return app.exec();
 }

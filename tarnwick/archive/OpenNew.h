@@ -9,6 +9,9 @@ class Form1;
 /// Asks for an existing archive and lists it in the window the window-reuse rule picks; an
 /// archive already shown only brings its window to the front. Remembers the archive's folder.
 void openArchive();
+/// Lists the archive at the full `path` as Open does after its dialog: in the window the reuse
+/// rule picks, or brings its window to the front when it is already shown.
+void openArchiveAt(const QString &path);
 
 /// Shows `slot`'s window (made when the slot has none) and lists currentArchivePath in it, then
 /// adds it to the recent files; true when rows were listed. Otherwise the windows go back to how

@@ -68,6 +68,8 @@ private slots:
     void deleteRowsAfterSorting_data();
     void deleteRowsAfterSorting();
     void cancelKeepsEverything();
+    void deleteKeyInList_data();
+    void deleteKeyInList();
     void wholeArchive_data();
     void wholeArchive();
     void wholeArchiveCannotGo();
@@ -387,6 +389,36 @@ void TestDelete::cancelKeepsEverything()
     QCOMPARE(w->List3->item(w->List1->currentRow())->text(), "three.txt");
     QCOMPARE(windowPointer(w), int(Pointer::Default));
     QVERIFY(responder->messages().isEmpty());
+}
+
+void TestDelete::deleteKeyInList_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// The Delete key in the list deletes the selected entries after the same confirmation.
+void TestDelete::deleteKeyInList()
+{
+    QFETCH(bool, ok);
+    const QString archive = makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray before = ArchiveBuilder::readFile(archive);
+    Form1 *w = listed(archive);
+    select(w, {"one.txt", "three.txt"}, "three.txt");
+    answerConfirmation(ok);
+    QTest::keyClick(w->List1, Qt::Key_Delete);
+
+    QVERIFY(confirmation.shown);
+    QCOMPARE(confirmation.names, (QStringList{"one.txt", "three.txt"}));
+    if (ok) {
+        QCOMPARE(entriesOf(archive), QStringList{"Docs/Two.TXT"});
+        QCOMPARE(companions(w), QStringList{"Docs/Two.TXT"});
+    } else {
+        QCOMPARE(ArchiveBuilder::readFile(archive), before);
+        QCOMPARE(w->List1->count(), 3);
+    }
 }
 
 void TestDelete::wholeArchive_data()

@@ -5,10 +5,11 @@
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/frame/MDIForm1.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -114,8 +115,9 @@ QLocalServer *listenForLaterStarts()
 void openFromLaterStart(const QString &path)
 {
     MDIForm1 *frame = mdiForm1();
-    if (!frame) {
-        // The splash window is still up; the frame comes after it.
+    // Not before the frame is up (the splash window shows first), nor while a dialog or a run
+    // waits in an event loop of its own: the open would list into windows they are using.
+    if (!frame || QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1) {
         QTimer::singleShot(frameWaitMs, qApp, [path] { openFromLaterStart(path); });
         return;
     }

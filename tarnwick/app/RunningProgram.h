@@ -22,5 +22,6 @@ bool handToRunningProgram(const QString &commandLine);
 QLocalServer *listenForLaterStarts();
 
 /// Opens what a later start handed over: the archive at the full `path` in the frame, which is
-/// raised either way. Waits for the frame while the splash window is still up.
+/// raised either way. Waits for the frame while the splash window is still up, and until no
+/// dialog or run is waiting.
 void openFromLaterStart(const QString &path);

@@ -12,6 +12,7 @@
 #include "tarnwick/frame/StartUpFrame.h"
 #include "tarnwick/state/ProgramState.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QListWidget>
 #include <QLocalServer>
@@ -66,6 +67,7 @@ private slots:
 
     void laterStartsOpenInRunningFrame();
     void laterStartWithoutArchiveOnlyRaises();
+    void laterStartWaitsForDialog();
     void staleSocketIsReplaced();
 
 private:
@@ -161,6 +163,28 @@ void TestRunningProgram::laterStartWithoutArchiveOnlyRaises()
     QVERIFY(frame->isVisible());
     QCOMPARE(frame->mdiArea->subWindowList().size(), 1);
     QVERIFY(listedArchives().isEmpty());
+}
+
+void TestRunningProgram::laterStartWaitsForDialog()
+{
+    QVERIFY(ZipFixture::write(dir->filePath("first.zip"), {{"a.txt", "alpha"}}));
+    startFrame(QString());
+    server = listenForLaterStarts();
+    QVERIFY(server);
+    QDialog dialog(mdiForm1());
+    int exitCode = -1;
+    QStringList whileOpen{"not looked at"};
+    QTimer::singleShot(0, &dialog, [&] {
+        exitCode = laterStart({"first.zip"}, dir->path());
+        QTest::qWait(300);
+        whileOpen = listedArchives();
+        dialog.accept();
+    });
+    dialog.exec();
+
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(whileOpen, QStringList());
+    QTRY_COMPARE(listedArchives(), QStringList{dir->filePath("first.zip")});
 }
 
 void TestRunningProgram::staleSocketIsReplaced()

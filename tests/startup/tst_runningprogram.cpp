@@ -113,7 +113,7 @@ int TestRunningProgram::laterStart(const QStringList &arguments, const QString &
     if (!later.waitForStarted(10000))
         return -1;
     // This process answers it: the event loop must run while it waits.
-    QTest::qWaitFor([&later] { return later.state() == QProcess::NotRunning; }, 20000);
+    (void)QTest::qWaitFor([&later] { return later.state() == QProcess::NotRunning; }, 20000);
     if (later.state() != QProcess::NotRunning) {
         later.kill();
         later.waitForFinished();

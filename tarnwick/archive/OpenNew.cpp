@@ -72,7 +72,12 @@ void openArchive()
     if (!chosen || chosen->isEmpty())
         return;
     writeSetting(pathSection, QLatin1String(Key::FileOpen), folderOfPath(*chosen));
-    currentArchivePath = *chosen;
+    openArchiveAt(*chosen);
+}
+
+void openArchiveAt(const QString &path)
+{
+    currentArchivePath = path;
 
     Form1 *previous = activeArchiveWindow();
     const ReuseChoice choice = chooseWindowFor(currentArchivePath);

@@ -10,6 +10,9 @@ class Form1;
 /// archive already shown only brings its window to the front. Remembers the archive's folder.
 void openArchive();
 
+/// Lists the archive at `path` as Open does once it is chosen (a file dropped on the frame).
+void openArchiveAt(const QString &path);
+
 /// Shows `slot`'s window (made when the slot has none) and lists currentArchivePath in it, then
 /// adds it to the recent files; true when rows were listed. Otherwise the windows go back to how
 /// they were: a window made for it goes again, a reused one is empty (or shows its former

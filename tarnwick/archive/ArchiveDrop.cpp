@@ -101,7 +101,10 @@ public:
                     QApplication::startDragDistance())
                 return false;
             pressed_ = false;
-            if (!dragOutBuilder() || window_->List1->selectedItems().isEmpty())
+            // Only a drag that starts on a selected row carries rows; one from elsewhere
+            // goes on selecting.
+            const QListWidgetItem *item = window_->List1->itemAt(pressAt_);
+            if (!dragOutBuilder() || !item || !item->isSelected())
                 return false;
             startDrag();
             return true;

@@ -76,6 +76,8 @@ private slots:
     void dropOnEmptyWindowAsksName();
     void notTakenWithoutLocalPaths();
     void dragOutExtractsSelectedRows();
+    void dragStartsOnSelectedRow_data();
+    void dragStartsOnSelectedRow();
     void frameDropOpensArchive();
 
 private:
@@ -261,6 +263,42 @@ void TestDragDrop::dragOutExtractsSelectedRows()
     window->List1->clearSelection();
     QVERIFY(!extractForDrag(*window, frameReport()));
     QVERIFY(responder->messages().isEmpty());
+}
+
+void TestDragDrop::dragStartsOnSelectedRow_data()
+{
+    QTest::addColumn<bool>("onRow");
+    QTest::newRow("on a selected row") << true;
+    QTest::newRow("below the rows") << false;
+}
+
+// A press on a selected row and a move past the drag distance start a drag of the rows; a
+// press below the rows goes on selecting as before, whatever is selected.
+void TestDragDrop::dragStartsOnSelectedRow()
+{
+    QFETCH(bool, onRow);
+    Form1 *window = listed({{"one.txt", "first"}, {"two.txt", "second"}});
+    QVERIFY(window);
+    QList<Form1 *> asked;
+    setDragOutBuilder([&](Form1 &from) {
+        asked.append(&from);
+        return nullptr;
+    });
+    window->List1->clearSelection();
+    window->List1->item(0)->setSelected(true);
+    QWidget *viewport = window->List1->viewport();
+    const QRect row = window->List1->visualItemRect(window->List1->item(0));
+    const QPoint at = onRow ? row.center() : QPoint(row.center().x(), viewport->height() - 3);
+    QVERIFY(onRow == (window->List1->itemAt(at) != nullptr));
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &press);
+    window->List1->item(0)->setSelected(true);
+    const QPoint to = at + QPoint(QApplication::startDragDistance() + 2, 0);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(viewport, &move);
+    QCOMPARE(asked, onRow ? QList<Form1 *>{window} : QList<Form1 *>{});
 }
 
 void TestDragDrop::frameDropOpensArchive()

@@ -5,14 +5,12 @@
 #include "shared/ProgramState.h"
 #include "tarnwick/add/AddRequest.h"
 #include "tarnwick/add/NewZipFile.h"
-#include "tarnwick/add/ZipAccess.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/frame/RecentFiles.h"
 
 #include <QFileInfo>
-#include <QListWidget>
 
 QStringList dropItems(const QStringList &paths)
 {

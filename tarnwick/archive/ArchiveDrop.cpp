@@ -55,9 +55,12 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);
-            // Our own rows dragged back onto their window are not files to add.
-            if (dropHandler() && drag->source() != window_->List1 &&
-                acceptable(drag->mimeData(), false)) {
+            // Our own rows dragged back onto their window are not files to add; taken here all
+            // the same, so that they do not go on to the frame and open there.
+            if (drag->source() == window_->List1) {
+                drag->setDropAction(Qt::IgnoreAction);
+                drag->accept();
+            } else if (dropHandler() && acceptable(drag->mimeData(), false)) {
                 drag->setDropAction(Qt::CopyAction);
                 drag->accept();
             } else {
@@ -68,7 +71,12 @@ public:
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
             const QStringList paths = droppedPaths(drop->mimeData());
-            if (!dropHandler() || drop->source() == window_->List1 || paths.isEmpty()) {
+            if (drop->source() == window_->List1) {
+                drop->setDropAction(Qt::IgnoreAction);
+                drop->accept();
+                return true;
+            }
+            if (!dropHandler() || paths.isEmpty()) {
                 drop->ignore();
                 return true;
             }

@@ -1,15 +1,18 @@
 #include "tarnwick/add/AddFiles.h"
 
 #include "platform/Pointer.h"
+#include "tarnwick/add/DropAdd.h"
 #include "tarnwick/add/NewZipFile.h"
 #include "tarnwick/add/ShortenPath.h"
 #include "tarnwick/add/ZipAccess.h"
+#include "tarnwick/archive/ArchiveDrop.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/forms/frmOptions.h"
 #include "tarnwick/forms/frmZip.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RunReport.h"
 
 #include "tarnwick/forms/FormsUi.h"
 
@@ -78,4 +81,7 @@ void registerAddCommands()
     setCommandHandler(QStringLiteral("mnuActionItem"), 0,
                       [](Form1 &window, int) { addToZipFile(window); });
     setCommandHandler(QStringLiteral("mnuOptionsItem"), 0, [](Form1 &, int) { showZipOptions(); });
+    setDropHandler([](Form1 &window, const QStringList &paths) {
+        addDroppedPaths(window, paths, frameReport());
+    });
 }

@@ -18,22 +18,19 @@ using namespace OpenNewText;
 const QString pathSection = QLatin1String(Section::Path);
 } // namespace
 
-void newZipFile(Form1 &window)
+std::optional<NewArchiveName> askNewArchiveName(Form1 &window)
 {
-    ActiveZipOptions.zipAction = 4;
     const FileDialogRequest request = newRequest();
-    QString name;
-    bool replacing = false;
     for (;;) {
         const std::optional<QString> chosen = openFileDialog(mdiForm1(), request);
         if (!chosen)
-            return;
-        name = *chosen;
+            return std::nullopt;
+        const QString name = *chosen;
         addTargetPath = name;
         writeSetting(pathSection, QLatin1String(Key::FileNew), folderOfPath(name));
         const QFileInfo existing(name);
         if (name.isEmpty() || (!existing.exists() && !existing.isSymLink()))
-            break;
+            return NewArchiveName{name, false};
         // No is the default: the old file is lost once the new archive takes its place.
         if (msgBox(name + alreadyExists,
                    MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes) {
@@ -44,14 +41,23 @@ void newZipFile(Form1 &window)
         if (existing.isDir()) {
             msgBox(name + couldNotReplace, MsgBox::Exclamation);
             window.ButtonEnable();
-            return;
+            return std::nullopt;
         }
         // The old file stays until the new archive is complete (the add run moves it over).
-        replacing = true;
-        break;
+        return NewArchiveName{name, true};
     }
+}
+
+void newZipFile(Form1 &window)
+{
+    ActiveZipOptions.zipAction = 4;
+    const std::optional<NewArchiveName> chosen = askNewArchiveName(window);
+    if (!chosen)
+        return;
+    const QString name = chosen->path;
     // A cancelled or failed add makes no archive; it must not push a real one off the list.
-    if (!name.isEmpty() && showAddFiles(window, name, replacing) && QFileInfo(name).isFile())
+    if (!name.isEmpty() && showAddFiles(window, name, chosen->replacing) &&
+        QFileInfo(name).isFile())
         addRecentFile(name);
     // The new archive may have gone into another window, activated while still empty.
     buttonEnableActive(window);

@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 #include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveDrop.h"
 #include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
@@ -218,6 +219,7 @@ void Form1::buildLists()
     List1->setItemDelegate(new ListingDelegate(columnStops(), List1));
     List1->viewport()->installEventFilter(this);
     List1->installEventFilter(this);
+    enableArchiveDrop(*this);
     // A double-click views its row directly, without the single-selection guard.
     connect(List1, &QListWidget::itemDoubleClicked, this,
             [this] { runCommand(*this, QStringLiteral("List1DblClick"), 0); });

@@ -2,9 +2,11 @@
 
 #include "platform/Dialogs.h"
 #include "shared/Settings.h"
+#include "tarnwick/archive/ArchiveDrop.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/extract/DragOut.h"
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/ExtractTexts.h"
 #include "tarnwick/extract/View.h"
@@ -13,6 +15,7 @@
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/forms/frmUnzipOpt.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RunReport.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -107,6 +110,7 @@ void unzipOptionsCommand()
 void registerExtractCommands()
 {
     connectUnzipEvents();
+    setDragOutBuilder([](Form1 &window) { return extractForDrag(window, frameReport()); });
     setCommandHandler(QStringLiteral("mnuActionItem"), 1,
                       [](Form1 &window, int) { extractCommand(window); });
     setCommandHandler(QStringLiteral("mnuOptionsItem"), 1,

@@ -4,6 +4,7 @@
 #include "platform/ProgramName.h"
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
+#include "tarnwick/archive/ArchiveDrop.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/MenuBuilder.h"
@@ -59,6 +60,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     buildPanel();
     Picture1->setParent(client);
     mdiArea = new QMdiArea(client);
+    enableFrameDrop(*mdiArea->viewport());
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

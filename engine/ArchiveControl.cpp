@@ -5,6 +5,8 @@
 ArchiveControl::ArchiveControl(Layout layout, QObject *parent) : QObject(parent), layout_(layout)
 {
     pinLocalTimeZone(); // every entry's time is converted
+    // A Cancel button or Escape reaches the running action through its runner.
+    runner_.setCancelHandler([this] { requestCancel(); });
 }
 
 ArchiveControl::~ArchiveControl() = default;

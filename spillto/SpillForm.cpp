@@ -1,21 +1,28 @@
 #include "spillto/SpillForm.h"
 
+#include "engine/ActionRunner.h"
 #include "engine/UnzipControl.h"
+#include "platform/CancelInput.h"
 #include "platform/ProgramName.h"
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
 #include "shared/ProgressBar.h"
 #include "spillto/SpillRules.h"
+#include "spillto/SpillTexts.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
 constexpr int clientHeight = 600;
 constexpr int clientWidthTo = 4110;
 constexpr int clientWidthHere = 4170;
+constexpr int cancelRowHeight = 495;
 
 // Shows the full bar a moment; the window keeps painting, user input waits.
 void holdFullBar()
@@ -38,7 +45,8 @@ Form1::Form1(SpillKind kind, QWidget *parent)
     setWindowTitle(QString::fromLatin1(ProgramName));
     setWindowIcon(programIcon());
     const int width = kind == SpillKind::To ? clientWidthTo : clientWidthHere;
-    setFixedSize(Twips::sizeToPixels(width, clientHeight));
+    restSize_ = Twips::sizeToPixels(width, clientHeight);
+    setFixedSize(restSize_);
     move(Twips::pointToPixels(300, 810));
 
     pb_ = new PictureBox(this);
@@ -49,6 +57,16 @@ Form1::Form1(SpillKind kind, QWidget *parent)
     duz_->setObjectName(QStringLiteral("DUZ"));
     connect(duz_, &UnzipControl::progress, this, &Form1::onProgress);
     connect(duz_, &UnzipControl::callback, this, &Form1::onCallback, Qt::DirectConnection);
+
+    cancel_ = new QPushButton(SpillText::cancelButton, this);
+    cancel_->setObjectName(QStringLiteral("cmdCancel"));
+    const QSize button = Twips::sizeToPixels(1215, 375);
+    cancel_->setGeometry(pb_->geometry().right() + 1 - button.width(),
+                         Twips::toPixels(clientHeight), button.width(), button.height());
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, duz_, &UnzipControl::requestCancel);
+    ActionRunner::setInputGate(
+        this, [this](QObject *receiver, QEvent *event) { return duringRun(receiver, event); });
 }
 
 Form1::~Form1() = default;
@@ -58,6 +76,42 @@ CProgressBar &Form1::progressBar()
     if (!bar_)
         bar_ = std::make_unique<CProgressBar>();
     return *bar_;
+}
+
+// The row is added below the bar only while the extraction runs, so the window keeps its size
+// otherwise.
+void Form1::showCancel(bool shown)
+{
+    setFixedSize(shown ? restSize_ + QSize(0, Twips::toPixels(cancelRowHeight)) : restSize_);
+    cancel_->setVisible(shown);
+    if (shown)
+        repaint();
+}
+
+HeldInput Form1::duringRun(QObject *receiver, QEvent *event)
+{
+    if (!cancel_->isVisible())
+        return HeldInput::Hold;
+    if (isCancelKey(event)) {
+        duz_->requestCancel();
+        return HeldInput::Drop;
+    }
+    if (receiver != windowHandle())
+        return HeldInput::Hold;
+    if (event->type() == QEvent::Close)
+        return HeldInput::Pass;
+    return isOnButton(event, this, cancel_) ? HeldInput::Pass : HeldInput::Hold;
+}
+
+// The close box stops a running extraction; the program ends once it has stopped.
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (cancel_->isVisible()) {
+        duz_->requestCancel();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Form1::onProgress(int, qint32 percent, int)
@@ -80,14 +134,17 @@ void Form1::extractSelectedFiles()
         duz_->set(Unzip::Destination, targetFolder);
         duz_->set(Unzip::Action, Unzip::Count);
         duz_->set(Unzip::EntrySpec, QStringLiteral("*.*"));
+        showCancel(true);
         duz_->set(Unzip::Action, Unzip::Extract);
     } else {
         const QString folder = archiveFolder(archivePath);
         duz_->set(Unzip::ArchivePath, archivePath);
         duz_->set(Unzip::Destination, folder);
         duz_->set(Unzip::Action, Unzip::Count);
+        showCancel(true);
         duz_->set(Unzip::Action, Unzip::Extract);
     }
+    showCancel(false);
     progressBar().setValue(100);
     holdFullBar();
 }

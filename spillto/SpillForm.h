@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ActionRunner.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -8,6 +10,7 @@
 
 class CProgressBar;
 class PictureBox;
+class QPushButton;
 class UnzipControl;
 namespace Unzip {
 struct Callback;
@@ -45,13 +48,24 @@ public:
     /// Sets the control up, runs the extraction, then shows the full bar for a second.
     void extractSelectedFiles();
 
+    /// Stops the extraction; shown on a row below the bar while it runs.
+    QPushButton *cmdCancel() const { return cancel_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void showCancel(bool shown);
+    HeldInput duringRun(QObject *receiver, QEvent *event);
+
     void onProgress(int arg1, qint32 percent, int arg3);
     void onCallback(Unzip::Callback &event);
 
     SpillKind kind_;
     PictureBox *pb_ = nullptr;
     UnzipControl *duz_ = nullptr;
+    QPushButton *cancel_ = nullptr;
+    QSize restSize_; // the window's size while nothing runs
     std::unique_ptr<CProgressBar> bar_;
 };
 

@@ -1,5 +1,8 @@
 #include "tarnwick/frame/MDIForm1.h"
 
+#include "engine/ActionRunner.h"
+#include "platform/CancelInput.h"
+#include "platform/Dialogs.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramName.h"
 #include "platform/Twips.h"
@@ -10,6 +13,7 @@
 #include "tarnwick/archive/MenuBuilder.h"
 #include "tarnwick/archive/ToolbarTable.h"
 #include "tarnwick/forms/LineControl.h"
+#include "tarnwick/frame/FrameTexts.h"
 #include "tarnwick/frame/StartUpFrame.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 
@@ -22,6 +26,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,6 +77,11 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 
     buildMenu();
     setGeometry(Twips::rectToPixels(2190, 1905, 7830, 4650));
+
+    connect(&ActionRunner::monitor(), &RunMonitor::runStarted, this, &MDIForm1::runStarted);
+    connect(&ActionRunner::monitor(), &RunMonitor::runEnded, this, &MDIForm1::runEnded);
+    ActionRunner::setInputGate(
+        this, [this](QObject *receiver, QEvent *event) { return duringRun(receiver, event); });
 }
 
 MDIForm1::~MDIForm1()
@@ -100,6 +111,11 @@ void MDIForm1::buildPanel()
     Command1->setGeometry(Twips::rectToPixels(3540, 60, 1575, 375));
     connect(Command1, &QPushButton::clicked, this, &MDIForm1::selectAll);
     connect(Command2, &QPushButton::clicked, this, &MDIForm1::selectNone);
+    cmdCancel = new QPushButton(FrameText::cancelButton, Picture1);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(Command1->geometry());
+    cmdCancel->hide();
+    connect(cmdCancel, &QPushButton::clicked, this, [] { ActionRunner::cancelRunning(); });
 
     Label1 = new QLabel(Picture1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -232,9 +248,59 @@ void MDIForm1::showMenusOf(Form1 *window)
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
+    if (ActionRunner::anyRunning()) {
+        // The run holds the program's state; the frame closes once the run has stopped.
+        event->ignore();
+        if (msgBox(FrameText::stopRunningAction, MsgBox::YesNo | MsgBox::Question) == MsgBox::Yes) {
+            closeAfterRun_ = true;
+            ActionRunner::cancelRunning();
+            if (!ActionRunner::anyRunning()) // it ended while the question was open
+                runEnded();
+        }
+        return;
+    }
     closing_ = true;
     event->accept();
     unloadFrame(*this);
+}
+
+void MDIForm1::runStarted()
+{
+    if (cmdCancel->isVisible())
+        return; // a run inside a run keeps the first one's buttons
+    selectionShown_ = !Command1->isHidden();
+    Command1->hide();
+    Command2->hide();
+    cmdCancel->show();
+    cmdCancel->repaint();
+}
+
+void MDIForm1::runEnded()
+{
+    if (ActionRunner::anyRunning())
+        return;
+    cmdCancel->hide();
+    Command1->setVisible(selectionShown_);
+    Command2->setVisible(selectionShown_);
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+// While a run waits: the Cancel button, Escape in any of the program's windows (it stops the
+// run) and the frame's close box.
+HeldInput MDIForm1::duringRun(QObject *receiver, QEvent *event)
+{
+    if (isCancelKey(event)) {
+        ActionRunner::cancelRunning();
+        return HeldInput::Drop;
+    }
+    if (receiver != windowHandle())
+        return HeldInput::Hold;
+    if (event->type() == QEvent::Close)
+        return HeldInput::Pass;
+    return isOnButton(event, this, cmdCancel) ? HeldInput::Pass : HeldInput::Hold;
 }
 
 void MDIForm1::resizeEvent(QResizeEvent *event)
@@ -255,6 +321,7 @@ void MDIForm1::layoutPanel()
     const int commandLeft = (inner - 3495) / 2;
     Command1->move(Twips::toPixels(commandLeft), Command1->y());
     Command2->move(Twips::toPixels(commandLeft + 1800), Command2->y());
+    cmdCancel->move(Command1->pos());
     const int imageLeft = inner - 140;
     Image1->move(Twips::toPixels(imageLeft), Image1->y());
     pb->setWidthTwips(std::max(0, commandLeft - 350));

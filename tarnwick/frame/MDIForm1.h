@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ActionRunner.h"
 #include "shared/ProgressBar.h"
 #include "tarnwick/state/ProgramState.h"
 
@@ -66,6 +67,8 @@ public:
     LineControl *Line2 = nullptr;
     LineControl *Line5 = nullptr;
     QLabel *Image1 = nullptr;
+    /// Stops the running action; shown in place of the selection buttons while one runs.
+    QPushButton *cmdCancel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -80,11 +83,16 @@ private:
     void layoutPanel();
     void subWindowActivated(QMdiSubWindow *window);
     void showMenusOf(Form1 *window);
+    void runStarted();
+    void runEnded();
+    HeldInput duringRun(QObject *receiver, QEvent *event);
 
     QMenu *fileMenu_ = nullptr;
     QHash<QString, QAction *> items_;
     QPointer<Form1> activeForm_;
     bool closing_ = false;
+    bool closeAfterRun_ = false;
+    bool selectionShown_ = true; // the selection buttons' visibility before a run hid them
 };
 
 /// The program's frame, or nullptr before it exists.

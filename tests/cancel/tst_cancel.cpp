@@ -1,0 +1,323 @@
+// Stopping a run: the frame's Cancel button, Escape and the close box, and the extract
+// programs' Cancel button, each while a large entry is being written.
+#include "ArchiveBuilder.h"
+#include "ScriptedResponder.h"
+#include "TempHome.h"
+
+#include "engine/ActionRunner.h"
+#include "engine/ResultCodes.h"
+#include "engine/UnzipControl.h"
+#include "shared/PictureBox.h"
+#include "shared/ProgressBar.h"
+#include "spillto/SpillForm.h"
+#include "tarnwick/add/AddRequest.h"
+#include "tarnwick/extract/ExtractCommand.h"
+#include "tarnwick/extract/ExtractRequest.h"
+#include "tarnwick/frame/FrameTexts.h"
+#include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RunReport.h"
+#include "tarnwick/state/ProgramState.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr qint64 bigSize = qint64(1) << 30; // zeros: a small archive that takes a while to write
+
+// Calls `act` once, when a run is under way and its bar shows it has gone past its start, and
+// starts `clock` then.
+class MidRun : public QObject
+{
+public:
+    MidRun(std::function<int()> share, std::function<void()> act, QElapsedTimer &clock)
+        : share_(std::move(share)), act_(std::move(act)), clock_(clock)
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const int share = share_();
+            if (fired_ || !ActionRunner::anyRunning() || share < 5 || share >= 100)
+                return;
+            fired_ = true;
+            clock_.start();
+            act_();
+        });
+        timer_.start();
+    }
+    bool fired() const { return fired_; }
+
+private:
+    std::function<int()> share_;
+    std::function<void()> act_;
+    QElapsedTimer &clock_;
+    QTimer timer_;
+    bool fired_ = false;
+};
+
+// Keeps the share a run has reached and its messages, answering OK.
+struct ShareReport final : RunReport
+{
+    int share = 0;
+    QStringList texts;
+    void progress(qint32 percent) override { share = std::max(share, int(percent)); }
+    void zipProgress(qint32 percent) override { share = percent; }
+    int message(const QString &text, int) override
+    {
+        texts.append(text);
+        return MsgBox::Ok;
+    }
+};
+
+// A click the way the window system delivers it: to the top-level window, at the widget.
+void click(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestCancel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cancelledExtraction_data();
+    void cancelledExtraction();
+    void cancelledAddKeepsArchive();
+    void closeBoxAsksToStop_data();
+    void closeBoxAsksToStop();
+    void spillWindowCancel();
+
+private:
+    QTemporaryDir fixtures_;
+    QString bigArchive_;
+    std::unique_ptr<TempHome> home_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedResponder> responder_;
+    MDIForm1 *frame_ = nullptr;
+};
+
+void TestCancel::initTestCase()
+{
+    QVERIFY(fixtures_.isValid());
+    const QString source = fixtures_.filePath("source");
+    QVERIFY(ArchiveBuilder::writeFile(source, "small.txt", "complete before the big one\n"));
+    QFile big(source + "/big.bin");
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    const QByteArray block(1 << 20, '\0');
+    for (qint64 done = 0; done < bigSize; done += block.size())
+        QVERIFY(big.write(block) == block.size());
+    big.close();
+    bigArchive_ = fixtures_.filePath("big.zip");
+    const auto made =
+        ArchiveBuilder::zipFiles(source, bigArchive_, {"small.txt", "big.bin"}, {"-1"});
+    QVERIFY2(made.exitCode == 0, made.output.constData());
+    QVERIFY(QFile::remove(source + "/big.bin"));
+}
+
+void TestCancel::init()
+{
+    resetProgramState();
+    home_ = std::make_unique<TempHome>();
+    dir_ = std::make_unique<QTemporaryDir>();
+    responder_ = std::make_unique<ScriptedResponder>();
+    frame_ = new MDIForm1;
+    frame_->resize(1000, 700);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_));
+    frame_->load();
+    registerExtractCommands();
+}
+
+void TestCancel::cleanup()
+{
+    delete frame_;
+    frame_ = nullptr;
+    responder_.reset();
+    dir_.reset();
+    home_.reset();
+}
+
+void TestCancel::cancelledExtraction_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// The entry being written goes, the one already complete stays, and the run ends promptly.
+void TestCancel::cancelledExtraction()
+{
+    QFETCH(bool, escape);
+    const QString destination = dir_->filePath("out");
+    QVERIFY(QDir().mkpath(destination));
+    ExtractRequest request;
+    request.archive = bigArchive_;
+    request.wholeArchive = true;
+    request.destination = destination;
+    request.options = UnzipOptions{1, 0, 0, {}};
+
+    QVERIFY(frame_->cmdCancel->isHidden());
+    // Any other control waits for the end of the run.
+    QPushButton other(QStringLiteral("other"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    int otherClicks = 0;
+    connect(&other, &QPushButton::clicked, this, [&otherClicks] { ++otherClicks; });
+    bool buttonShown = false;
+    QElapsedTimer sinceCancel;
+    ShareReport report;
+    MidRun cancel([&report] { return report.share; },
+                  [&] {
+                      buttonShown = frame_->cmdCancel->isVisible() && frame_->Command1->isHidden();
+                      click(&other);
+                      QTest::keyClick(other.windowHandle(), Qt::Key_Space);
+                      if (escape)
+                          QTest::keyClick(frame_->windowHandle(), Qt::Key_Escape);
+                      else
+                          click(frame_->cmdCancel);
+                  },
+                  sinceCancel);
+    const int code = runExtract(request, report);
+    QVERIFY(cancel.fired());
+    QCOMPARE(code, int(UnzipCode::Cancelled));
+    QVERIFY2(sinceCancel.elapsed() < 1000, qPrintable(QString::number(sinceCancel.elapsed())));
+    QVERIFY(buttonShown);
+    QCOMPARE(otherClicks, 0);
+    QTRY_COMPARE(otherClicks, 2);
+    QCOMPARE(filesIn(destination), QStringList{"small.txt"});
+    QCOMPARE(ArchiveBuilder::readFile(destination + "/small.txt"),
+             QByteArray("complete before the big one\n"));
+    QVERIFY(frame_->cmdCancel->isHidden());
+    QVERIFY(!frame_->Command1->isHidden());
+}
+
+void TestCancel::cancelledAddKeepsArchive()
+{
+    const QString folder = dir_->filePath("in");
+    const QString archive =
+        ArchiveBuilder::zipNewFiles(folder, dir_->filePath("kept.zip"), {{"first.txt", "one\n"}});
+    QVERIFY(!archive.isEmpty());
+    QVERIFY(QFile::copy(archive, dir_->filePath("copy.zip")));
+    QVERIFY(
+        ArchiveBuilder::writeFile(folder, "noise.bin", ArchiveBuilder::randomBytes(96 << 20, 12)));
+
+    AddRequest request;
+    request.archive = archive;
+    request.items = {folder + "/noise.bin"};
+    request.options.zipAction = 4;
+    QElapsedTimer sinceCancel;
+    ShareReport report;
+    MidRun cancel([&report] { return report.share; }, [this] { click(frame_->cmdCancel); },
+                  sinceCancel);
+    const int code = runAdd(request, report);
+    QVERIFY(cancel.fired());
+    QCOMPARE(code, int(ZipCode::Cancelled));
+    QVERIFY(sinceCancel.elapsed() < 1000);
+    QCOMPARE(ArchiveBuilder::readFile(archive),
+             ArchiveBuilder::readFile(dir_->filePath("copy.zip")));
+    QCOMPARE(filesIn(dir_->path()), (QStringList{"copy.zip", "in", "kept.zip"}));
+}
+
+void TestCancel::closeBoxAsksToStop_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("stop") << int(MsgBox::Yes);
+    QTest::newRow("go on") << int(MsgBox::No);
+}
+
+// The window system's close request reaches the frame during the run; the frame asks first.
+void TestCancel::closeBoxAsksToStop()
+{
+    QFETCH(int, answer);
+    const QString destination = dir_->filePath("out");
+    QVERIFY(QDir().mkpath(destination));
+    ExtractRequest request;
+    request.archive = bigArchive_;
+    request.wholeArchive = true;
+    request.destination = destination;
+    request.options = UnzipOptions{1, 0, 0, {}};
+    responder_->queueMessageReply(answer);
+
+    QElapsedTimer sinceClose;
+    ShareReport report;
+    MidRun closeBox([&report] { return report.share; },
+                    [this] {
+                        // As the window system delivers the close box: to the window.
+                        QCloseEvent close;
+                        QSpontaneKeyEvent::setSpontaneous(&close);
+                        QCoreApplication::sendEvent(frame_->windowHandle(), &close);
+                    },
+                    sinceClose);
+    const int code = runExtract(request, report);
+    QVERIFY(closeBox.fired());
+    QCOMPARE(responder_->messages().size(), 1);
+    QCOMPARE(responder_->messages().first().text, FrameText::stopRunningAction);
+    if (answer == MsgBox::Yes) {
+        QCOMPARE(code, int(UnzipCode::Cancelled));
+        QCOMPARE(filesIn(destination), QStringList{"small.txt"});
+        QTRY_VERIFY(!frame_->isVisible());
+    } else {
+        QCOMPARE(code, int(UnzipCode::Success));
+        QCOMPARE(QFileInfo(destination + "/big.bin").size(), bigSize);
+        QTest::qWait(50);
+        QVERIFY(frame_->isVisible());
+    }
+}
+
+void TestCancel::spillWindowCancel()
+{
+    const QString destination = dir_->filePath("out");
+    QVERIFY(QDir().mkpath(destination));
+    spill::Form1 form(spill::SpillKind::To);
+    const QSize restSize = form.size();
+    form.archivePath = bigArchive_;
+    form.targetFolder = destination;
+    form.progressBar().setCanvas(form.pb());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    bool shownBelowBar = false;
+    QElapsedTimer sinceCancel;
+    MidRun cancel([&form] { return form.progressBar().value(); },
+                  [&] {
+                      shownBelowBar =
+                          form.cmdCancel()->isVisible() &&
+                          form.cmdCancel()->geometry().top() > form.pb()->geometry().bottom() &&
+                          form.rect().contains(form.cmdCancel()->geometry());
+                      click(form.cmdCancel());
+                  },
+                  sinceCancel);
+    form.extractSelectedFiles();
+    QVERIFY(cancel.fired());
+    QCOMPARE(form.duz()->get(Unzip::ResultCode).toInt(), int(UnzipCode::Cancelled));
+    QVERIFY(shownBelowBar);
+    QCOMPARE(filesIn(destination), QStringList{"small.txt"});
+    QVERIFY(form.cmdCancel()->isHidden());
+    QCOMPARE(form.size(), restSize);
+}
+
+QTEST_MAIN(TestCancel)
+#include "tst_cancel.moc"

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+/// Texts of the frame that the user sees.
+namespace FrameText {
+/// The status line while a run goes on: %1 the entry, %2 the time left.
+inline const QString entryAndTimeLeft = QStringLiteral("%1 (%2)");
+inline const QString underAMinuteLeft = QStringLiteral("Less than 1 min left");
+/// %1 minutes.
+inline const QString minutesLeft = QStringLiteral("About %1 min left");
+/// %1 hours, %2 minutes.
+inline const QString hoursLeft = QStringLiteral("About %1 h %2 min left");
+} // namespace FrameText

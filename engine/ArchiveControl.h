@@ -35,6 +35,9 @@ public:
 signals:
     void progress(int arg1, qint32 percent, int arg3);     ///< event 8: whole action, 0 to 100
     void itemProgress(int arg1, qint32 percent, int arg3); ///< the current entry
+    /// The entry being processed, by its stored name. Runs of many small entries may pass
+    /// over some names; the latest one always comes.
+    void entry(const QString &name);
 
 protected:
     static constexpr int propertySlots = 51;

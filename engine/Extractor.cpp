@@ -4,6 +4,7 @@
 #include "engine/CentralDirectory.h"
 #include "engine/EntryReader.h"
 #include "engine/FailureDetail.h"
+#include "engine/ListingText.h"
 #include "engine/ResultCodes.h"
 #include "engine/SafePath.h"
 #include "engine/SizeArithmetic.h"
@@ -828,6 +829,7 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
         return UnzipCode::NameInvalid;
     if (cancelled())
         return UnzipCode::Cancelled;
+    sink_.entryStarted(storedNameText(e));
 
     w.writing = path;
     if (folderEntry) {

@@ -44,6 +44,8 @@ public:
     virtual void itemProgress(int percent) = 0;             ///< event 10
     virtual bool confirmOverwrite(const QString &path) = 0; ///< event 9, code 11
     virtual bool cancelRequested() const = 0;
+    /// An entry, by its stored name, is about to be processed.
+    virtual void entryStarted(const QString &name) { Q_UNUSED(name); }
     /// An entry was not written: `path` is where it would have gone, `code` the reason.
     virtual void entryRefused(const QString &path, int code)
     {

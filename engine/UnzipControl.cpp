@@ -317,9 +317,10 @@ public:
     ControlSink(ActionRunner &runner, const std::atomic<bool> &cancel,
                 std::function<void(int)> overall, std::function<void(int)> item,
                 std::function<int(const QString &)> ask,
-                std::function<void(const QString &, int)> refused)
+                std::function<void(const QString &, int)> refused,
+                std::function<void(const QString &)> entry)
         : runner_(runner), cancel_(cancel), overall_(std::move(overall)), item_(std::move(item)),
-          ask_(std::move(ask)), refused_(std::move(refused))
+          ask_(std::move(ask)), refused_(std::move(refused)), entry_(std::move(entry))
     {
     }
 
@@ -348,6 +349,29 @@ public:
 
     bool cancelRequested() const override { return cancel_.load(); }
 
+    // One name waits at a time: a run of many small entries must not queue an event for each.
+    // The event, when it comes, tells the latest.
+    void entryStarted(const QString &name) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            latestEntry_ = name;
+            if (entryPosted_)
+                return;
+            entryPosted_ = true;
+        }
+        // Posted outside the lock: without an event loop the function runs at once.
+        runner_.post([this] {
+            QString name;
+            {
+                std::lock_guard lock(mutex_);
+                name = latestEntry_;
+                entryPosted_ = false;
+            }
+            entry_(name);
+        });
+    }
+
     void entryRefused(const QString &path, int code) override
     {
         std::lock_guard lock(mutex_);
@@ -360,8 +384,11 @@ private:
     std::function<void(int)> overall_, item_;
     std::function<int(const QString &)> ask_;
     std::function<void(const QString &, int)> refused_;
+    std::function<void(const QString &)> entry_;
     std::mutex mutex_;
     int lastOverall_ = -1;
+    QString latestEntry_;
+    bool entryPosted_ = false;
 };
 
 } // namespace
@@ -430,7 +457,8 @@ int UnzipControl::State::extract(UnzipControl *q)
             event.arg2 = code;
             event.arg5 = path;
             emit q->callback(event);
-        });
+        },
+        [q](const QString &name) { emit q->entry(name); });
     int result = UnzipCode::Success;
     runner.run([&] { result = runExtraction(job, sink, &failure); });
     if (isArchiveOpenFailure(result) && failure.isEmpty())

@@ -148,6 +148,12 @@ public:
 
     bool cancelled() const override { return cancel_.load(); }
 
+    void entryStarted(const QString &name) override
+    {
+        ZipControl *control = control_;
+        runner_.post([control, name] { emit control->entry(name); });
+    }
+
 private:
     ZipControl *control_;
     ActionRunner &runner_;

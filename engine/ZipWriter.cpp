@@ -293,13 +293,24 @@ int addFiles(const ZipJob &job, ZipSink &sink)
                      [](const Candidate &a, const Candidate &b) { return a.index < b.index; });
     const auto deflated = [&](const Candidate &c) { return job.level > 0 && c.info.st_size > 0; };
     std::vector<ZipDeflate::Input> inputs;
+    QStringList deflatedNames;
     for (const Candidate &c : chosen) {
-        if (deflated(c))
+        if (deflated(c)) {
             inputs.push_back({c.file.diskBytes, std::uint64_t(c.info.st_size), c.info.st_mtime});
+            deflatedNames.append(c.file.entryName);
+        }
     }
     ZipDeflate deflate(std::move(inputs), job.level, job.workers,
                        [&sink] { return sink.cancelled(); });
-    deflate.onItemProgress = [&sink](std::size_t, int percent) { sink.itemProgress(percent); };
+    // libzip reads the entries one after another, so a new input is the entry now written.
+    deflate.onItemProgress = [&sink, &deflatedNames, named = qsizetype(-1)](std::size_t file,
+                                                                            int percent) mutable {
+        if (qsizetype(file) != named && qsizetype(file) < deflatedNames.size()) {
+            named = qsizetype(file);
+            sink.entryStarted(deflatedNames[named]);
+        }
+        sink.itemProgress(percent);
+    };
 
     std::size_t deflateIndex = 0;
     for (const Candidate &c : chosen) {

@@ -41,6 +41,8 @@ public:
     /// A question for the host about `path`: returns its reply (1 yes, anything else no).
     virtual int ask(Zip::QuestionKind kind, const QString &path, const QString &message) = 0;
     virtual bool cancelled() const = 0;
+    /// An entry, by its stored name, is being written (entries that are compressed).
+    virtual void entryStarted(const QString &name) { Q_UNUSED(name); }
     /// The file the job is about to fail on, and the system's error (0 when there is none).
     virtual void failedOn(const QString &path, int err)
     {

@@ -40,6 +40,8 @@ frmZip &zipForm()
                      [](int, qint32 percent, int) { showProgress(percent); });
     QObject::connect(dz, &ZipControl::itemProgress, form,
                      [](int, qint32 percent, int) { showProgress(percent); });
+    QObject::connect(dz, &ZipControl::entry, form,
+                     [](const QString &name) { currentReport().entry(name); });
     QObject::connect(dz, &ZipControl::question, form, &answerZipQuestion);
     frmZip *self = form;
     QObject::connect(form->ui->cmdOK, &QPushButton::clicked, form, [self] { runZip(*self); });

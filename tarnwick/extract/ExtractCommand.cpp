@@ -1,14 +1,18 @@
 #include "tarnwick/extract/ExtractCommand.h"
 
+#include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "shared/Settings.h"
 #include "tarnwick/archive/ArchiveDrop.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/DragOut.h"
+#include "tarnwick/extract/ExtractRequest.h"
 #include "tarnwick/extract/ExtractRun.h"
 #include "tarnwick/extract/ExtractTexts.h"
+#include "tarnwick/extract/OpenFolderOffer.h"
 #include "tarnwick/extract/View.h"
 #include "tarnwick/forms/Always.h"
 #include "tarnwick/forms/Form3.h"
@@ -51,7 +55,8 @@ void runUnderBar(Form1 &window, const QString &destination)
         frame->pb->show();
         frame->pb->repaint();
     }
-    extractSelected(window, destination);
+    const ExtractRequest request = requestForSelection(window, destination);
+    const int code = runExtract(request, currentReport());
     if (frame) {
         frame->pBar.setValue(100);
         frame->pb->repaint();
@@ -59,6 +64,11 @@ void runUnderBar(Form1 &window, const QString &destination)
     holdBar();
     if (frame)
         frame->pb->hide();
+    // An extraction the user started that ended well offers its folder; a test does not.
+    if (!offerOpenFolder || request.test || code != 0 ||
+        (!request.wholeArchive && request.entries.isEmpty()))
+        return;
+    offerToOpenFolder(unzipControl().get(Unzip::Destination).toString());
 }
 
 } // namespace

@@ -82,6 +82,12 @@ int runExtract(const ExtractRequest &request, RunReport &report)
 {
     using namespace Unzip;
     const ReportScope scope(report);
+    // However the run ends, no entry is processed any more.
+    struct EntryEnd
+    {
+        RunReport &report;
+        ~EntryEnd() { report.entry(QString()); }
+    } entryEnd{report};
     itemsDone = 0;
     resetUnzipControl(request.options, request.test);
     UnzipControl &duz = unzipControl();

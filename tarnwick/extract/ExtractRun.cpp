@@ -43,9 +43,9 @@ QString toBackslashes(const QString &text)
     return out;
 }
 
-void extractSelected(Form1 &window, const QString &destinationText)
+int extractSelected(Form1 &window, const QString &destinationText)
 {
-    runExtract(requestForSelection(window, destinationText), currentReport());
+    return runExtract(requestForSelection(window, destinationText), currentReport());
 }
 
 void connectUnzipEvents()
@@ -62,6 +62,8 @@ void connectUnzipEvents()
         if (event.code == Unzip::CallbackCode::Overwrite)
             event.reply = 1;
     });
+    QObject::connect(&duz, &UnzipControl::entry, &duz,
+                     [](const QString &name) { currentReport().entry(name); });
     // In a whole-archive run the current entry's percentage says nothing of the run's share.
     QObject::connect(&duz, &UnzipControl::itemProgress, &duz, [](int, qint32 percent, int) {
         if (itemsDone > 0 || itemsToDo < 2)

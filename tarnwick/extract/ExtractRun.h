@@ -12,7 +12,8 @@ QString toBackslashes(const QString &text);
 
 /// Extracts (or, while testMode is 1, tests) the selected rows of `window` into `destination`,
 /// the extract dialog's path field: requestForSelection run through the current report.
-void extractSelected(Form1 &window, const QString &destination);
+/// Returns runExtract's code.
+int extractSelected(Form1 &window, const QString &destination);
 
 /// The bar's value for the control's percentage of its current action: the share of the run
 /// done. Extracting entry by entry (itemsDone counts them), the entries before the current one

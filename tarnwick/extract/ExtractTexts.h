@@ -20,4 +20,9 @@ inline const QString noApplication = QStringLiteral("No application could open t
 /// Reasons when the viewer said nothing itself; %1 is its exit code.
 inline const QString viewerExitCode = QStringLiteral("ended with exit code %1");
 inline const QString viewerCrashed = QStringLiteral("ended abnormally");
+/// Asked when an extraction the user started has ended; %1 is the destination folder.
+inline const QString openFolderQuestion =
+    QStringLiteral("The files have been extracted to\n%1\n\nOpen this folder?");
+/// %1 is the folder.
+inline const QString folderNotOpened = QStringLiteral("The folder could not be opened.\n%1");
 } // namespace ExtractText

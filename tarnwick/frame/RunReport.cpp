@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "shared/ProgressBar.h"
 #include "tarnwick/frame/MDIForm1.h"
+#include "tarnwick/frame/RunStatus.h"
 #include "tarnwick/state/ProgramState.h"
 
 namespace {
@@ -16,6 +17,7 @@ public:
     // and each run starts it at 0.
     void progress(qint32 percent) override
     {
+        frameRunStatus().progress(percent);
         if (MDIForm1 *frame = mdiForm1()) {
             if (percent <= frame->pBar.value())
                 return;
@@ -32,6 +34,7 @@ public:
             frame->pb->repaint();
         }
     }
+    void entry(const QString &name) override { frameRunStatus().entry(name); }
     int message(const QString &text, int flags) override { return msgBox(text, flags); }
     void started() override
     {
@@ -42,6 +45,7 @@ public:
     }
     void ended(bool) override
     {
+        frameRunStatus().clear();
         if (MDIForm1 *frame = mdiForm1())
             frame->pb->setVisible(false);
     }

@@ -16,6 +16,8 @@ public:
     /// The zip control's share done, of the whole action or of the current entry, each as it
     /// comes (so it may go back). By default the same as progress().
     virtual void zipProgress(qint32 percent) { progress(percent); }
+    /// The entry being processed, by its stored name; an empty name once the run is over.
+    virtual void entry(const QString &name) { Q_UNUSED(name); }
     /// A message for the user, `flags` as for msgBox; the reply as msgBox gives it. A question
     /// (MsgBox::YesNo) is answered by the reply.
     virtual int message(const QString &text, int flags) = 0;

@@ -22,6 +22,7 @@ qint64 itemsDone = 0;
 qint64 itemsToDo = 0;
 qint64 itemsListed = 0;
 qint16 testMode = 0;
+bool offerOpenFolder = true;
 RunReport *activeRunReport = nullptr;
 QString addTargetPath;
 qint16 addFromArchiveWindow = 0;
@@ -41,6 +42,7 @@ void resetProgramState()
     itemsToDo = 0;
     itemsListed = 0;
     testMode = 0;
+    offerOpenFolder = true;
     activeRunReport = nullptr;
     addTargetPath.clear();
     addFromArchiveWindow = 0;

@@ -39,6 +39,9 @@ extern QString launcherFolder;
 
 /// How long the full bar stays up after an extraction from the dialog, in milliseconds.
 extern qint32 barHoldMs;
+/// Whether an extraction from the dialog ends by offering to open its folder (scripts that drive
+/// the dialog turn it off).
+extern bool offerOpenFolder;
 /// Entries handled so far in the current run, entries to handle, and the rows of the active
 /// window when the run started. 64-bit: an archive may hold more rows than 16 bits count.
 extern qint64 itemsDone;

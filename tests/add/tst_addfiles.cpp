@@ -850,6 +850,11 @@ void TestAddFiles::requestWithoutDialog()
         return;
     }
     QVERIFY(!report.shares.isEmpty());
+    // Each file compressed in this run is named to the report while it is written.
+    for (const QString &name : entries) {
+        if (code == 0 && !existing.contains(name) && QFileInfo(folder + "/" + name).size() > 0)
+            QVERIFY2(report.entries.contains(name), qPrintable(report.entries.join('|')));
+    }
     const auto tested = ArchiveBuilder::unzip({"-t", target});
     QVERIFY2(tested.exitCode == 0, tested.output.constData());
     QCOMPARE(entryNames(target), entries);

@@ -218,6 +218,8 @@ void TestExtractUi::init()
     responder = std::make_unique<ScriptedResponder>();
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
     barHoldMs = 0;
+    // These tests check the run's own messages; the folder offer has its own suite.
+    offerOpenFolder = false;
     frame = new MDIForm1;
     frame->resize(1000, 700);
     frame->show();

@@ -13,6 +13,8 @@ struct RecordingReport final : RunReport
     QList<qint32> shares;
     QStringList texts;
     QList<int> replies;
+    /// Every entry step, the empty name at the end of a run included.
+    QStringList entries;
     int runsStarted = 0;
     /// One value per ended run: whether it succeeded.
     QList<bool> runsEnded;
@@ -22,6 +24,7 @@ struct RecordingReport final : RunReport
         texts.append(text);
         return replies.isEmpty() ? int(MsgBox::Ok) : replies.takeFirst();
     }
+    void entry(const QString &name) override { entries.append(name); }
     void started() override { ++runsStarted; }
     void ended(bool succeeded) override { runsEnded.append(succeeded); }
 };

@@ -278,7 +278,8 @@ private:
                   int permissions, const QByteArray *content);
     int writeLink(int dirFd, const QByteArray &leaf, const QByteArray &shown,
                   const QByteArray &target, std::int64_t mtime);
-    bool confirmOverwrite(const QByteArray &shown);
+    bool confirmOverwrite(const QByteArray &shown, const struct stat &existing,
+                          const FileFacts &entry);
     bool isArchiveFile(const struct stat &st) const;
     void stampFolders();
     void addProgress(std::uint64_t bytes);
@@ -659,11 +660,13 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     return UnzipCode::Success;
 }
 
-bool Run::confirmOverwrite(const QByteArray &shown)
+bool Run::confirmOverwrite(const QByteArray &shown, const struct stat &existing,
+                           const FileFacts &entry)
 {
     const QString path = QDir(job_.destination).filePath(QFile::decodeName(shown));
+    const FileFacts old{std::int64_t(existing.st_size), std::int64_t(existing.st_mtime)};
     std::lock_guard lock(sinkMutex_);
-    return sink_.confirmOverwrite(path);
+    return sink_.confirmOverwrite(path, old, entry);
 }
 
 bool Run::isArchiveFile(const struct stat &st) const
@@ -689,7 +692,12 @@ int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const Q
             sink_.entryRefused(path, UnzipCode::ReplacesArchive);
             return UnzipCode::ReplacesArchive;
         }
-        if (!confirmOverwrite(shown))
+        // The finished temporary file carries the entry's size and time already.
+        struct stat made;
+        FileFacts entry;
+        if (::fstatat(dirFd, tmp.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0)
+            entry = {std::int64_t(made.st_size), std::int64_t(made.st_mtime)};
+        if (!confirmOverwrite(shown, st, entry))
             return UnzipCode::Skipped;
     }
     // Replaces a file or a link itself; a link is never followed.

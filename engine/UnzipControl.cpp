@@ -316,7 +316,7 @@ class ControlSink : public ExtractSink
 public:
     ControlSink(ActionRunner &runner, const std::atomic<bool> &cancel,
                 std::function<void(int)> overall, std::function<void(int)> item,
-                std::function<int(const QString &)> ask,
+                std::function<int(const QString &, const FileFacts &, const FileFacts &)> ask,
                 std::function<void(const QString &, int)> refused)
         : runner_(runner), cancel_(cancel), overall_(std::move(overall)), item_(std::move(item)),
           ask_(std::move(ask)), refused_(std::move(refused))
@@ -339,10 +339,11 @@ public:
         runner_.post([this, percent] { item_(percent); });
     }
 
-    bool confirmOverwrite(const QString &path) override
+    bool confirmOverwrite(const QString &path, const FileFacts &existing,
+                          const FileFacts &entry) override
     {
         int reply = 0;
-        runner_.ask([&] { reply = ask_(path); });
+        runner_.ask([&] { reply = ask_(path, existing, entry); });
         return reply == 1;
     }
 
@@ -358,7 +359,7 @@ private:
     ActionRunner &runner_;
     const std::atomic<bool> &cancel_;
     std::function<void(int)> overall_, item_;
-    std::function<int(const QString &)> ask_;
+    std::function<int(const QString &, const FileFacts &, const FileFacts &)> ask_;
     std::function<void(const QString &, int)> refused_;
     std::mutex mutex_;
     int lastOverall_ = -1;
@@ -417,10 +418,14 @@ int UnzipControl::State::extract(UnzipControl *q)
     ControlSink sink(
         runner, cancel, [q](int percent) { emit q->progress(0, percent, 0); },
         [q](int percent) { emit q->itemProgress(0, percent, 0); },
-        [q](const QString &path) {
+        [q](const QString &path, const FileFacts &existing, const FileFacts &entry) {
             Callback event;
             event.code = CallbackCode::Overwrite;
             event.arg5 = path;
+            event.existingSize = existing.size;
+            event.existingTime = existing.mtime;
+            event.entrySize = entry.size;
+            event.entryTime = entry.mtime;
             emit q->callback(event);
             return event.reply;
         },

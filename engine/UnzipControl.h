@@ -68,6 +68,8 @@ enum ActionCode : int {
 
 /// Event 9: a question or notice from the control. code 11 asks whether to overwrite
 /// existing file `path` (reply 1 = yes, anything else skips it). code 20 tells that an entry
+/// The overwrite question carries the existing file's and the entry's size and time (seconds since
+/// the epoch) in the fields below. code 20 tells that an entry
 /// was not written: arg5 is where it would have gone, arg2 the result code saying why; the
 /// reply is not read.
 namespace CallbackCode {
@@ -83,6 +85,10 @@ struct Callback
     QString arg5;  ///< the file or entry the callback is about
     QString text;  ///< argument 6, by reference: the host writes its title
     int reply = 0; ///< argument 7, by reference
+    qint64 existingSize = 0;
+    qint64 existingTime = 0;
+    qint64 entrySize = 0;
+    qint64 entryTime = 0;
 };
 
 } // namespace Unzip

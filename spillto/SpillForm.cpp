@@ -67,14 +67,16 @@ void Form1::onProgress(int, qint32 percent, int)
 
 void Form1::onCallback(Unzip::Callback &event)
 {
-    // spillhere overwrites what is already there; spillto leaves the control's answer.
-    if (kind_ == SpillKind::Here && event.code == Unzip::CallbackCode::Overwrite)
-        event.reply = 1;
+    // Without the question, spillhere overwrites what is already there and spillto leaves the
+    // control's answer.
+    if (event.code == Unzip::CallbackCode::Overwrite)
+        event.reply = replace_.reply(event, kind_ == SpillKind::Here ? 1 : event.reply);
     event.text = QString::fromLatin1(ProgramName);
 }
 
 void Form1::extractSelectedFiles()
 {
+    replace_.start(askBeforeReplacing());
     if (kind_ == SpillKind::To) {
         duz_->set(Unzip::ArchivePath, archivePath);
         duz_->set(Unzip::Destination, targetFolder);

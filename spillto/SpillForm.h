@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "shared/ReplaceQuestion.h"
+
 #include <memory>
 
 class CProgressBar;
@@ -53,6 +55,7 @@ private:
     PictureBox *pb_ = nullptr;
     UnzipControl *duz_ = nullptr;
     std::unique_ptr<CProgressBar> bar_;
+    ReplaceAsker replace_;
 };
 
 } // namespace spill

@@ -1,9 +1,11 @@
 #include "tarnwick/extract/ExtractRequest.h"
+#include "tarnwick/extract/ExtractRun.h"
 
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"
+#include "shared/ReplaceQuestion.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/UnzipAccess.h"
@@ -83,6 +85,7 @@ int runExtract(const ExtractRequest &request, RunReport &report)
     using namespace Unzip;
     const ReportScope scope(report);
     itemsDone = 0;
+    extractReplaceAsker().start(request.options.askReplace != 0 && !request.test);
     resetUnzipControl(request.options, request.test);
     UnzipControl &duz = unzipControl();
     duz.set(ArchivePath, request.archive);

@@ -4,6 +4,7 @@
 #include "engine/UnzipControl.h"
 #include "platform/ProgramName.h"
 #include "shared/ProgressBar.h"
+#include "shared/ReplaceQuestion.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/ResetUnzip.h"
@@ -48,6 +49,12 @@ void extractSelected(Form1 &window, const QString &destinationText)
     runExtract(requestForSelection(window, destinationText), currentReport());
 }
 
+ReplaceAsker &extractReplaceAsker()
+{
+    static ReplaceAsker asker;
+    return asker;
+}
+
 void connectUnzipEvents()
 {
     static bool connected = false;
@@ -59,8 +66,9 @@ void connectUnzipEvents()
                      [](int, qint32 percent, int) { showBar(shareDone(percent)); });
     QObject::connect(&duz, &UnzipControl::callback, &duz, [](Unzip::Callback &event) {
         event.text = QString::fromLatin1(ProgramName);
+        // Without the question, the main program replaces what is there.
         if (event.code == Unzip::CallbackCode::Overwrite)
-            event.reply = 1;
+            event.reply = extractReplaceAsker().reply(event, 1);
     });
     // In a whole-archive run the current entry's percentage says nothing of the run's share.
     QObject::connect(&duz, &UnzipControl::itemProgress, &duz, [](int, qint32 percent, int) {

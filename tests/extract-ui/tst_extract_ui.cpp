@@ -159,6 +159,8 @@ private slots:
     void testModeMessages();
     void testModeHostileSize();
     void optionsDialog();
+    void askBeforeReplacing_data();
+    void askBeforeReplacing();
     void letterCaseTwins_data();
     void letterCaseTwins();
     void requestWithoutDialog_data();
@@ -763,6 +765,7 @@ void TestExtractUi::optionsDialog()
     writeSetting("UnZipOptions", "Restore", " 0");
     writeSetting("UnZipOptions", "Decrypt", "1");
     writeSetting("UnZipOptions", "Update", " 1");
+    writeSetting("UnZipOptions", "AskReplace", " 1");
     QVERIFY(writeProtected("UnZipOptions", "DecryptCode", "hush"));
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
 
@@ -770,6 +773,7 @@ void TestExtractUi::optionsDialog()
     QVERIFY(!options.ui->Check3->isChecked());
     QVERIFY(options.ui->Check1->isChecked());
     QVERIFY(options.ui->Check4->isChecked());
+    QVERIFY(options.ui->Check5->isChecked());
     QCOMPARE(options.ui->Text1->text(), "hush");
     QVERIFY(options.ui->Text1->isEnabled());
     QCOMPARE(options.ui->Text1->echoMode(), QLineEdit::Password);
@@ -780,6 +784,7 @@ void TestExtractUi::optionsDialog()
     // Save stores the choices (the code protected) and changes nothing in effect.
     options.ui->Check3->setChecked(true);
     options.ui->Check4->setChecked(false);
+    options.ui->Check5->setChecked(false);
     options.ui->Text1->setText("new code");
     options.show();
     options.ui->Command3->click();
@@ -787,6 +792,7 @@ void TestExtractUi::optionsDialog()
     QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
     QCOMPARE(readSetting("UnZipOptions", "Decrypt"), " 1");
     QCOMPARE(readSetting("UnZipOptions", "Update"), " 0");
+    QCOMPARE(readSetting("UnZipOptions", "AskReplace"), " 0");
     QVERIFY(readSetting("UnZipOptions", "DecryptCode") != "new code");
     QCOMPARE(readProtected("UnZipOptions", "DecryptCode"), "new code");
     QCOMPARE(ActiveUnzipOptions.decrypt, 0);
@@ -795,13 +801,75 @@ void TestExtractUi::optionsDialog()
     // OK puts them into effect and stores nothing.
     options.ui->Check3->setChecked(false);
     options.ui->Check4->setChecked(true);
+    options.ui->Check5->setChecked(true);
     options.ui->Command1->click();
     QVERIFY(!options.isVisible());
     QCOMPARE(ActiveUnzipOptions.decrypt, 1);
     QCOMPARE(ActiveUnzipOptions.update, 1);
     QCOMPARE(ActiveUnzipOptions.restore, 0);
     QCOMPARE(ActiveUnzipOptions.password, "new code");
+    QCOMPARE(ActiveUnzipOptions.askReplace, 1);
     QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
+}
+
+void TestExtractUi::askBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<QList<int>>("replies"); // one per question asked
+    QTest::addColumn<QStringList>("after");  // a.txt and b.txt once the run is over
+    const QString n1 = "new one", n2 = "new two", o = "old";
+    QTest::newRow("off: replaced unasked") << false << QList<int>{} << QStringList{n1, n2};
+    QTest::newRow("yes, then no") << true << QList<int>{ReplaceReply::Yes, ReplaceReply::No}
+                                  << QStringList{n1, o};
+    QTest::newRow("no, then yes") << true << QList<int>{ReplaceReply::No, ReplaceReply::Yes}
+                                  << QStringList{o, n2};
+    QTest::newRow("yes to all") << true << QList<int>{ReplaceReply::YesToAll}
+                                << QStringList{n1, n2};
+    QTest::newRow("no to all") << true << QList<int>{ReplaceReply::NoToAll} << QStringList{o, o};
+}
+
+// With the option on, each existing file is asked about, with both files' sizes and dates;
+// the "to all" answers hold for the rest of the run.
+void TestExtractUi::askBeforeReplacing()
+{
+    QFETCH(bool, ask);
+    QFETCH(QList<int>, replies);
+    QFETCH(QStringList, after);
+    const QString archive = makeArchive({{"a.txt", "new one"}, {"b.txt", "new two"}});
+    QVERIFY(!archive.isEmpty());
+    const QString dest = dir->filePath("out");
+    for (const char *name : {"a.txt", "b.txt"})
+        QVERIFY(ArchiveBuilder::writeFile(dest, name, "old"));
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    for (const char *name : {"a.txt", "b.txt"}) {
+        QFile f(dest + "/" + name);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}, qint16(ask ? 1 : 0)};
+    Form1 *w = listed(archive);
+    w->List1->selectAll();
+    for (int reply : replies)
+        responder->queueReplaceReply(reply);
+    extractTo(w, dest + "/*.*");
+
+    QCOMPARE(responder->replaceQuestions().size(), replies.size());
+    QCOMPARE(responder->pendingReplies(), 0);
+    if (!replies.isEmpty()) {
+        const QString first = responder->replaceQuestions().first();
+        QVERIFY2(first.contains(dest + "/a.txt"), qPrintable(first));
+        QVERIFY2(first.contains("Existing file: 3 bytes, modified " +
+                                QLocale::system().toString(old, QLocale::ShortFormat)),
+                 qPrintable(first));
+        QVERIFY2(first.contains("File in the archive: 7 bytes"), qPrintable(first));
+    }
+    QStringList found;
+    for (const char *name : {"a.txt", "b.txt"}) {
+        QFile f(dest + "/" + name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        found << QString::fromLatin1(f.readAll());
+    }
+    QCOMPARE(found, after);
 }
 
 void TestExtractUi::letterCaseTwins_data()

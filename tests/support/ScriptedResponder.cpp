@@ -42,9 +42,15 @@ void ScriptedResponder::queueFolderHandler(FolderHandler handler)
     folderReplies_.enqueue(std::move(handler));
 }
 
+void ScriptedResponder::queueReplaceReply(int reply)
+{
+    replaceReplies_.enqueue(reply);
+}
+
 int ScriptedResponder::pendingReplies() const
 {
-    return int(messageReplies_.size() + fileReplies_.size() + folderReplies_.size());
+    return int(messageReplies_.size() + fileReplies_.size() + folderReplies_.size() +
+               replaceReplies_.size());
 }
 
 void ScriptedResponder::clear()
@@ -52,9 +58,11 @@ void ScriptedResponder::clear()
     messageReplies_.clear();
     fileReplies_.clear();
     folderReplies_.clear();
+    replaceReplies_.clear();
     messages_.clear();
     fileRequests_.clear();
     folderTitles_.clear();
+    replaceQuestions_.clear();
     unexpected_.clear();
 }
 
@@ -94,6 +102,15 @@ QString ScriptedResponder::browseFolder(const QString &title)
         return folderReplies_.dequeue()(title);
     reportUnexpected(QStringLiteral("folder browser: %1").arg(title));
     return {};
+}
+
+int ScriptedResponder::replaceQuestion(const QString &text)
+{
+    replaceQuestions_.append(text);
+    if (!replaceReplies_.isEmpty())
+        return replaceReplies_.dequeue();
+    reportUnexpected(QStringLiteral("replace question: %1").arg(text));
+    return ReplaceReply::No;
 }
 
 void ScriptedResponder::reportUnexpected(const QString &what)

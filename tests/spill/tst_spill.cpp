@@ -5,6 +5,7 @@
 #include "shared/PictureBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ProgressBar.h"
+#include "shared/Settings.h"
 #include "spillhere/SpillHere.h"
 #include "spillto/SpillForm.h"
 #include "spillto/SpillRules.h"
@@ -300,6 +301,42 @@ private slots:
         if (kind == SpillKind::To)
             responder.queueFolderReply(folder);
         QCOMPARE(run(kind, {folder + "/Set.zip"}), 0);
+        QCOMPARE(readAll(folder + "/a.txt"), afterwards);
+        QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
+    }
+
+    // With "Ask before replacing existing files" on, both programs ask instead of their own
+    // fixed answer, and the answer holds.
+    void existingFilesWhenAsked_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<QByteArray>("afterwards");
+        QTest::newRow("spillto, yes")
+            << SpillKind::To << int(ReplaceReply::Yes) << QByteArray("new a\n");
+        QTest::newRow("spillto, no")
+            << SpillKind::To << int(ReplaceReply::No) << QByteArray("old\n");
+        QTest::newRow("spillhere, yes")
+            << SpillKind::Here << int(ReplaceReply::Yes) << QByteArray("new a\n");
+        QTest::newRow("spillhere, no to all")
+            << SpillKind::Here << int(ReplaceReply::NoToAll) << QByteArray("old\n");
+    }
+    void existingFilesWhenAsked()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(int, reply);
+        QFETCH(QByteArray, afterwards);
+        QVERIFY(writeSetting("UnZipOptions", "AskReplace", " 1"));
+        const QString folder = home_->root() + "/data";
+        makeArchive(folder + "/Set.zip");
+        QVERIFY(ArchiveBuilder::writeFile(folder, "a.txt", "old\n"));
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(folder);
+        responder.queueReplaceReply(reply);
+        QCOMPARE(run(kind, {folder + "/Set.zip"}), 0);
+        QCOMPARE(responder.replaceQuestions().size(), 1);
+        QVERIFY(responder.replaceQuestions()[0].contains(folder + "/a.txt"));
         QCOMPARE(readAll(folder + "/a.txt"), afterwards);
         QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
     }

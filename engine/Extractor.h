@@ -42,6 +42,15 @@ struct FileFacts
     std::int64_t mtime = 0;
 };
 
+/// The host's answer when an entry's password is missing or does not open it.
+struct PasswordAnswer
+{
+    enum Kind { GiveUp, Use, Skip, Cancel };
+    Kind kind = GiveUp;  ///< GiveUp: the entry fails with code 44, as without a question
+    QByteArray password; ///< for Use
+    bool forAll = false; ///< Use: the password serves the rest of the run's entries too
+};
+
 /// What a run reports back. Called from worker threads; the implementation marshals to the
 /// control's thread and may block the caller until the handler has answered.
 class ExtractSink
@@ -54,6 +63,12 @@ public:
     virtual bool confirmOverwrite(const QString &path, const FileFacts &existing,
                                   const FileFacts &entry) = 0;
     virtual bool cancelRequested() const = 0;
+    /// Entry `name` needs a password: none was given, or the one given does not open it.
+    virtual PasswordAnswer askPassword(const QString &name)
+    {
+        Q_UNUSED(name);
+        return {};
+    }
     /// An entry was not written: `path` is where it would have gone, `code` the reason.
     virtual void entryRefused(const QString &path, int code)
     {

@@ -317,9 +317,10 @@ public:
     ControlSink(ActionRunner &runner, const std::atomic<bool> &cancel,
                 std::function<void(int)> overall, std::function<void(int)> item,
                 std::function<int(const QString &, const FileFacts &, const FileFacts &)> ask,
-                std::function<void(const QString &, int)> refused)
+                std::function<void(const QString &, int)> refused,
+                std::function<PasswordAnswer(const QString &)> password)
         : runner_(runner), cancel_(cancel), overall_(std::move(overall)), item_(std::move(item)),
-          ask_(std::move(ask)), refused_(std::move(refused))
+          ask_(std::move(ask)), refused_(std::move(refused)), password_(std::move(password))
     {
     }
 
@@ -349,6 +350,13 @@ public:
 
     bool cancelRequested() const override { return cancel_.load(); }
 
+    PasswordAnswer askPassword(const QString &name) override
+    {
+        PasswordAnswer answer;
+        runner_.ask([&] { answer = password_(name); });
+        return answer;
+    }
+
     void entryRefused(const QString &path, int code) override
     {
         std::lock_guard lock(mutex_);
@@ -361,6 +369,7 @@ private:
     std::function<void(int)> overall_, item_;
     std::function<int(const QString &, const FileFacts &, const FileFacts &)> ask_;
     std::function<void(const QString &, int)> refused_;
+    std::function<PasswordAnswer(const QString &)> password_;
     std::mutex mutex_;
     int lastOverall_ = -1;
 };
@@ -435,6 +444,23 @@ int UnzipControl::State::extract(UnzipControl *q)
             event.arg2 = code;
             event.arg5 = path;
             emit q->callback(event);
+        },
+        [q](const QString &name) {
+            Callback event;
+            event.code = CallbackCode::Password;
+            event.arg5 = name;
+            emit q->callback(event);
+            PasswordAnswer answer;
+            if (event.reply == PasswordReply::Use) {
+                answer.kind = PasswordAnswer::Use;
+                answer.password = event.password.toUtf8();
+                answer.forAll = event.forAll;
+            } else if (event.reply == PasswordReply::Skip) {
+                answer.kind = PasswordAnswer::Skip;
+            } else if (event.reply == PasswordReply::Cancel) {
+                answer.kind = PasswordAnswer::Cancel;
+            }
+            return answer;
         });
     int result = UnzipCode::Success;
     runner.run([&] { result = runExtraction(job, sink, &failure); });

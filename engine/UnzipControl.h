@@ -73,7 +73,13 @@ enum ActionCode : int {
 /// was not written: arg5 is where it would have gone, arg2 the result code saying why; the
 /// reply is not read.
 namespace CallbackCode {
-enum : int { Overwrite = 11, Refused = 20 };
+enum : int { Overwrite = 11, Refused = 20, Password = 21 };
+}
+
+/// Replies to code 21, which asks for the password of entry arg5 (none was given, or it does
+/// not open the entry); the worker waits for the answer. Any other reply fails the entry (44).
+namespace PasswordReply {
+enum : int { Use = 1, Skip = 2, Cancel = 3 };
 }
 
 struct Callback
@@ -89,6 +95,8 @@ struct Callback
     qint64 existingTime = 0;
     qint64 entrySize = 0;
     qint64 entryTime = 0;
+    QString password;    ///< code 21, reply Use: the password to try
+    bool forAll = false; ///< code 21, reply Use: it serves the rest of the run too
 };
 
 } // namespace Unzip

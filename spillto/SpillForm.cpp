@@ -1,6 +1,7 @@
 #include "spillto/SpillForm.h"
 
 #include "engine/UnzipControl.h"
+#include "platform/Dialogs.h"
 #include "platform/ProgramName.h"
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
@@ -71,12 +72,15 @@ void Form1::onCallback(Unzip::Callback &event)
     // control's answer.
     if (event.code == Unzip::CallbackCode::Overwrite)
         event.reply = replace_.reply(event, kind_ == SpillKind::Here ? 1 : event.reply);
+    else if (event.code == Unzip::CallbackCode::Password)
+        password_.answer(event);
     event.text = QString::fromLatin1(ProgramName);
 }
 
 void Form1::extractSelectedFiles()
 {
     replace_.start(askBeforeReplacing());
+    password_.start();
     if (kind_ == SpillKind::To) {
         duz_->set(Unzip::ArchivePath, archivePath);
         duz_->set(Unzip::Destination, targetFolder);
@@ -91,6 +95,9 @@ void Form1::extractSelectedFiles()
         duz_->set(Unzip::Action, Unzip::Extract);
     }
     progressBar().setValue(100);
+    const QString skipped = password_.skippedNotice();
+    if (!skipped.isEmpty())
+        msgBox(skipped, MsgBox::Information);
     holdFullBar();
 }
 

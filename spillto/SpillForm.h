@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "shared/PasswordQuestion.h"
 #include "shared/ReplaceQuestion.h"
 
 #include <memory>
@@ -56,6 +57,7 @@ private:
     UnzipControl *duz_ = nullptr;
     std::unique_ptr<CProgressBar> bar_;
     ReplaceAsker replace_;
+    PasswordAsker password_;
 };
 
 } // namespace spill

@@ -5,6 +5,7 @@
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"
+#include "shared/PasswordQuestion.h"
 #include "shared/ReplaceQuestion.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/ResetUnzip.h"
@@ -86,6 +87,7 @@ int runExtract(const ExtractRequest &request, RunReport &report)
     const ReportScope scope(report);
     itemsDone = 0;
     extractReplaceAsker().start(request.options.askReplace != 0 && !request.test);
+    extractPasswordAsker().start();
     resetUnzipControl(request.options, request.test);
     UnzipControl &duz = unzipControl();
     duz.set(ArchivePath, request.archive);
@@ -122,9 +124,13 @@ int runExtract(const ExtractRequest &request, RunReport &report)
             if (index < 0)
                 continue; // an entry that has gone is passed over
             duz.set(EntryIndex, index);
+            const qsizetype skippedBefore = extractPasswordAsker().skippedCount();
             duz.set(Action, Extract);
             code = readCode(duz);
             const int raw = duz.get(ResultCode).toInt();
+            // An entry the user skipped at the password question leaves the others to do.
+            if (raw == UnzipCode::Skipped && extractPasswordAsker().skippedCount() > skippedBefore)
+                continue;
             if (raw == UnzipCode::Cancelled || raw == UnzipCode::Skipped)
                 return raw;
             if (code != 0)
@@ -132,6 +138,10 @@ int runExtract(const ExtractRequest &request, RunReport &report)
                                MsgBox::Exclamation);
         }
     }
+
+    const QString skipped = extractPasswordAsker().skippedNotice();
+    if (!skipped.isEmpty())
+        report.message(skipped, MsgBox::Information);
 
     if (request.test) {
         if (code == 0)

@@ -3,6 +3,7 @@
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "platform/ProgramName.h"
+#include "shared/PasswordQuestion.h"
 #include "shared/ProgressBar.h"
 #include "shared/ReplaceQuestion.h"
 #include "tarnwick/archive/ArchiveWindows.h"
@@ -55,6 +56,12 @@ ReplaceAsker &extractReplaceAsker()
     return asker;
 }
 
+PasswordAsker &extractPasswordAsker()
+{
+    static PasswordAsker asker;
+    return asker;
+}
+
 void connectUnzipEvents()
 {
     static bool connected = false;
@@ -69,6 +76,8 @@ void connectUnzipEvents()
         // Without the question, the main program replaces what is there.
         if (event.code == Unzip::CallbackCode::Overwrite)
             event.reply = extractReplaceAsker().reply(event, 1);
+        else if (event.code == Unzip::CallbackCode::Password)
+            extractPasswordAsker().answer(event);
     });
     // In a whole-archive run the current entry's percentage says nothing of the run's share.
     QObject::connect(&duz, &UnzipControl::itemProgress, &duz, [](int, qint32 percent, int) {

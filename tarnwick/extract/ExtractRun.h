@@ -20,6 +20,9 @@ void extractSelected(Form1 &window, const QString &destination);
 qint32 shareDone(qint32 percent);
 
 class ReplaceAsker;
+class PasswordAsker;
+/// Answers the password questions of the extraction running.
+PasswordAsker &extractPasswordAsker();
 /// Answers the overwrite questions of the extraction running.
 ReplaceAsker &extractReplaceAsker();
 

@@ -32,6 +32,7 @@
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -161,6 +162,8 @@ private slots:
     void optionsDialog();
     void askBeforeReplacing_data();
     void askBeforeReplacing();
+    void passwordQuestion_data();
+    void passwordQuestion();
     void letterCaseTwins_data();
     void letterCaseTwins();
     void requestWithoutDialog_data();
@@ -1335,3 +1338,78 @@ void TestExtractUi::viewerFailure()
 
 QTEST_MAIN(TestExtractUi)
 #include "tst_extract_ui.moc"
+
+void TestExtractUi::passwordQuestion_data()
+{
+    QTest::addColumn<bool>("aes");            // made by 7zz with AES-256, else by zip -P
+    QTest::addColumn<QStringList>("answers"); // "use:CODE", "all:CODE", "skip", "cancel"
+    QTest::addColumn<QStringList>("written");
+    const QStringList both{"a.txt", "b.txt"};
+    QTest::newRow("zip, for all") << false << QStringList{"all:secret"} << both;
+    QTest::newRow("aes, for all") << true << QStringList{"all:secret"} << both;
+    QTest::newRow("zip, wrong then right")
+        << false << QStringList{"use:guess", "all:secret"} << both;
+    QTest::newRow("aes, wrong then right")
+        << true << QStringList{"all:guess", "all:secret"} << both;
+    QTest::newRow("aes, each entry") << true << QStringList{"use:secret", "use:secret"} << both;
+    QTest::newRow("zip, skip one")
+        << false << QStringList{"skip", "use:secret"} << QStringList{"b.txt"};
+    QTest::newRow("aes, skip one")
+        << true << QStringList{"skip", "use:secret"} << QStringList{"b.txt"};
+    QTest::newRow("cancel") << false << QStringList{"cancel"} << QStringList{};
+}
+
+// An entry no decrypt code opens brings the password question; the answer is retried, kept
+// for the run when meant for every entry, and a skipped entry is named at the end.
+void TestExtractUi::passwordQuestion()
+{
+    QFETCH(bool, aes);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, written);
+    const Files files{{"a.txt", "first secret"}, {"b.txt", "second secret"}};
+    QString archive;
+    if (aes) {
+        const QString source = dir->filePath("source");
+        for (const auto &f : files)
+            QVERIFY(ArchiveBuilder::writeFile(source, f.first, f.second));
+        archive = dir->filePath("archive.zip");
+        QProcess p;
+        p.setWorkingDirectory(source);
+        p.start("7zz", {"a", "-tzip", "-mem=AES256", "-psecret", archive, "a.txt", "b.txt"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+    } else {
+        archive = makeArchive(files, {"-P", "secret"});
+    }
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    ActiveUnzipOptions.decrypt = 0;
+    w->List1->selectAll();
+    for (const QString &a : answers) {
+        PasswordQuestionAnswer answer;
+        answer.reply = a == "skip" ? 2 : a == "cancel" ? 3 : 1;
+        answer.password = a.section(':', 1);
+        answer.forAll = a.startsWith("all:");
+        responder->queuePasswordAnswer(answer);
+    }
+    const bool skipping = answers.contains("skip");
+    if (skipping)
+        responder->queueMessageReply(MsgBox::Ok);
+    const QString dest = dir->filePath("out");
+    QVERIFY(QDir().mkpath(dest));
+    extractTo(w, dest + "/*.*");
+
+    QCOMPARE(responder->passwordQuestions().size(), answers.size());
+    QVERIFY(responder->passwordQuestions()[0].contains("a.txt"));
+    QCOMPARE(responder->pendingReplies(), 0);
+    QCOMPARE(treeOf(dest), written);
+    for (const auto &f : files) {
+        if (written.contains(f.first))
+            QCOMPARE(contents(dest + "/" + f.first), QString::fromLatin1(f.second));
+    }
+    QCOMPARE(responder->messages().size(), skipping ? 1 : 0);
+    if (skipping) {
+        QCOMPARE(responder->messages()[0].text, "These entries were skipped:\na.txt");
+        QCOMPARE(responder->messages()[0].flags, int(MsgBox::Information));
+    }
+}

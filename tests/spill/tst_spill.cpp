@@ -341,6 +341,43 @@ private slots:
         QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
     }
 
+    // An encrypted entry brings the password question in both programs; Skip leaves only that
+    // entry out and says so at the end.
+    void passwordQuestion_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("spillto, password") << SpillKind::To << false;
+        QTest::newRow("spillhere, password") << SpillKind::Here << false;
+        QTest::newRow("spillhere, skip") << SpillKind::Here << true;
+    }
+    void passwordQuestion()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(bool, skip);
+        const QString folder = home_->root() + "/data";
+        const QString archive = ArchiveBuilder::zipNewFiles(
+            home_->root() + "/src", folder + "/Set.zip",
+            {{"a.txt", "locked a\n"}, {"b.txt", "locked b\n"}}, {"-P", "secret"});
+        QVERIFY(!archive.isEmpty());
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(folder);
+        if (skip)
+            responder.queuePasswordAnswer({2, {}, false});
+        responder.queuePasswordAnswer({1, "secret", true});
+        if (skip)
+            responder.queueMessageReply(MsgBox::Ok);
+        QCOMPARE(run(kind, {archive}), 0);
+        QCOMPARE(responder.passwordQuestions().size(), skip ? 2 : 1);
+        QCOMPARE(responder.pendingReplies(), 0);
+        QCOMPARE(QFile::exists(folder + "/a.txt"), !skip);
+        QCOMPARE(readAll(folder + "/b.txt"), QByteArray("locked b\n"));
+        QCOMPARE(responder.messages().size(), skip ? 1 : 0);
+        if (skip)
+            QVERIFY(responder.messages()[0].text.endsWith("\na.txt"));
+    }
+
     void archiveIsNeverReplaced_data()
     {
         QTest::addColumn<SpillKind>("kind");

@@ -47,10 +47,15 @@ void ScriptedResponder::queueReplaceReply(int reply)
     replaceReplies_.enqueue(reply);
 }
 
+void ScriptedResponder::queuePasswordAnswer(const PasswordQuestionAnswer &answer)
+{
+    passwordAnswers_.enqueue(answer);
+}
+
 int ScriptedResponder::pendingReplies() const
 {
     return int(messageReplies_.size() + fileReplies_.size() + folderReplies_.size() +
-               replaceReplies_.size());
+               replaceReplies_.size() + passwordAnswers_.size());
 }
 
 void ScriptedResponder::clear()
@@ -59,10 +64,12 @@ void ScriptedResponder::clear()
     fileReplies_.clear();
     folderReplies_.clear();
     replaceReplies_.clear();
+    passwordAnswers_.clear();
     messages_.clear();
     fileRequests_.clear();
     folderTitles_.clear();
     replaceQuestions_.clear();
+    passwordQuestions_.clear();
     unexpected_.clear();
 }
 
@@ -111,6 +118,16 @@ int ScriptedResponder::replaceQuestion(const QString &text)
         return replaceReplies_.dequeue();
     reportUnexpected(QStringLiteral("replace question: %1").arg(text));
     return ReplaceReply::No;
+}
+
+PasswordQuestionAnswer ScriptedResponder::passwordQuestion(const QString &text)
+{
+    passwordQuestions_.append(text);
+    if (!passwordAnswers_.isEmpty())
+        return passwordAnswers_.dequeue();
+    reportUnexpected(QStringLiteral("password question: %1").arg(text));
+    // Unanswered, the entry fails as it would without the question.
+    return {0, {}, false};
 }
 
 void ScriptedResponder::reportUnexpected(const QString &what)

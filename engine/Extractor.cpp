@@ -238,7 +238,10 @@ QByteArrayView storedFolder(const QByteArray &name)
 class Run
 {
 public:
-    Run(const ExtractJob &job, ExtractSink &sink) : job_(job), sink_(sink) {}
+    Run(const ExtractJob &job, ExtractSink &sink)
+        : job_(job), sink_(sink), runPassword_(job.password)
+    {
+    }
     ~Run();
     int exec();
     /// The file and the system's error of the failure exec() returned, when it was a write's.
@@ -254,7 +257,8 @@ private:
         std::vector<unsigned char> block; // compressed data of neighbouring small entries
         std::uint64_t blockStart = 0;
         std::uint64_t pendingProgress = 0;
-        QByteArray writing; // the file (relative to the destination) being written
+        QByteArray writing;                 // the file (relative to the destination) being written
+        std::optional<QByteArray> password; // the user's answer for the entry being retried
         ~Worker()
         {
             for (auto &f : folders)
@@ -279,7 +283,8 @@ private:
                   int permissions, const QByteArray *content);
     int writeLink(int dirFd, const QByteArray &leaf, const QByteArray &shown,
                   const QByteArray &target, std::int64_t mtime);
-    bool confirmOverwrite(const QByteArray &shown);
+    bool confirmOverwrite(const QByteArray &shown, const struct stat &existing,
+                          const FileFacts &entry);
     bool isArchiveFile(const struct stat &st) const;
     void stampFolders();
     void addProgress(std::uint64_t bytes);
@@ -311,6 +316,9 @@ private:
     bool zipTried_ = false;
     int zipCode_ = UnzipCode::Success;
     std::mutex sinkMutex_;
+    std::mutex passwordMutex_;
+    std::optional<QByteArray> runPassword_; // the job's, or the one the user gave for all
+    int retryWithPassword(Worker &w, std::size_t pos, std::size_t batchEnd);
     std::uint64_t total_ = 1;
     std::uint64_t progressStep_ = 1;
     std::atomic<std::uint64_t> done_{0};
@@ -560,6 +568,11 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     const std::size_t index = std::size_t(job_.entries[pos]);
     const CdEntry &e = cd_->entries[index];
     const std::uint64_t dataOffset = data_[pos];
+    std::optional<QByteArray> password = w.password;
+    if (!password) {
+        std::lock_guard lock(passwordMutex_);
+        password = runPassword_;
+    }
     // Declared before the reader, which must close its file first.
     std::unique_ptr<zip_t, decltype(&zip_discard)> entryArchive(nullptr, zip_discard);
     std::unique_ptr<EntryReader> reader;
@@ -616,11 +629,11 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
             if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
                 !zip_encryption_method_supported(st.encryption_method, 0))
                 return UnzipCode::SkippedEncrypted;
-            if (!job_.password || job_.password->isEmpty())
+            if (!password || password->isEmpty())
                 return UnzipCode::BadPassword;
         }
-        zip_file_t *zf = zip_fopen_index_encrypted(
-            archive, at, 0, e.encrypted() ? job_.password->constData() : nullptr);
+        zip_file_t *zf = zip_fopen_index_encrypted(archive, at, 0,
+                                                   e.encrypted() ? password->constData() : nullptr);
         if (!zf)
             return unzipCodeForLibzipError(zip_error_code_zip(zip_get_error(archive)),
                                            e.encrypted());
@@ -651,20 +664,22 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     }
     if (!reader->checksItself() && (produced != e.uncompressedSize || crc != e.crc))
         return UnzipCode::BadCrc;
-    if (aes && (produced != e.uncompressedSize ||
-                !aesEntryAuthenticates(*volumes_, dataOffset, e.compressedSize, e.aesStrength,
-                                       *job_.password)))
+    if (aes &&
+        (produced != e.uncompressedSize ||
+         !aesEntryAuthenticates(*volumes_, dataOffset, e.compressedSize, e.aesStrength, *password)))
         return UnzipCode::BadPassword;
     if (produced < e.uncompressedSize)
         addProgress(w, e.uncompressedSize - produced);
     return UnzipCode::Success;
 }
 
-bool Run::confirmOverwrite(const QByteArray &shown)
+bool Run::confirmOverwrite(const QByteArray &shown, const struct stat &existing,
+                           const FileFacts &entry)
 {
     const QString path = QDir(job_.destination).filePath(QFile::decodeName(shown));
+    const FileFacts old{std::int64_t(existing.st_size), std::int64_t(existing.st_mtime)};
     std::lock_guard lock(sinkMutex_);
-    return sink_.confirmOverwrite(path);
+    return sink_.confirmOverwrite(path, old, entry);
 }
 
 bool Run::isArchiveFile(const struct stat &st) const
@@ -690,7 +705,12 @@ int Run::place(int dirFd, const QByteArray &tmp, const QByteArray &leaf, const Q
             sink_.entryRefused(path, UnzipCode::ReplacesArchive);
             return UnzipCode::ReplacesArchive;
         }
-        if (!confirmOverwrite(shown))
+        // The finished temporary file carries the entry's size and time already.
+        struct stat made;
+        FileFacts entry;
+        if (::fstatat(dirFd, tmp.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0)
+            entry = {std::int64_t(made.st_size), std::int64_t(made.st_mtime)};
+        if (!confirmOverwrite(shown, st, entry))
             return UnzipCode::Skipped;
     }
     // Replaces a file or a link itself; a link is never followed.
@@ -893,6 +913,40 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
     return code ? code : warning;
 }
 
+// Asks for the password of an entry the one in effect does not open, until one does or the
+// user skips the entry or cancels the run.
+int Run::retryWithPassword(Worker &w, std::size_t pos, std::size_t batchEnd)
+{
+    const QString name = entry(pos).name();
+    int code = UnzipCode::BadPassword;
+    while (code == UnzipCode::BadPassword) {
+        PasswordAnswer answer;
+        {
+            std::lock_guard lock(sinkMutex_);
+            answer = sink_.askPassword(name);
+        }
+        if (answer.kind == PasswordAnswer::GiveUp)
+            break;
+        if (answer.kind == PasswordAnswer::Skip) {
+            std::lock_guard lock(sinkMutex_);
+            sink_.entryRefused(name, UnzipCode::Skipped);
+            code = UnzipCode::Skipped;
+            break;
+        }
+        if (answer.kind == PasswordAnswer::Cancel)
+            return UnzipCode::Cancelled;
+        if (answer.forAll) {
+            std::lock_guard lock(passwordMutex_);
+            runPassword_ = answer.password;
+        }
+        w.password = answer.password;
+        w.writing.clear();
+        code = handle(w, pos, batchEnd);
+    }
+    w.password.reset();
+    return code;
+}
+
 void Run::work()
 {
     Worker w;
@@ -904,7 +958,9 @@ void Run::work()
         for (std::size_t pos = first; pos < end; ++pos) {
             lastWriteErrno = 0;
             w.writing.clear();
-            const int code = handle(w, pos, end);
+            int code = handle(w, pos, end);
+            if (code == UnzipCode::BadPassword && entry(pos).encrypted())
+                code = retryWithPassword(w, pos, end);
             codes_[pos] = code;
             if (isWriteFailure(code)) {
                 errnos_[pos] = lastWriteErrno;

@@ -34,18 +34,43 @@ struct ExtractJob
     int workers = 2;
 };
 
+/// Size and modification time (seconds since the epoch) of a file about to be replaced, or of
+/// the entry replacing it.
+struct FileFacts
+{
+    std::int64_t size = 0;
+    std::int64_t mtime = 0;
+};
+
+/// The host's answer when an entry's password is missing or does not open it.
+struct PasswordAnswer
+{
+    enum Kind { GiveUp, Use, Skip, Cancel };
+    Kind kind = GiveUp;  ///< GiveUp: the entry fails with code 44, as without a question
+    QByteArray password; ///< for Use
+    bool forAll = false; ///< Use: the password serves the rest of the run's entries too
+};
+
 /// What a run reports back. Called from worker threads; the implementation marshals to the
 /// control's thread and may block the caller until the handler has answered.
 class ExtractSink
 {
 public:
     virtual ~ExtractSink() = default;
-    virtual void overallProgress(int percent) = 0;          ///< event 8
-    virtual void itemProgress(int percent) = 0;             ///< event 10
-    virtual bool confirmOverwrite(const QString &path) = 0; ///< event 9, code 11
+    virtual void overallProgress(int percent) = 0; ///< event 8
+    virtual void itemProgress(int percent) = 0;    ///< event 10
+    /// Event 9, code 11: whether the existing file `path` (`existing`) gives way to the entry.
+    virtual bool confirmOverwrite(const QString &path, const FileFacts &existing,
+                                  const FileFacts &entry) = 0;
     virtual bool cancelRequested() const = 0;
     /// An entry, by its stored name, is about to be processed.
     virtual void entryStarted(const QString &name) { Q_UNUSED(name); }
+    /// Entry `name` needs a password: none was given, or the one given does not open it.
+    virtual PasswordAnswer askPassword(const QString &name)
+    {
+        Q_UNUSED(name);
+        return {};
+    }
     /// An entry was not written: `path` is where it would have gone, `code` the reason.
     virtual void entryRefused(const QString &path, int code)
     {

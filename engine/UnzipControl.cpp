@@ -316,11 +316,13 @@ class ControlSink : public ExtractSink
 public:
     ControlSink(ActionRunner &runner, const std::atomic<bool> &cancel,
                 std::function<void(int)> overall, std::function<void(int)> item,
-                std::function<int(const QString &)> ask,
+                std::function<int(const QString &, const FileFacts &, const FileFacts &)> ask,
                 std::function<void(const QString &, int)> refused,
-                std::function<void(const QString &)> entry)
+                std::function<void(const QString &)> entry,
+                std::function<PasswordAnswer(const QString &)> password)
         : runner_(runner), cancel_(cancel), overall_(std::move(overall)), item_(std::move(item)),
-          ask_(std::move(ask)), refused_(std::move(refused)), entry_(std::move(entry))
+          ask_(std::move(ask)), refused_(std::move(refused)), entry_(std::move(entry)),
+          password_(std::move(password))
     {
     }
 
@@ -340,10 +342,11 @@ public:
         runner_.post([this, percent] { item_(percent); });
     }
 
-    bool confirmOverwrite(const QString &path) override
+    bool confirmOverwrite(const QString &path, const FileFacts &existing,
+                          const FileFacts &entry) override
     {
         int reply = 0;
-        runner_.ask([&] { reply = ask_(path); });
+        runner_.ask([&] { reply = ask_(path, existing, entry); });
         return reply == 1;
     }
 
@@ -372,6 +375,13 @@ public:
         });
     }
 
+    PasswordAnswer askPassword(const QString &name) override
+    {
+        PasswordAnswer answer;
+        runner_.ask([&] { answer = password_(name); });
+        return answer;
+    }
+
     void entryRefused(const QString &path, int code) override
     {
         std::lock_guard lock(mutex_);
@@ -382,9 +392,10 @@ private:
     ActionRunner &runner_;
     const std::atomic<bool> &cancel_;
     std::function<void(int)> overall_, item_;
-    std::function<int(const QString &)> ask_;
+    std::function<int(const QString &, const FileFacts &, const FileFacts &)> ask_;
     std::function<void(const QString &, int)> refused_;
     std::function<void(const QString &)> entry_;
+    std::function<PasswordAnswer(const QString &)> password_;
     std::mutex mutex_;
     int lastOverall_ = -1;
     QString latestEntry_;
@@ -444,10 +455,14 @@ int UnzipControl::State::extract(UnzipControl *q)
     ControlSink sink(
         runner, cancel, [q](int percent) { emit q->progress(0, percent, 0); },
         [q](int percent) { emit q->itemProgress(0, percent, 0); },
-        [q](const QString &path) {
+        [q](const QString &path, const FileFacts &existing, const FileFacts &entry) {
             Callback event;
             event.code = CallbackCode::Overwrite;
             event.arg5 = path;
+            event.existingSize = existing.size;
+            event.existingTime = existing.mtime;
+            event.entrySize = entry.size;
+            event.entryTime = entry.mtime;
             emit q->callback(event);
             return event.reply;
         },
@@ -458,7 +473,24 @@ int UnzipControl::State::extract(UnzipControl *q)
             event.arg5 = path;
             emit q->callback(event);
         },
-        [q](const QString &name) { emit q->entry(name); });
+        [q](const QString &name) { emit q->entry(name); },
+        [q](const QString &name) {
+            Callback event;
+            event.code = CallbackCode::Password;
+            event.arg5 = name;
+            emit q->callback(event);
+            PasswordAnswer answer;
+            if (event.reply == PasswordReply::Use) {
+                answer.kind = PasswordAnswer::Use;
+                answer.password = event.password.toUtf8();
+                answer.forAll = event.forAll;
+            } else if (event.reply == PasswordReply::Skip) {
+                answer.kind = PasswordAnswer::Skip;
+            } else if (event.reply == PasswordReply::Cancel) {
+                answer.kind = PasswordAnswer::Cancel;
+            }
+            return answer;
+        });
     int result = UnzipCode::Success;
     runner.run([&] { result = runExtraction(job, sink, &failure); });
     if (isArchiveOpenFailure(result) && failure.isEmpty())

@@ -68,10 +68,18 @@ enum ActionCode : int {
 
 /// Event 9: a question or notice from the control. code 11 asks whether to overwrite
 /// existing file `path` (reply 1 = yes, anything else skips it). code 20 tells that an entry
+/// The overwrite question carries the existing file's and the entry's size and time (seconds since
+/// the epoch) in the fields below. code 20 tells that an entry
 /// was not written: arg5 is where it would have gone, arg2 the result code saying why; the
 /// reply is not read.
 namespace CallbackCode {
-enum : int { Overwrite = 11, Refused = 20 };
+enum : int { Overwrite = 11, Refused = 20, Password = 21 };
+}
+
+/// Replies to code 21, which asks for the password of entry arg5 (none was given, or it does
+/// not open the entry); the worker waits for the answer. Any other reply fails the entry (44).
+namespace PasswordReply {
+enum : int { Use = 1, Skip = 2, Cancel = 3 };
 }
 
 struct Callback
@@ -83,6 +91,12 @@ struct Callback
     QString arg5;  ///< the file or entry the callback is about
     QString text;  ///< argument 6, by reference: the host writes its title
     int reply = 0; ///< argument 7, by reference
+    qint64 existingSize = 0;
+    qint64 existingTime = 0;
+    qint64 entrySize = 0;
+    qint64 entryTime = 0;
+    QString password;    ///< code 21, reply Use: the password to try
+    bool forAll = false; ///< code 21, reply Use: it serves the rest of the run too
 };
 
 } // namespace Unzip

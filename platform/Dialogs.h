@@ -34,6 +34,23 @@ inline constexpr int IconMask = 112;
 /// Shows `text` in a message box titled ProgramName; `flags` = buttons + icon. Returns the reply.
 int msgBox(const QString &text, int flags = MsgBox::OkOnly);
 
+/// Replies to the question asked before an existing file is replaced.
+namespace ReplaceReply {
+enum : int { Yes = MsgBox::Yes, No = MsgBox::No, YesToAll = 10, NoToAll = 11 };
+}
+
+/// Asks `text` with Yes, No, Yes to All and No to All (Escape answers No); a ReplaceReply.
+int askReplace(const QString &text);
+
+/// The answer to the password question: reply is a PasswordReply of the unzip control's
+/// (1 use `password`, 2 skip the entry, 3 cancel the run).
+struct PasswordQuestionAnswer
+{
+    int reply = 3;
+    QString password;
+    bool forAll = false;
+};
+
 /// File-dialog flags, with the toolkit's numbers.
 namespace FileDialogFlag {
 enum : int { HideReadOnly = 4, PathMustExist = 2048, FileMustExist = 4096 };
@@ -69,6 +86,8 @@ public:
     virtual int messageBox(const QString &text, int flags) = 0;
     virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
     virtual QString browseFolder(const QString &title) = 0;
+    virtual int replaceQuestion(const QString &text) = 0;
+    virtual PasswordQuestionAnswer passwordQuestion(const QString &text) = 0;
 };
 void setDialogResponder(DialogResponder *responder);
 DialogResponder *dialogResponder();

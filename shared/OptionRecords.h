@@ -31,4 +31,5 @@ struct UnzipOptions
     qint16 decrypt = 0;
     qint16 update = 0;
     QString password;
+    qint16 askReplace = 0; ///< ask before an existing file is replaced
 };

@@ -135,4 +135,5 @@ void loadActiveOptions()
     u.decrypt = readFlag(unzip, Key::Decrypt);
     u.password = readProtected(unzip, Key::DecryptCode);
     u.update = readFlag(unzip, Key::Update);
+    u.askReplace = readFlag(unzip, Key::AskReplace);
 }

@@ -48,6 +48,7 @@ inline constexpr char Restore[] = "Restore";
 inline constexpr char Decrypt[] = "Decrypt";
 inline constexpr char DecryptCode[] = "DecryptCode";
 inline constexpr char Update[] = "Update";
+inline constexpr char AskReplace[] = "AskReplace";
 
 // Position
 inline constexpr char Height[] = "Height";

@@ -3,6 +3,7 @@
 #include "engine/ActionRunner.h"
 #include "engine/UnzipControl.h"
 #include "platform/CancelInput.h"
+#include "platform/Dialogs.h"
 #include "platform/ProgramName.h"
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
@@ -121,14 +122,19 @@ void Form1::onProgress(int, qint32 percent, int)
 
 void Form1::onCallback(Unzip::Callback &event)
 {
-    // spillhere overwrites what is already there; spillto leaves the control's answer.
-    if (kind_ == SpillKind::Here && event.code == Unzip::CallbackCode::Overwrite)
-        event.reply = 1;
+    // Without the question, spillhere overwrites what is already there and spillto leaves the
+    // control's answer.
+    if (event.code == Unzip::CallbackCode::Overwrite)
+        event.reply = replace_.reply(event, kind_ == SpillKind::Here ? 1 : event.reply);
+    else if (event.code == Unzip::CallbackCode::Password)
+        password_.answer(event);
     event.text = QString::fromLatin1(ProgramName);
 }
 
 void Form1::extractSelectedFiles()
 {
+    replace_.start(askBeforeReplacing());
+    password_.start();
     if (kind_ == SpillKind::To) {
         duz_->set(Unzip::ArchivePath, archivePath);
         duz_->set(Unzip::Destination, targetFolder);
@@ -146,6 +152,9 @@ void Form1::extractSelectedFiles()
     }
     showCancel(false);
     progressBar().setValue(100);
+    const QString skipped = password_.skippedNotice();
+    if (!skipped.isEmpty())
+        msgBox(skipped, MsgBox::Information);
     holdFullBar();
 }
 

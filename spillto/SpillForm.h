@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "shared/PasswordQuestion.h"
+#include "shared/ReplaceQuestion.h"
+
 #include <memory>
 
 class CProgressBar;
@@ -67,6 +70,8 @@ private:
     QPushButton *cancel_ = nullptr;
     QSize restSize_; // the window's size while nothing runs
     std::unique_ptr<CProgressBar> bar_;
+    ReplaceAsker replace_;
+    PasswordAsker password_;
 };
 
 } // namespace spill

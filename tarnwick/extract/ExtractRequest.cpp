@@ -1,9 +1,12 @@
 #include "tarnwick/extract/ExtractRequest.h"
+#include "tarnwick/extract/ExtractRun.h"
 
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"
+#include "shared/PasswordQuestion.h"
+#include "shared/ReplaceQuestion.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/UnzipAccess.h"
@@ -89,6 +92,8 @@ int runExtract(const ExtractRequest &request, RunReport &report)
         ~EntryEnd() { report.entry(QString()); }
     } entryEnd{report};
     itemsDone = 0;
+    extractReplaceAsker().start(request.options.askReplace != 0 && !request.test);
+    extractPasswordAsker().start();
     resetUnzipControl(request.options, request.test);
     UnzipControl &duz = unzipControl();
     duz.set(ArchivePath, request.archive);
@@ -125,9 +130,13 @@ int runExtract(const ExtractRequest &request, RunReport &report)
             if (index < 0)
                 continue; // an entry that has gone is passed over
             duz.set(EntryIndex, index);
+            const qsizetype skippedBefore = extractPasswordAsker().skippedCount();
             duz.set(Action, Extract);
             code = readCode(duz);
             const int raw = duz.get(ResultCode).toInt();
+            // An entry the user skipped at the password question leaves the others to do.
+            if (raw == UnzipCode::Skipped && extractPasswordAsker().skippedCount() > skippedBefore)
+                continue;
             if (raw == UnzipCode::Cancelled || raw == UnzipCode::Skipped)
                 return raw;
             if (code != 0)
@@ -135,6 +144,10 @@ int runExtract(const ExtractRequest &request, RunReport &report)
                                MsgBox::Exclamation);
         }
     }
+
+    const QString skipped = extractPasswordAsker().skippedNotice();
+    if (!skipped.isEmpty())
+        report.message(skipped, MsgBox::Information);
 
     if (request.test) {
         if (code == 0)

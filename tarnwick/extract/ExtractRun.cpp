@@ -3,7 +3,9 @@
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "platform/ProgramName.h"
+#include "shared/PasswordQuestion.h"
 #include "shared/ProgressBar.h"
+#include "shared/ReplaceQuestion.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/ResetUnzip.h"
@@ -48,6 +50,18 @@ int extractSelected(Form1 &window, const QString &destinationText)
     return runExtract(requestForSelection(window, destinationText), currentReport());
 }
 
+ReplaceAsker &extractReplaceAsker()
+{
+    static ReplaceAsker asker;
+    return asker;
+}
+
+PasswordAsker &extractPasswordAsker()
+{
+    static PasswordAsker asker;
+    return asker;
+}
+
 void connectUnzipEvents()
 {
     static bool connected = false;
@@ -59,8 +73,11 @@ void connectUnzipEvents()
                      [](int, qint32 percent, int) { showBar(shareDone(percent)); });
     QObject::connect(&duz, &UnzipControl::callback, &duz, [](Unzip::Callback &event) {
         event.text = QString::fromLatin1(ProgramName);
+        // Without the question, the main program replaces what is there.
         if (event.code == Unzip::CallbackCode::Overwrite)
-            event.reply = 1;
+            event.reply = extractReplaceAsker().reply(event, 1);
+        else if (event.code == Unzip::CallbackCode::Password)
+            extractPasswordAsker().answer(event);
     });
     QObject::connect(&duz, &UnzipControl::entry, &duz,
                      [](const QString &name) { currentReport().entry(name); });

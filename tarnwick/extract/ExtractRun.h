@@ -20,5 +20,12 @@ int extractSelected(Form1 &window, const QString &destination);
 /// and `percent` of it; for a single entry or the whole archive in one action, `percent`.
 qint32 shareDone(qint32 percent);
 
+class ReplaceAsker;
+class PasswordAsker;
+/// Answers the password questions of the extraction running.
+PasswordAsker &extractPasswordAsker();
+/// Answers the overwrite questions of the extraction running.
+ReplaceAsker &extractReplaceAsker();
+
 /// Connects the handlers of the unzip control's events 8, 9 and 10 (once).
 void connectUnzipEvents();

@@ -40,6 +40,7 @@ frmUnzipOpt::frmUnzipOpt(QWidget *parent)
     ui->Text1->setText(readProtected(section, QLatin1String(Key::DecryptCode)));
     // A saved "Update Only" comes back like the other two choices.
     ui->Check4->setChecked(storedFlag(Key::Update));
+    ui->Check5->setChecked(storedFlag(Key::AskReplace));
 }
 
 frmUnzipOpt::~frmUnzipOpt() = default;
@@ -57,6 +58,7 @@ void frmUnzipOpt::okClicked()
     ActiveUnzipOptions.decrypt = flagOf(ui->Check1);
     ActiveUnzipOptions.update = flagOf(ui->Check4);
     ActiveUnzipOptions.restore = flagOf(ui->Check3);
+    ActiveUnzipOptions.askReplace = flagOf(ui->Check5);
     ActiveUnzipOptions.password = ui->Text1->text();
     accept();
 }
@@ -66,5 +68,6 @@ void frmUnzipOpt::saveClicked()
     writeSetting(section, QLatin1String(Key::Restore), storedText(ui->Check3));
     writeSetting(section, QLatin1String(Key::Decrypt), storedText(ui->Check1));
     writeSetting(section, QLatin1String(Key::Update), storedText(ui->Check4));
+    writeSetting(section, QLatin1String(Key::AskReplace), storedText(ui->Check5));
     writeProtected(section, QLatin1String(Key::DecryptCode), ui->Text1->text());
 }

@@ -15,7 +15,10 @@ class QuietSink : public ExtractSink
 public:
     void overallProgress(int) override {}
     void itemProgress(int) override {}
-    bool confirmOverwrite(const QString &) override { return true; }
+    bool confirmOverwrite(const QString &, const FileFacts &, const FileFacts &) override
+    {
+        return true;
+    }
     bool cancelRequested() const override { return false; }
 };
 

@@ -32,6 +32,7 @@
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -159,6 +160,10 @@ private slots:
     void testModeMessages();
     void testModeHostileSize();
     void optionsDialog();
+    void askBeforeReplacing_data();
+    void askBeforeReplacing();
+    void passwordQuestion_data();
+    void passwordQuestion();
     void letterCaseTwins_data();
     void letterCaseTwins();
     void requestWithoutDialog_data();
@@ -765,6 +770,7 @@ void TestExtractUi::optionsDialog()
     writeSetting("UnZipOptions", "Restore", " 0");
     writeSetting("UnZipOptions", "Decrypt", "1");
     writeSetting("UnZipOptions", "Update", " 1");
+    writeSetting("UnZipOptions", "AskReplace", " 1");
     QVERIFY(writeProtected("UnZipOptions", "DecryptCode", "hush"));
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
 
@@ -772,6 +778,7 @@ void TestExtractUi::optionsDialog()
     QVERIFY(!options.ui->Check3->isChecked());
     QVERIFY(options.ui->Check1->isChecked());
     QVERIFY(options.ui->Check4->isChecked());
+    QVERIFY(options.ui->Check5->isChecked());
     QCOMPARE(options.ui->Text1->text(), "hush");
     QVERIFY(options.ui->Text1->isEnabled());
     QCOMPARE(options.ui->Text1->echoMode(), QLineEdit::Password);
@@ -782,6 +789,7 @@ void TestExtractUi::optionsDialog()
     // Save stores the choices (the code protected) and changes nothing in effect.
     options.ui->Check3->setChecked(true);
     options.ui->Check4->setChecked(false);
+    options.ui->Check5->setChecked(false);
     options.ui->Text1->setText("new code");
     options.show();
     options.ui->Command3->click();
@@ -789,6 +797,7 @@ void TestExtractUi::optionsDialog()
     QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
     QCOMPARE(readSetting("UnZipOptions", "Decrypt"), " 1");
     QCOMPARE(readSetting("UnZipOptions", "Update"), " 0");
+    QCOMPARE(readSetting("UnZipOptions", "AskReplace"), " 0");
     QVERIFY(readSetting("UnZipOptions", "DecryptCode") != "new code");
     QCOMPARE(readProtected("UnZipOptions", "DecryptCode"), "new code");
     QCOMPARE(ActiveUnzipOptions.decrypt, 0);
@@ -797,13 +806,75 @@ void TestExtractUi::optionsDialog()
     // OK puts them into effect and stores nothing.
     options.ui->Check3->setChecked(false);
     options.ui->Check4->setChecked(true);
+    options.ui->Check5->setChecked(true);
     options.ui->Command1->click();
     QVERIFY(!options.isVisible());
     QCOMPARE(ActiveUnzipOptions.decrypt, 1);
     QCOMPARE(ActiveUnzipOptions.update, 1);
     QCOMPARE(ActiveUnzipOptions.restore, 0);
     QCOMPARE(ActiveUnzipOptions.password, "new code");
+    QCOMPARE(ActiveUnzipOptions.askReplace, 1);
     QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
+}
+
+void TestExtractUi::askBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<QList<int>>("replies"); // one per question asked
+    QTest::addColumn<QStringList>("after");  // a.txt and b.txt once the run is over
+    const QString n1 = "new one", n2 = "new two", o = "old";
+    QTest::newRow("off: replaced unasked") << false << QList<int>{} << QStringList{n1, n2};
+    QTest::newRow("yes, then no") << true << QList<int>{ReplaceReply::Yes, ReplaceReply::No}
+                                  << QStringList{n1, o};
+    QTest::newRow("no, then yes") << true << QList<int>{ReplaceReply::No, ReplaceReply::Yes}
+                                  << QStringList{o, n2};
+    QTest::newRow("yes to all") << true << QList<int>{ReplaceReply::YesToAll}
+                                << QStringList{n1, n2};
+    QTest::newRow("no to all") << true << QList<int>{ReplaceReply::NoToAll} << QStringList{o, o};
+}
+
+// With the option on, each existing file is asked about, with both files' sizes and dates;
+// the "to all" answers hold for the rest of the run.
+void TestExtractUi::askBeforeReplacing()
+{
+    QFETCH(bool, ask);
+    QFETCH(QList<int>, replies);
+    QFETCH(QStringList, after);
+    const QString archive = makeArchive({{"a.txt", "new one"}, {"b.txt", "new two"}});
+    QVERIFY(!archive.isEmpty());
+    const QString dest = dir->filePath("out");
+    for (const char *name : {"a.txt", "b.txt"})
+        QVERIFY(ArchiveBuilder::writeFile(dest, name, "old"));
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    for (const char *name : {"a.txt", "b.txt"}) {
+        QFile f(dest + "/" + name);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}, qint16(ask ? 1 : 0)};
+    Form1 *w = listed(archive);
+    w->List1->selectAll();
+    for (int reply : replies)
+        responder->queueReplaceReply(reply);
+    extractTo(w, dest + "/*.*");
+
+    QCOMPARE(responder->replaceQuestions().size(), replies.size());
+    QCOMPARE(responder->pendingReplies(), 0);
+    if (!replies.isEmpty()) {
+        const QString first = responder->replaceQuestions().first();
+        QVERIFY2(first.contains(dest + "/a.txt"), qPrintable(first));
+        QVERIFY2(first.contains("Existing file: 3 bytes, modified " +
+                                QLocale::system().toString(old, QLocale::ShortFormat)),
+                 qPrintable(first));
+        QVERIFY2(first.contains("File in the archive: 7 bytes"), qPrintable(first));
+    }
+    QStringList found;
+    for (const char *name : {"a.txt", "b.txt"}) {
+        QFile f(dest + "/" + name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        found << QString::fromLatin1(f.readAll());
+    }
+    QCOMPARE(found, after);
 }
 
 void TestExtractUi::letterCaseTwins_data()
@@ -1269,3 +1340,78 @@ void TestExtractUi::viewerFailure()
 
 QTEST_MAIN(TestExtractUi)
 #include "tst_extract_ui.moc"
+
+void TestExtractUi::passwordQuestion_data()
+{
+    QTest::addColumn<bool>("aes");            // made by 7zz with AES-256, else by zip -P
+    QTest::addColumn<QStringList>("answers"); // "use:CODE", "all:CODE", "skip", "cancel"
+    QTest::addColumn<QStringList>("written");
+    const QStringList both{"a.txt", "b.txt"};
+    QTest::newRow("zip, for all") << false << QStringList{"all:secret"} << both;
+    QTest::newRow("aes, for all") << true << QStringList{"all:secret"} << both;
+    QTest::newRow("zip, wrong then right")
+        << false << QStringList{"use:guess", "all:secret"} << both;
+    QTest::newRow("aes, wrong then right")
+        << true << QStringList{"all:guess", "all:secret"} << both;
+    QTest::newRow("aes, each entry") << true << QStringList{"use:secret", "use:secret"} << both;
+    QTest::newRow("zip, skip one")
+        << false << QStringList{"skip", "use:secret"} << QStringList{"b.txt"};
+    QTest::newRow("aes, skip one")
+        << true << QStringList{"skip", "use:secret"} << QStringList{"b.txt"};
+    QTest::newRow("cancel") << false << QStringList{"cancel"} << QStringList{};
+}
+
+// An entry no decrypt code opens brings the password question; the answer is retried, kept
+// for the run when meant for every entry, and a skipped entry is named at the end.
+void TestExtractUi::passwordQuestion()
+{
+    QFETCH(bool, aes);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, written);
+    const Files files{{"a.txt", "first secret"}, {"b.txt", "second secret"}};
+    QString archive;
+    if (aes) {
+        const QString source = dir->filePath("source");
+        for (const auto &f : files)
+            QVERIFY(ArchiveBuilder::writeFile(source, f.first, f.second));
+        archive = dir->filePath("archive.zip");
+        QProcess p;
+        p.setWorkingDirectory(source);
+        p.start("7zz", {"a", "-tzip", "-mem=AES256", "-psecret", archive, "a.txt", "b.txt"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+    } else {
+        archive = makeArchive(files, {"-P", "secret"});
+    }
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    ActiveUnzipOptions.decrypt = 0;
+    w->List1->selectAll();
+    for (const QString &a : answers) {
+        PasswordQuestionAnswer answer;
+        answer.reply = a == "skip" ? 2 : a == "cancel" ? 3 : 1;
+        answer.password = a.section(':', 1);
+        answer.forAll = a.startsWith("all:");
+        responder->queuePasswordAnswer(answer);
+    }
+    const bool skipping = answers.contains("skip");
+    if (skipping)
+        responder->queueMessageReply(MsgBox::Ok);
+    const QString dest = dir->filePath("out");
+    QVERIFY(QDir().mkpath(dest));
+    extractTo(w, dest + "/*.*");
+
+    QCOMPARE(responder->passwordQuestions().size(), answers.size());
+    QVERIFY(responder->passwordQuestions()[0].contains("a.txt"));
+    QCOMPARE(responder->pendingReplies(), 0);
+    QCOMPARE(treeOf(dest), written);
+    for (const auto &f : files) {
+        if (written.contains(f.first))
+            QCOMPARE(contents(dest + "/" + f.first), QString::fromLatin1(f.second));
+    }
+    QCOMPARE(responder->messages().size(), skipping ? 1 : 0);
+    if (skipping) {
+        QCOMPARE(responder->messages()[0].text, "These entries were skipped:\na.txt");
+        QCOMPARE(responder->messages()[0].flags, int(MsgBox::Information));
+    }
+}

@@ -31,7 +31,7 @@ void RecordingSink::itemProgress(int percent)
     items.push_back(percent);
 }
 
-bool RecordingSink::confirmOverwrite(const QString &path)
+bool RecordingSink::confirmOverwrite(const QString &path, const FileFacts &, const FileFacts &)
 {
     QMutexLocker lock(&sinkMutex);
     asked << path;

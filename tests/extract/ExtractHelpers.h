@@ -18,7 +18,7 @@ class RecordingSink : public ExtractSink
 public:
     void overallProgress(int percent) override;
     void itemProgress(int percent) override;
-    bool confirmOverwrite(const QString &path) override;
+    bool confirmOverwrite(const QString &path, const FileFacts &, const FileFacts &) override;
     bool cancelRequested() const override { return cancel.load(); }
     void entryRefused(const QString &path, int code) override;
 

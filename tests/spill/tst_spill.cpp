@@ -5,6 +5,7 @@
 #include "shared/PictureBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ProgressBar.h"
+#include "shared/Settings.h"
 #include "spillhere/SpillHere.h"
 #include "spillto/SpillForm.h"
 #include "spillto/SpillRules.h"
@@ -302,6 +303,79 @@ private slots:
         QCOMPARE(run(kind, {folder + "/Set.zip"}), 0);
         QCOMPARE(readAll(folder + "/a.txt"), afterwards);
         QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
+    }
+
+    // With "Ask before replacing existing files" on, both programs ask instead of their own
+    // fixed answer, and the answer holds.
+    void existingFilesWhenAsked_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<QByteArray>("afterwards");
+        QTest::newRow("spillto, yes")
+            << SpillKind::To << int(ReplaceReply::Yes) << QByteArray("new a\n");
+        QTest::newRow("spillto, no")
+            << SpillKind::To << int(ReplaceReply::No) << QByteArray("old\n");
+        QTest::newRow("spillhere, yes")
+            << SpillKind::Here << int(ReplaceReply::Yes) << QByteArray("new a\n");
+        QTest::newRow("spillhere, no to all")
+            << SpillKind::Here << int(ReplaceReply::NoToAll) << QByteArray("old\n");
+    }
+    void existingFilesWhenAsked()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(int, reply);
+        QFETCH(QByteArray, afterwards);
+        QVERIFY(writeSetting("UnZipOptions", "AskReplace", " 1"));
+        const QString folder = home_->root() + "/data";
+        makeArchive(folder + "/Set.zip");
+        QVERIFY(ArchiveBuilder::writeFile(folder, "a.txt", "old\n"));
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(folder);
+        responder.queueReplaceReply(reply);
+        QCOMPARE(run(kind, {folder + "/Set.zip"}), 0);
+        QCOMPARE(responder.replaceQuestions().size(), 1);
+        QVERIFY(responder.replaceQuestions()[0].contains(folder + "/a.txt"));
+        QCOMPARE(readAll(folder + "/a.txt"), afterwards);
+        QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
+    }
+
+    // An encrypted entry brings the password question in both programs; Skip leaves only that
+    // entry out and says so at the end.
+    void passwordQuestion_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("spillto, password") << SpillKind::To << false;
+        QTest::newRow("spillhere, password") << SpillKind::Here << false;
+        QTest::newRow("spillhere, skip") << SpillKind::Here << true;
+    }
+    void passwordQuestion()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(bool, skip);
+        const QString folder = home_->root() + "/data";
+        const QString archive = ArchiveBuilder::zipNewFiles(
+            home_->root() + "/src", folder + "/Set.zip",
+            {{"a.txt", "locked a\n"}, {"b.txt", "locked b\n"}}, {"-P", "secret"});
+        QVERIFY(!archive.isEmpty());
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(folder);
+        if (skip)
+            responder.queuePasswordAnswer({2, {}, false});
+        responder.queuePasswordAnswer({1, "secret", true});
+        if (skip)
+            responder.queueMessageReply(MsgBox::Ok);
+        QCOMPARE(run(kind, {archive}), 0);
+        QCOMPARE(responder.passwordQuestions().size(), skip ? 2 : 1);
+        QCOMPARE(responder.pendingReplies(), 0);
+        QCOMPARE(QFile::exists(folder + "/a.txt"), !skip);
+        QCOMPARE(readAll(folder + "/b.txt"), QByteArray("locked b\n"));
+        QCOMPARE(responder.messages().size(), skip ? 1 : 0);
+        if (skip)
+            QVERIFY(responder.messages()[0].text.endsWith("\na.txt"));
     }
 
     void archiveIsNeverReplaced_data()

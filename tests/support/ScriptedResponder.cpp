@@ -42,9 +42,20 @@ void ScriptedResponder::queueFolderHandler(FolderHandler handler)
     folderReplies_.enqueue(std::move(handler));
 }
 
+void ScriptedResponder::queueReplaceReply(int reply)
+{
+    replaceReplies_.enqueue(reply);
+}
+
+void ScriptedResponder::queuePasswordAnswer(const PasswordQuestionAnswer &answer)
+{
+    passwordAnswers_.enqueue(answer);
+}
+
 int ScriptedResponder::pendingReplies() const
 {
-    return int(messageReplies_.size() + fileReplies_.size() + folderReplies_.size());
+    return int(messageReplies_.size() + fileReplies_.size() + folderReplies_.size() +
+               replaceReplies_.size() + passwordAnswers_.size());
 }
 
 void ScriptedResponder::clear()
@@ -52,9 +63,13 @@ void ScriptedResponder::clear()
     messageReplies_.clear();
     fileReplies_.clear();
     folderReplies_.clear();
+    replaceReplies_.clear();
+    passwordAnswers_.clear();
     messages_.clear();
     fileRequests_.clear();
     folderTitles_.clear();
+    replaceQuestions_.clear();
+    passwordQuestions_.clear();
     unexpected_.clear();
 }
 
@@ -94,6 +109,25 @@ QString ScriptedResponder::browseFolder(const QString &title)
         return folderReplies_.dequeue()(title);
     reportUnexpected(QStringLiteral("folder browser: %1").arg(title));
     return {};
+}
+
+int ScriptedResponder::replaceQuestion(const QString &text)
+{
+    replaceQuestions_.append(text);
+    if (!replaceReplies_.isEmpty())
+        return replaceReplies_.dequeue();
+    reportUnexpected(QStringLiteral("replace question: %1").arg(text));
+    return ReplaceReply::No;
+}
+
+PasswordQuestionAnswer ScriptedResponder::passwordQuestion(const QString &text)
+{
+    passwordQuestions_.append(text);
+    if (!passwordAnswers_.isEmpty())
+        return passwordAnswers_.dequeue();
+    reportUnexpected(QStringLiteral("password question: %1").arg(text));
+    // Unanswered, the entry fails as it would without the question.
+    return {0, {}, false};
 }
 
 void ScriptedResponder::reportUnexpected(const QString &what)

@@ -35,10 +35,16 @@ public:
     void queueFileHandler(FileHandler handler);
     void queueFolderReply(const QString &folder);
     void queueFolderHandler(FolderHandler handler);
+    /// Answers the next question before a file is replaced (a ReplaceReply).
+    void queueReplaceReply(int reply);
+    /// Answers the next password question.
+    void queuePasswordAnswer(const PasswordQuestionAnswer &answer);
 
     const QList<Message> &messages() const { return messages_; }
     const QList<FileDialogRequest> &fileRequests() const { return fileRequests_; }
     const QStringList &folderTitles() const { return folderTitles_; }
+    const QStringList &replaceQuestions() const { return replaceQuestions_; }
+    const QStringList &passwordQuestions() const { return passwordQuestions_; }
     const QStringList &unexpected() const { return unexpected_; }
     /// Replies queued but not yet used.
     int pendingReplies() const;
@@ -50,6 +56,8 @@ public:
     int messageBox(const QString &text, int flags) override;
     std::optional<QString> openFile(const FileDialogRequest &request) override;
     QString browseFolder(const QString &title) override;
+    int replaceQuestion(const QString &text) override;
+    PasswordQuestionAnswer passwordQuestion(const QString &text) override;
 
 private:
     void reportUnexpected(const QString &what);
@@ -58,8 +66,12 @@ private:
     QQueue<MessageHandler> messageReplies_;
     QQueue<FileHandler> fileReplies_;
     QQueue<FolderHandler> folderReplies_;
+    QQueue<int> replaceReplies_;
+    QQueue<PasswordQuestionAnswer> passwordAnswers_;
     QList<Message> messages_;
     QList<FileDialogRequest> fileRequests_;
     QStringList folderTitles_;
+    QStringList replaceQuestions_;
+    QStringList passwordQuestions_;
     QStringList unexpected_;
 };

@@ -59,6 +59,16 @@ int confirmPreamble(const ZipArchiveFile &file, ZipSink &sink)
                : ZipCode::NotCompleted;
 }
 
+// An existing archive that a delete or a repair may rewrite: there, writable, its preamble agreed.
+int confirmChangeable(const ZipArchiveFile &file, ZipSink &sink)
+{
+    if (!file.exists())
+        return ZipCode::MissingArchive;
+    if (file.readOnly())
+        return ZipCode::CreateFailed;
+    return confirmPreamble(file, sink);
+}
+
 struct Discard
 {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -417,11 +427,7 @@ std::function<Chooser()> exactChooser(const Zip::EntryNames &names)
 int deleteEntries(const ZipJob &job, ZipSink &sink)
 {
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
-    if (!file.exists())
-        return ZipCode::MissingArchive;
-    if (file.readOnly())
-        return ZipCode::CreateFailed;
-    if (const int code = confirmPreamble(file, sink))
+    if (const int code = confirmChangeable(file, sink))
         return code;
     const std::function<Chooser()> chooser =
         job.exactEntries.isEmpty() ? itemListChooser(job.itemList) : exactChooser(job.exactEntries);
@@ -475,11 +481,7 @@ bool entryReadsBack(zip_t *archive, zip_uint64_t index, const QByteArray &passwo
 int repairArchive(const ZipJob &job, ZipSink &sink)
 {
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
-    if (!file.exists())
-        return ZipCode::MissingArchive;
-    if (file.readOnly())
-        return ZipCode::CreateFailed;
-    if (const int code = confirmPreamble(file, sink))
+    if (const int code = confirmChangeable(file, sink))
         return code;
     const bool lenient = job.repairSecond;
     int code = ZipCode::Success;

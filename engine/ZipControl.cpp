@@ -34,6 +34,7 @@ Kind kindOf(int number)
     case NoFolderNames:
     case SetComment:
     case Encrypt:
+    case KeepDamaged:
         return Kind::Flag;
     case Level:
     case MultiVolume:
@@ -86,6 +87,7 @@ ZipJob ZipControl::job(int action) const
     j.tempFolder = text(TempFolder);
     j.repairFirst = flag(RepairFirst);
     j.repairSecond = flag(RepairSecond);
+    j.keepDamaged = flag(KeepDamaged);
     j.deleteSources = flag(DeleteSources);
     j.setComment = flag(SetComment);
     j.comment = text(CommentText);
@@ -203,7 +205,11 @@ ArchiveControl::Outcome ZipControl::runAction(const QVariant &value)
     case Add: {
         const ZipJob job = this->job(code);
         ControlSink sink(this, runner(), cancelFlag(), failure());
-        runner().run([&] { result = runZipJob(job, sink); });
+        const bool repair = code == Add && (job.repairFirst || job.repairSecond);
+        RepairOutcome outcome;
+        runner().run([&] { result = runZipJob(job, sink, repair ? &outcome : nullptr); });
+        if (repair)
+            lastRepair_ = outcome;
         // Failures of the archive itself name it; a declined question or nothing to do are no
         // failure of a file.
         if (result != ZipCode::Success && failure().isEmpty() && !isZipFailureOfNoFile(result))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ArchiveControl.h"
+#include "engine/ZipRecovery.h"
 
 #include <QList>
 #include <QObject>
@@ -24,8 +25,8 @@ enum Property : int {
     Level = 8,          ///< I: 0 store, 1 to 9 deflate levels, 10 the strongest deflate
     UseTempFolder = 10, ///< B: write the new archive in TempFolder, then move it into place
     TempFolder = 11,    ///< T
-    RepairFirst = 12,   ///< B: the next action 4 checks the archive and drops damaged entries
-    RepairSecond = 13,  ///< B: the next action 4 accepts a damaged directory and rewrites it
+    RepairFirst = 12,   ///< B: the next action 4 checks the archive strictly, writing nothing
+    RepairSecond = 13,  ///< B: the next action 4 recovers what it can into a new archive
     DeleteSources = 15, ///< B: delete the files that went in, once the archive is in place
     NoFolderNames = 17, ///< B: store file names without their folders
     SetComment = 19,    ///< B: actions 1, 3 and 4 replace the archive comment with CommentText
@@ -37,6 +38,7 @@ enum Property : int {
     ResultCode = 38,    ///< I, read: result of the last action, 0 success
     Action = 39,        ///< I: storing a code runs that action
     ExactEntries = 40,  ///< Zip::EntryNames: action 2 deletes exactly these, not the item list's
+    KeepDamaged = 41, ///< B: a recovery keeps the readable part of a damaged entry as NAME.damaged
 };
 
 /// One entry named exactly, for a delete: its stored name, taken literally (no quotes, no
@@ -102,6 +104,9 @@ public:
     void set(Zip::Property property, const QVariant &value);
     QVariant get(Zip::Property property) const;
 
+    /// What the last repair pass (action 4 with RepairFirst or RepairSecond) found and did.
+    RepairOutcome lastRepair() const { return lastRepair_; }
+
     // lastFailure(): a file to add that is missing or cannot be read, with the system's
     // reason, or else the archive itself.
 
@@ -112,4 +117,6 @@ private:
     QVariant coerce(int number, const QVariant &value) const override;
     Outcome runAction(const QVariant &code) override;
     ZipJob job(int action) const;
+
+    RepairOutcome lastRepair_;
 };

@@ -478,7 +478,7 @@ bool entryReadsBack(zip_t *archive, zip_uint64_t index, const QByteArray &passwo
 
 // First attempt: the directory must be consistent; entries whose data does not read back are
 // dropped. Second attempt: any directory libzip can read is accepted and written out afresh.
-int repairArchive(const ZipJob &job, ZipSink &sink)
+int repairArchive(const ZipJob &job, ZipSink &sink, RepairOutcome &outcome)
 {
     ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
     if (const int code = confirmChangeable(file, sink))
@@ -519,14 +519,17 @@ int repairArchive(const ZipJob &job, ZipSink &sink)
     const char *comment = zip_get_archive_comment(archive.get(), &length, ZIP_FL_ENC_RAW);
     const QByteArray keptComment(comment ? comment : "", comment ? length : 0);
     watch(archive.get(), sink);
-    return closeArchive(archive, file, keptComment, splitRequested(job), sink);
+    outcome.recovered = int(zip_get_num_entries(archive.get(), ZIP_FL_UNCHANGED));
+    code = closeArchive(archive, file, keptComment, splitRequested(job), sink);
+    outcome.wroteArchive = code == ZipCode::Success && lenient;
+    return code;
 }
 
 } // namespace
 
 namespace {
 
-int dispatch(const ZipJob &job, ZipSink &sink)
+int dispatch(const ZipJob &job, ZipSink &sink, RepairOutcome &repair)
 {
     if (job.archivePath.isEmpty())
         return ZipCode::MissingArchive;
@@ -541,7 +544,7 @@ int dispatch(const ZipJob &job, ZipSink &sink)
         return deleteEntries(job, sink);
     case Zip::Add:
         if (job.repairFirst || job.repairSecond)
-            return repairArchive(job, sink);
+            return repairArchive(job, sink, repair);
         return addFiles(job, sink);
     case Zip::Freshen:
     case Zip::Update:
@@ -553,9 +556,10 @@ int dispatch(const ZipJob &job, ZipSink &sink)
 
 } // namespace
 
-int runZipJob(const ZipJob &job, ZipSink &sink)
+int runZipJob(const ZipJob &job, ZipSink &sink, RepairOutcome *repair)
 {
-    const int code = dispatch(job, sink);
+    RepairOutcome unused;
+    const int code = dispatch(job, sink, repair ? *repair : unused);
     if (code == ZipCode::Success)
         sink.progress(100); // libzip's own reports may stop short of it
     return code;

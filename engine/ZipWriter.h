@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "engine/ZipControl.h"
+#include "engine/ZipRecovery.h"
 
 /// Everything one action of the zip control needs, copied out of its properties.
 struct ZipJob
@@ -21,6 +22,7 @@ struct ZipJob
     QString tempFolder;
     bool repairFirst = false;
     bool repairSecond = false;
+    bool keepDamaged = false; ///< a recovery keeps the readable part of damaged entries
     bool deleteSources = false;
     bool setComment = false;
     QString comment;
@@ -53,4 +55,5 @@ public:
 
 /// Runs one action (freshen, delete, update, add or repair) to its end. Returns a ZipCode.
 /// The archive is replaced only when the new one is complete; otherwise it stays as it was.
-int runZipJob(const ZipJob &job, ZipSink &sink);
+/// A repair fills `repair` (when given) with what it found.
+int runZipJob(const ZipJob &job, ZipSink &sink, RepairOutcome *repair = nullptr);

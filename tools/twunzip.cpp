@@ -1,7 +1,9 @@
 // twunzip: drives the unzip control from the command line, one command per property store or
-// action, printing what is read and (with -e) the events the control raises.
+// action, printing what is read and (with -e) the events the control raises; `repair` drives
+// the zip control the way the program repairs an archive.
 
 #include "engine/UnzipControl.h"
+#include "engine/ZipControl.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -18,6 +20,7 @@ const char usageText[] =
     "  list ARCHIVE        one line per entry: size, packed, method, date and time, name\n"
     "  extract ARCHIVE DEST  extract every entry into DEST\n"
     "  test ARCHIVE        read and check every entry\n"
+    "  repair [--keep-damaged] ARCHIVE  check, and recover when the check fails\n"
     "  -e prints events, -n answers no to overwrite questions, -j sets the worker threads.\n"
     "The exit status is the result code of the last action.\n";
 
@@ -111,6 +114,52 @@ private:
     bool overwrite_;
 };
 
+QString reasonName(DamageReason reason)
+{
+    switch (reason) {
+    case DamageReason::BadCrc:
+        return QStringLiteral("badcrc");
+    case DamageReason::CutShort:
+        return QStringLiteral("cutshort");
+    case DamageReason::BadData:
+        return QStringLiteral("baddata");
+    case DamageReason::MissingVolume:
+        return QStringLiteral("missingvolume");
+    case DamageReason::UnknownMethod:
+        return QStringLiteral("unknownmethod");
+    }
+    return QStringLiteral("unknown");
+}
+
+// As the program repairs: a strict first pass, and the recovery only when that one fails.
+int repair(const QString &archive, bool keepDamaged, int workers, bool printEvents)
+{
+    using namespace Zip;
+    ZipControl dz;
+    if (workers > 0)
+        dz.setWorkerCount(workers);
+    if (printEvents)
+        QObject::connect(&dz, &ZipControl::progress, &dz, [](int, qint32 percent, int) {
+            out(QStringLiteral("progress %1").arg(percent));
+        });
+    dz.set(ArchivePath, archive);
+    dz.set(KeepDamaged, keepDamaged);
+    dz.set(RepairFirst, true);
+    dz.set(Action, Add);
+    if (dz.get(ResultCode).toInt() != 0) {
+        dz.set(RepairSecond, true);
+        dz.set(Action, Add);
+    }
+    const RepairOutcome outcome = dz.lastRepair();
+    out(QStringLiteral("recovered %1").arg(outcome.recovered));
+    out(QStringLiteral("unchecked %1").arg(outcome.unchecked));
+    for (const DamagedEntry &entry : outcome.damaged)
+        out(QStringLiteral("damaged %1: %2").arg(entry.name, reasonName(entry.reason)));
+    if (!outcome.originalKeptAs.isEmpty())
+        out(QStringLiteral("original kept as %1").arg(outcome.originalKeptAs));
+    return dz.get(ResultCode).toInt();
+}
+
 bool toNumber(const QString &text, int *value)
 {
     bool ok = false;
@@ -178,6 +227,13 @@ int main(int argc, char **argv)
             status = driver.extract(archive, args.takeFirst(), false);
         } else if (command == u"test" && need(1)) {
             status = driver.extract(args.takeFirst(), QString(), true);
+        } else if (command == u"repair" && need(1)) {
+            const bool keep = args.first() == u"--keep-damaged";
+            if (keep)
+                args.removeFirst();
+            if (!need(1))
+                return usage("archive expected");
+            status = repair(args.takeFirst(), keep, workers, printEvents);
         } else {
             return usage("unknown command or missing argument");
         }

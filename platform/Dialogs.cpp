@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -148,6 +149,21 @@ int askReplace(const QString &text)
     default:
         return ReplaceReply::No;
     }
+}
+
+std::optional<bool> askWithCheckBox(const QString &text, const QString &checkText)
+{
+    if (installedResponder)
+        return installedResponder->checkBoxQuestion(text, checkText);
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramName), text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    auto *check = new QCheckBox(checkText, &box);
+    box.setCheckBox(check);
+    if (box.exec() != QMessageBox::Yes)
+        return std::nullopt;
+    return check->isChecked();
 }
 
 QStringList toQtNameFilters(const QStringList &pairs)

@@ -42,6 +42,10 @@ enum : int { Yes = MsgBox::Yes, No = MsgBox::No, YesToAll = 10, NoToAll = 11 };
 /// Asks `text` with Yes, No, Yes to All and No to All (Escape answers No); a ReplaceReply.
 int askReplace(const QString &text);
 
+/// Asks `text` with Yes and No and a check box `checkText` (unchecked at first); Escape answers
+/// No. nullopt: No; otherwise whether the box was checked.
+std::optional<bool> askWithCheckBox(const QString &text, const QString &checkText);
+
 /// The answer to the password question: reply is a PasswordReply of the unzip control's
 /// (1 use `password`, 2 skip the entry, 3 cancel the run).
 struct PasswordQuestionAnswer
@@ -88,6 +92,14 @@ public:
     virtual QString browseFolder(const QString &title) = 0;
     virtual int replaceQuestion(const QString &text) = 0;
     virtual PasswordQuestionAnswer passwordQuestion(const QString &text) = 0;
+    /// By default answered as a Yes/No message box, the box left unchecked.
+    virtual std::optional<bool> checkBoxQuestion(const QString &text, const QString &checkText)
+    {
+        Q_UNUSED(checkText);
+        if (messageBox(text, MsgBox::YesNo | MsgBox::Question) == MsgBox::Yes)
+            return false;
+        return std::nullopt;
+    }
 };
 void setDialogResponder(DialogResponder *responder);
 DialogResponder *dialogResponder();

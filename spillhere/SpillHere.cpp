@@ -24,5 +24,7 @@ int runSpillHere(const QStringList &arguments)
     loadErrorMessages();
     form.extractSelectedFiles();
     setApplicationPointer(Pointer::Default);
+    if (form.problemShown())
+        return 1;
     return finishSpill(form.duz()->get(Unzip::ResultCode).toInt(), form.duz()->lastFailure());
 }

@@ -65,7 +65,7 @@ Form1::Form1(SpillKind kind, QWidget *parent)
     cancel_->setGeometry(pb_->geometry().right() + 1 - button.width(),
                          Twips::toPixels(clientHeight), button.width(), button.height());
     cancel_->hide();
-    connect(cancel_, &QPushButton::clicked, duz_, &UnzipControl::requestCancel);
+    connect(cancel_, &QPushButton::clicked, this, [] { ActionRunner::cancelRunning(); });
     ActionRunner::setInputGate(
         this, [this](QObject *receiver, QEvent *event) { return duringRun(receiver, event); });
 }
@@ -94,7 +94,7 @@ HeldInput Form1::duringRun(QObject *receiver, QEvent *event)
     if (!cancel_->isVisible())
         return HeldInput::Hold;
     if (isCancelKey(event)) {
-        duz_->requestCancel();
+        ActionRunner::cancelRunning();
         return HeldInput::Drop;
     }
     if (receiver != windowHandle())
@@ -108,7 +108,7 @@ HeldInput Form1::duringRun(QObject *receiver, QEvent *event)
 void Form1::closeEvent(QCloseEvent *event)
 {
     if (cancel_->isVisible()) {
-        duz_->requestCancel();
+        ActionRunner::cancelRunning();
         event->ignore();
         return;
     }
@@ -135,21 +135,19 @@ void Form1::extractSelectedFiles()
 {
     replace_.start(askBeforeReplacing());
     password_.start();
-    if (kind_ == SpillKind::To) {
-        duz_->set(Unzip::ArchivePath, archivePath);
-        duz_->set(Unzip::Destination, targetFolder);
-        duz_->set(Unzip::Action, Unzip::Count);
-        duz_->set(Unzip::EntrySpec, QStringLiteral("*.*"));
-        showCancel(true);
-        duz_->set(Unzip::Action, Unzip::Extract);
-    } else {
-        const QString folder = archiveFolder(archivePath);
-        duz_->set(Unzip::ArchivePath, archivePath);
-        duz_->set(Unzip::Destination, folder);
-        duz_->set(Unzip::Action, Unzip::Count);
-        showCancel(true);
-        duz_->set(Unzip::Action, Unzip::Extract);
+    problemShown_ = false;
+    duz_->set(Unzip::ArchivePath, archivePath);
+    duz_->set(Unzip::Destination,
+              kind_ == SpillKind::To ? targetFolder : archiveFolder(archivePath));
+    duz_->set(Unzip::Action, Unzip::Count);
+    if (!repairIfDamaged()) {
+        progressBar().setValue(0);
+        return;
     }
+    if (kind_ == SpillKind::To)
+        duz_->set(Unzip::EntrySpec, QStringLiteral("*.*"));
+    showCancel(true);
+    duz_->set(Unzip::Action, Unzip::Extract);
     showCancel(false);
     progressBar().setValue(100);
     const QString skipped = password_.skippedNotice();

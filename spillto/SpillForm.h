@@ -51,6 +51,10 @@ public:
     /// Sets the control up, runs the extraction, then shows the full bar for a second.
     void extractSelectedFiles();
 
+    /// True when the run ended at a problem the user has seen already (a declined or failed
+    /// repair), so nothing more is to be said.
+    bool problemShown() const { return problemShown_; }
+
     /// Stops the extraction; shown on a row below the bar while it runs.
     QPushButton *cmdCancel() const { return cancel_; }
 
@@ -59,6 +63,7 @@ protected:
 
 private:
     void showCancel(bool shown);
+    bool repairIfDamaged();
     HeldInput duringRun(QObject *receiver, QEvent *event);
 
     void onProgress(int arg1, qint32 percent, int arg3);
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<CProgressBar> bar_;
     ReplaceAsker replace_;
     PasswordAsker password_;
+    bool problemShown_ = false;
 };
 
 } // namespace spill

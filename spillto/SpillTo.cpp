@@ -29,5 +29,7 @@ int runSpillTo(const QStringList &arguments)
     loadErrorMessages();
     form.extractSelectedFiles();
     setApplicationPointer(Pointer::Default);
+    if (form.problemShown())
+        return 1;
     return finishSpill(form.duz()->get(Unzip::ResultCode).toInt(), form.duz()->lastFailure());
 }

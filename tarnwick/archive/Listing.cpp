@@ -8,6 +8,7 @@
 #include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/RepairOffer.h"
 #include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/RowList.h"
 #include "tarnwick/archive/UnzipAccess.h"
@@ -242,8 +243,18 @@ void listArchive(Form1 &window)
     const int again = duz.get(ResultCode).toInt();
     if (again == UnzipCode::Cancelled || again == UnzipCode::Skipped)
         return;
-    if (code != 0)
-        msgBox(withFailureDetail(unzipMessage(code), duz.lastFailure()), MsgBox::Exclamation);
+    if (code != 0) {
+        const QString problem = withFailureDetail(unzipMessage(code), duz.lastFailure());
+        switch (offerRepair(currentArchivePath, code, problem)) {
+        case RepairOffered::Repaired:
+            return; // the repair has listed what it recovered
+        case RepairOffered::Shown:
+            break;
+        case RepairOffered::None:
+            msgBox(problem, MsgBox::Exclamation);
+            break;
+        }
+    }
 
     ListedEntries listed = readEntries(duz, count);
     fillRows(window.List1, window.List3, std::move(listed.rows));

@@ -8,6 +8,7 @@
 #include "shared/PasswordQuestion.h"
 #include "shared/ReplaceQuestion.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/RepairOffer.h"
 #include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/EntryFinder.h"
@@ -150,11 +151,15 @@ int runExtract(const ExtractRequest &request, RunReport &report)
         report.message(skipped, MsgBox::Information);
 
     if (request.test) {
-        if (code == 0)
+        if (code == 0) {
             report.message(ExtractText::archiveIntact, MsgBox::Information);
-        else
-            report.message(withFailureDetail(unzipMessage(code), duz.lastFailure()),
-                           MsgBox::Exclamation);
+        } else {
+            const QString problem = withFailureDetail(unzipMessage(code), duz.lastFailure());
+            // The offer's question and the repair's outcome go to this run's report.
+            const ReportScope scope(report);
+            if (offerRepair(request.archive, code, problem) == RepairOffered::None)
+                report.message(problem, MsgBox::Exclamation);
+        }
     }
     return code;
 }

@@ -1,6 +1,7 @@
 #include "tarnwick/frame/RunReport.h"
 
 #include "platform/Dialogs.h"
+#include "shared/ArchiveRepair.h"
 #include "shared/ProgressBar.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RunStatus.h"
@@ -52,6 +53,11 @@ public:
 };
 
 } // namespace
+
+std::optional<bool> RunReport::repairQuestion(const QString &problem)
+{
+    return askToRepair(problem);
+}
 
 RunReport &frameReport()
 {

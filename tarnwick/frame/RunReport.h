@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 /// What a workflow shows while it runs and what it asks: the share done, its messages and
 /// questions, and when a run with a bar starts and ends. The frame shows them with its progress
 /// bar and message boxes; a caller without windows (a script, a test) records them and answers
@@ -21,6 +23,9 @@ public:
     /// A message for the user, `flags` as for msgBox; the reply as msgBox gives it. A question
     /// (MsgBox::YesNo) is answered by the reply.
     virtual int message(const QString &text, int flags) = 0;
+    /// Whether to repair an archive that `problem` says is damaged: nullopt for No, otherwise
+    /// the answer to "Keep damaged entries". By default the repair question is shown.
+    virtual std::optional<bool> repairQuestion(const QString &problem);
     /// A run that shows its bar is starting.
     virtual void started() {}
     /// That run has ended; `succeeded` false when it failed (its message follows).

@@ -17,4 +17,5 @@ void registerMaintenanceCommands()
     setCommandHandler(view, 2, [](Form1 &window, int) { showComment(window); });
     setCommandHandler(QStringLiteral("mnuFileItem"), 7,
                       [](Form1 &window, int) { renameArchive(window); });
+    installRepairOffer();
 }

@@ -9,11 +9,6 @@
 namespace MaintenanceText {
 /// Before the zip table's text when a repair fails, as the test's own failure reads.
 inline const QString repairFailed = QStringLiteral("UNZIP error: ");
-/// After a repair that had to drop entries whose data could not be read; their names follow,
-/// one a line.
-inline const QString repairDropped =
-    QStringLiteral("The archive was repaired, but these damaged files could not be read and were "
-                   "removed from it:");
 inline const QString commentCaption = QStringLiteral("Comment: ");
 inline const QString renameTitle = QStringLiteral("Tarnwick: Rename ");
 inline const QString renameDefaultExt = QStringLiteral("zip");

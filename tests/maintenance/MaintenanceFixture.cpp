@@ -95,6 +95,11 @@ bool MaintenanceFixture::peerTests(const QString &archive)
     return AB::unzip({"-tqq", archive}).exitCode == 0;
 }
 
+QByteArray MaintenanceFixture::entryBytes(const QString &archive, const QString &name)
+{
+    return AB::unzip({"-p", archive, name}).output;
+}
+
 QByteArray MaintenanceFixture::peerComment(const QString &archive)
 {
     return AB::unzip({"-zq", archive}).output;

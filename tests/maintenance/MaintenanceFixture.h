@@ -44,6 +44,8 @@ public:
     static QStringList entryNames(const QString &archive);
     /// True when unzip finds every entry of `archive` intact.
     static bool peerTests(const QString &archive);
+    /// The bytes of one entry as unzip gives them.
+    static QByteArray entryBytes(const QString &archive, const QString &name);
     /// The archive comment as unzip shows it.
     static QByteArray peerComment(const QString &archive);
 

@@ -70,6 +70,8 @@ private slots:
     void repair_data();
     void repair();
     void repairRequestWithoutWindow();
+    void openOffersRepair_data();
+    void openOffersRepair();
 
     void rename_data();
     void rename();
@@ -104,7 +106,9 @@ void TestMaintenance::integrityTest_data()
     QTest::addColumn<int>("flags");
     QTest::newRow("intact, nothing selected") << false << false << QList<int>{} << intact << 64;
     QTest::newRow("intact, one row selected") << false << false << QList<int>{1} << intact << 64;
-    QTest::newRow("damaged") << true << false << QList<int>{0, 2} << unzipMessage(39) << 48;
+    // A damaged archive's failure offers the repair; declined here.
+    QTest::newRow("damaged") << true << false << QList<int>{0, 2}
+                             << unzipMessage(39) + "\n\nTry to repair it?" << 36;
     QTest::newRow("cancelled") << true << true << QList<int>{2} << QString() << 0;
 }
 
@@ -181,27 +185,40 @@ void TestMaintenance::repairMultiVolume()
 void TestMaintenance::repair_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::addColumn<QStringList>("after"); // entries unzip finds afterwards
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("answer"); // to the repair question; 0: no question is asked
+    QTest::addColumn<bool>("keepDamaged");
+    QTest::addColumn<QStringList>("after"); // entries unzip finds afterwards, sorted
+    QTest::addColumn<QString>("message");   // the last message; DIR the archive's folder
     QTest::addColumn<int>("flags");
-    const QStringList all{"one.txt", "docs/two.txt", "three.txt"};
-    QTest::newRow("intact") << "none" << all << intact << 64;
-    QTest::newRow("damaged entry dropped")
-        << "data" << QStringList{"one.txt", "three.txt"}
-        << "The archive was repaired, but these damaged files could not be read and were "
-           "removed from it:\ndocs/two.txt"
-        << 48;
-    QTest::newRow("local name differs, second pass") << "header" << all << intact << 64;
-    QTest::newRow("data in front, named .zip") << "preamble" << all << intact << 64;
-    QTest::newRow("not an archive")
-        << "garbage" << QStringList{} << "UNZIP error: " + zipErrorLookup(3) + "\nARCHIVE" << 48;
+    const QStringList all{"docs/two.txt", "one.txt", "three.txt"};
+    const QString kept = "The original is kept as DIR/archive.damaged.zip.";
+    const QString twoDamaged = "The archive was repaired: 2 entries recovered.\n1 entry damaged:\n"
+                               "docs/two.txt: its data does not match its CRC";
+    QTest::newRow("intact") << "none" << 0 << false << all << intact << 64;
+    QTest::newRow("data in front, named .zip") << "preamble" << 0 << false << all << intact << 64;
+    QTest::newRow("damaged entry reported")
+        << "data" << int(MsgBox::Yes) << false << QStringList{"one.txt", "three.txt"}
+        << twoDamaged + "\n" + kept << 48;
+    QTest::newRow("damaged entry, readable part kept")
+        << "data" << int(MsgBox::Yes) << true
+        << QStringList{"docs/two.txt.damaged", "one.txt", "three.txt"}
+        << twoDamaged + " (what could be read is kept as docs/two.txt.damaged)\n" + kept << 48;
+    QTest::newRow("repair declined")
+        << "data" << int(MsgBox::No) << false << QStringList{} << QString() << 0;
+    QTest::newRow("directory gone")
+        << "cut" << int(MsgBox::Yes) << false << all
+        << "The archive was repaired: 3 entries recovered.\n" + kept << 64;
+    QTest::newRow("not an archive") << "garbage" << 0 << false << QStringList{}
+                                    << "UNZIP error: " + zipErrorLookup(3) + "\nARCHIVE" << 48;
 }
 
-// The strict pass, then the lenient one when that fails; the outcome in the test's words; the
-// window shows what the archive holds afterwards.
+// The check first; a damaged archive is repaired only when the user agrees, into a new archive
+// in its place with the original kept beside it; the window shows what the archive holds.
 void TestMaintenance::repair()
 {
     QFETCH(QString, damage);
+    QFETCH(int, answer);
+    QFETCH(bool, keepDamaged);
     QFETCH(QStringList, after);
     QFETCH(QString, message);
     QFETCH(int, flags);
@@ -209,52 +226,79 @@ void TestMaintenance::repair()
     QVERIFY(!archive.isEmpty());
     Form1 *w = fx.listed(archive);
     QCOMPARE(w->List1->count(), 3);
-    const QByteArray before = AB::readFile(archive);
+    QByteArray before = AB::readFile(archive);
     if (damage == "data") {
         QVERIFY(damageEntry(archive, "docs/two.txt", 2000));
-    } else if (damage == "header") {
-        QByteArray bytes = before;
-        QCOMPARE(bytes.mid(30, 7), QByteArray("one.txt"));
-        bytes[30] = 'O';
-        QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", bytes));
     } else if (damage == "preamble") {
         QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", QByteArray(1000, 's') + before));
         QCOMPARE(AB::zip({"-A", "-q", archive}).exitCode, 0);
+    } else if (damage == "cut") {
+        // A download cut short inside the directory.
+        const qsizetype directory = before.lastIndexOf("PK\x01\x02");
+        QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", before.left(directory + 10)));
     } else if (damage == "garbage") {
         QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", QByteArray(3000, 'g')));
     }
+    const QByteArray damaged = AB::readFile(archive);
     if (damage != "none" && damage != "preamble")
         QVERIFY(!fx.peerTests(archive));
 
-    fx.responder->queueMessageReply(MsgBox::Ok);
+    fx.responder->checkAnswer = keepDamaged;
+    if (answer)
+        fx.responder->queueMessageReply(answer);
+    if (!message.isEmpty())
+        fx.responder->queueMessageReply(MsgBox::Ok);
     if (damage == "garbage")
         fx.responder->failOnUnexpected = false; // the listing's own complaint
     QVERIFY(runCommand(*w, "mnuActionItem", 4));
     QVERIFY(fx.frame->pb->isHidden()); // the run's bar does not stay
-
-    QVERIFY(!fx.responder->messages().isEmpty());
-    // A failure names the archive on a second line.
-    message.replace("ARCHIVE", archive);
-    QCOMPARE(fx.responder->messages()[0].text, message);
-    QCOMPARE(fx.responder->messages()[0].flags, flags);
     QCOMPARE(windowPointer(w), int(Pointer::Default));
-    if (damage == "none")
-        QCOMPARE(AB::readFile(archive), before);
-    if (damage == "garbage") {
-        QCOMPARE(AB::readFile(archive), QByteArray(3000, 'g'));
-        QCOMPARE(w->List1->count(), 3); // not listed again
+
+    const auto &messages = fx.responder->messages();
+    QCOMPARE(messages.size(), (answer ? 1 : 0) + (message.isEmpty() ? 0 : 1));
+    if (answer) {
+        QVERIFY2(messages[0].text.startsWith(archive + " is damaged: "),
+                 qPrintable(messages[0].text));
+        QVERIFY(messages[0].text.endsWith("\n\nTry to repair it?"));
+        QCOMPARE(messages[0].flags, int(MsgBox::YesNo | MsgBox::Question));
+        QCOMPARE(fx.responder->checkBoxTexts, QStringList{"Keep damaged entries"});
+    }
+    const QString keptAs = fx.dir->filePath("archive.damaged.zip");
+    if (after.isEmpty()) {
+        // Nothing written, nothing moved, the window as it was.
+        QCOMPARE(AB::readFile(archive), damaged);
+        QVERIFY(!QFile::exists(keptAs));
+        QCOMPARE(w->List1->count(), 3);
+        if (!message.isEmpty()) {
+            message.replace("ARCHIVE", archive);
+            QCOMPARE(messages.last().text, message);
+        }
         return;
     }
+    message.replace("DIR", fx.dir->path());
+    QCOMPARE(messages.last().text, message);
+    QCOMPARE(messages.last().flags, flags);
     QVERIFY(fx.peerTests(archive));
-    if (damage == "preamble")
-        QCOMPARE(AB::readFile(archive).left(1000), QByteArray(1000, 's'));
-    QCOMPARE(fx.entryNames(archive), after);
-    QCOMPARE(rowNames(w), after);
-    QCOMPARE(fx.responder->messages().size(), 1);
+    if (damage == "none" || damage == "preamble") {
+        QCOMPARE(AB::readFile(archive), damaged); // a sound archive is not rewritten
+        QVERIFY(!QFile::exists(keptAs));
+    } else {
+        QCOMPARE(AB::readFile(keptAs), damaged);
+    }
+    QStringList names = fx.entryNames(archive);
+    names.sort();
+    QCOMPARE(names, after);
+    QStringList rows = rowNames(w);
+    rows.sort();
+    QCOMPARE(rows, after);
+    for (const auto &[name, bytes] : threeFiles) {
+        if (after.contains(name))
+            QCOMPARE(fx.entryBytes(archive, name), bytes);
+    }
 }
 
-// A repair by request alone: the damaged entry is dropped and named to the caller's report, no
-// message box shows, and no window is listed.
+// A repair by request alone: the caller's report is asked and told, no message box shows, and
+// no window is listed.
 void TestMaintenance::repairRequestWithoutWindow()
 {
     const QString archive = fx.makeArchive(threeFiles);
@@ -263,11 +307,59 @@ void TestMaintenance::repairRequestWithoutWindow()
     RecordingReport report;
     QCOMPARE(runRepair({archive, 0, nullptr}, report), 0);
 
-    QCOMPARE(report.texts, QStringList{MaintenanceText::repairDropped + "\ndocs/two.txt"});
+    QCOMPARE(report.texts.size(), 2);
+    QVERIFY(report.texts[0].startsWith(archive + " is damaged: "));
+    QVERIFY(report.texts[1].startsWith("The archive was repaired: 2 entries recovered."));
     QVERIFY(fx.peerTests(archive));
     QCOMPARE(fx.entryNames(archive), (QStringList{"one.txt", "three.txt"}));
     QVERIFY(fx.responder->messages().isEmpty());
     QCOMPARE(archiveWindows[1]->List1->count(), 0);
+}
+
+// An archive cut short cannot be opened: the message offers the repair, and Yes lists what was
+// recovered; No leaves the file as it was and the window empty.
+void TestMaintenance::openOffersRepair_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("yes") << int(MsgBox::Yes) << QStringList{"docs/two.txt", "one.txt"};
+    QTest::newRow("no") << int(MsgBox::No) << QStringList{};
+}
+
+void TestMaintenance::openOffersRepair()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, rows);
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    // Cut inside the last entry's data: its directory and end record are gone.
+    const QByteArray whole = AB::readFile(archive);
+    const qsizetype last = whole.lastIndexOf("three.txt", whole.indexOf("PK\x01\x02"));
+    const QByteArray cut = whole.left(last + 12);
+    QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", cut));
+
+    fx.responder->queueMessageReply(answer);
+    if (answer == MsgBox::Yes)
+        fx.responder->queueMessageReply(MsgBox::Ok);
+    Form1 *w = fx.listed(archive);
+    const auto &messages = fx.responder->messages();
+    QVERIFY(!messages.isEmpty());
+    QVERIFY2(messages[0].text.startsWith(unzipMessage(2)), qPrintable(messages[0].text));
+    QVERIFY(messages[0].text.endsWith("\n\nTry to repair it?"));
+    QCOMPARE(messages[0].flags, int(MsgBox::YesNo | MsgBox::Question));
+    QStringList listed = rowNames(w);
+    listed.sort();
+    QCOMPARE(listed, rows);
+    if (answer == MsgBox::No) {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(AB::readFile(archive), cut);
+        return;
+    }
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[1].text.startsWith("The archive was repaired: 2 entries recovered."),
+             qPrintable(messages[1].text));
+    QCOMPARE(AB::readFile(fx.dir->filePath("archive.damaged.zip")), cut);
+    QVERIFY(fx.peerTests(archive));
 }
 
 void TestMaintenance::rename_data()

@@ -419,18 +419,21 @@ private slots:
         QTest::addColumn<QByteArray>("contents");  // empty: no file at all
         QTest::addColumn<QStringList>("messages"); // the first line, any of these
         QTest::addColumn<QString>("reason");       // after the archive's path on the second line
+        QTest::addColumn<bool>("offered");         // the message offers a repair (declined)
         const QStringList notFound{"UNZIP error: File not found"};
         const QStringList notAnArchive{"UNZIP error: Zip file structure invalid",
                                        "UNZIP error: Error opening archive"};
         const QString noFile = ": " + QString::fromLocal8Bit(strerror(ENOENT));
-        QTest::newRow("spillto, missing") << SpillKind::To << QByteArray() << notFound << noFile;
+        QTest::newRow("spillto, missing")
+            << SpillKind::To << QByteArray() << notFound << noFile << false;
         QTest::newRow("spillhere, missing")
-            << SpillKind::Here << QByteArray() << notFound << noFile;
+            << SpillKind::Here << QByteArray() << notFound << noFile << false;
         QTest::newRow("spillhere, not an archive")
-            << SpillKind::Here << QByteArray(300, 'x') << notAnArchive << ": Not a zip archive";
+            << SpillKind::Here << QByteArray(300, 'x') << notAnArchive << ": Not a zip archive"
+            << false;
         QTest::newRow("spillto, truncated")
             << SpillKind::To << QByteArray("truncated")
-            << QStringList{"UNZIP error: Unexpected end of zip file"} << QString();
+            << QStringList{"UNZIP error: Unexpected end of zip file"} << QString() << true;
     }
     // The table's text first, then the archive and why it failed.
     void failuresAreReported()
@@ -439,6 +442,7 @@ private slots:
         QFETCH(QByteArray, contents);
         QFETCH(QStringList, messages);
         QFETCH(QString, reason);
+        QFETCH(bool, offered);
         const QString archive = home_->root() + "/data/Bad.zip";
         if (contents == "truncated") {
             makeArchive(archive);
@@ -451,16 +455,56 @@ private slots:
         ScriptedResponder responder;
         if (kind == SpillKind::To)
             responder.queueFolderReply(home_->root() + "/target");
-        responder.queueMessageReply(MsgBox::Ok);
+        responder.queueMessageReply(offered ? MsgBox::No : MsgBox::Ok);
         ShownWindows windows;
+        const QByteArray before = ArchiveBuilder::readFile(archive);
         QVERIFY(run(kind, {archive}) != 0);
         QCOMPARE(responder.messages().size(), 1);
         const QStringList lines = responder.messages()[0].text.split('\n');
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), offered ? 4 : 2);
         QVERIFY2(messages.contains(lines[0]), qPrintable(lines[0]));
         QCOMPARE(lines[1], archive + reason);
-        QCOMPARE(responder.messages()[0].flags, int(MsgBox::Exclamation));
+        if (offered)
+            QCOMPARE(lines[3], QString("Try to repair it?"));
+        QCOMPARE(responder.messages()[0].flags,
+                 offered ? int(MsgBox::YesNo | MsgBox::Question) : int(MsgBox::Exclamation));
+        QCOMPARE(ArchiveBuilder::readFile(archive), before);
         QCOMPARE(windows.shown.size(), 1);
+    }
+
+    // An archive whose directory is gone: Yes to the offer repairs it beside itself and
+    // extracts what came back.
+    void damagedArchiveIsRepairedThenExtracted_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::newRow("spillto") << SpillKind::To;
+        QTest::newRow("spillhere") << SpillKind::Here;
+    }
+    void damagedArchiveIsRepairedThenExtracted()
+    {
+        QFETCH(SpillKind, kind);
+        const QString archive = home_->root() + "/data/Cut.zip";
+        makeArchive(archive);
+        QByteArray bytes = ArchiveBuilder::readFile(archive);
+        bytes.truncate(bytes.indexOf("PK\x01\x02") + 20);
+        QVERIFY(ArchiveBuilder::writeFile(home_->root() + "/data", "Cut.zip", bytes));
+        ScriptedResponder responder;
+        const QString target =
+            kind == SpillKind::To ? home_->root() + "/target" : home_->root() + "/data";
+        QVERIFY(QDir().mkpath(target));
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(target);
+        responder.queueMessageReply(MsgBox::Yes);
+        responder.queueMessageReply(MsgBox::Ok);
+        ShownWindows windows;
+        QCOMPARE(run(kind, {archive}), 0);
+        QCOMPARE(responder.messages().size(), 2);
+        QVERIFY(responder.messages()[0].text.endsWith("Try to repair it?"));
+        QVERIFY2(responder.messages()[1].text.startsWith(
+                     "The archive was repaired: 2 entries recovered."),
+                 qPrintable(responder.messages()[1].text));
+        QCOMPARE(ArchiveBuilder::readFile(home_->root() + "/data/Cut.damaged.zip"), bytes);
+        verifyExtracted(target);
     }
 
     void spillHereAsAProgram_data()

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 /// A report that shows nothing: it keeps what a run tells and answers from `replies`, first to
 /// last, then OK.
 struct RecordingReport final : RunReport
@@ -23,6 +25,13 @@ struct RecordingReport final : RunReport
     {
         texts.append(text);
         return replies.isEmpty() ? int(MsgBox::Ok) : replies.takeFirst();
+    }
+    /// Answers to the repair question, first to last, then Yes without keeping damaged entries.
+    QList<std::optional<bool>> repairAnswers;
+    std::optional<bool> repairQuestion(const QString &problem) override
+    {
+        texts.append(problem);
+        return repairAnswers.isEmpty() ? std::optional<bool>(false) : repairAnswers.takeFirst();
     }
     void entry(const QString &name) override { entries.append(name); }
     void started() override { ++runsStarted; }

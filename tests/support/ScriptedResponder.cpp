@@ -66,6 +66,8 @@ void ScriptedResponder::clear()
     replaceReplies_.clear();
     passwordAnswers_.clear();
     messages_.clear();
+    checkBoxTexts.clear();
+    checkAnswer = false;
     fileRequests_.clear();
     folderTitles_.clear();
     replaceQuestions_.clear();
@@ -128,6 +130,15 @@ PasswordQuestionAnswer ScriptedResponder::passwordQuestion(const QString &text)
     reportUnexpected(QStringLiteral("password question: %1").arg(text));
     // Unanswered, the entry fails as it would without the question.
     return {0, {}, false};
+}
+
+std::optional<bool> ScriptedResponder::checkBoxQuestion(const QString &text,
+                                                        const QString &checkText)
+{
+    checkBoxTexts.append(checkText);
+    if (messageBox(text, MsgBox::YesNo | MsgBox::Question) == MsgBox::Yes)
+        return checkAnswer;
+    return std::nullopt;
 }
 
 void ScriptedResponder::reportUnexpected(const QString &what)

@@ -41,6 +41,10 @@ public:
     void queuePasswordAnswer(const PasswordQuestionAnswer &answer);
 
     const QList<Message> &messages() const { return messages_; }
+    /// The state the check box of a question answered Yes is left in.
+    bool checkAnswer = false;
+    /// The check boxes' texts, one per question that had one.
+    QStringList checkBoxTexts;
     const QList<FileDialogRequest> &fileRequests() const { return fileRequests_; }
     const QStringList &folderTitles() const { return folderTitles_; }
     const QStringList &replaceQuestions() const { return replaceQuestions_; }
@@ -58,6 +62,8 @@ public:
     QString browseFolder(const QString &title) override;
     int replaceQuestion(const QString &text) override;
     PasswordQuestionAnswer passwordQuestion(const QString &text) override;
+    /// Recorded and answered as a Yes/No message box; Yes comes with `checkAnswer`.
+    std::optional<bool> checkBoxQuestion(const QString &text, const QString &checkText) override;
 
 private:
     void reportUnexpected(const QString &what);

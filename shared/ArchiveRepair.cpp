@@ -42,6 +42,21 @@ QString reasonText(DamageReason reason)
     return RepairText::reasonBadData;
 }
 
+void appendDamaged(QStringList &lines, const RepairOutcome &outcome)
+{
+    if (!outcome.damaged.isEmpty()) {
+        lines.append(RepairText::damaged.arg(countText(outcome.damaged.size())));
+        for (const DamagedEntry &entry : outcome.damaged) {
+            QString line = RepairText::damagedEntry.arg(QDir::toNativeSeparators(entry.name),
+                                                        reasonText(entry.reason));
+            if (entry.partKept)
+                line += RepairText::partKept.arg(QDir::toNativeSeparators(entry.name) +
+                                                 RepairText::damagedSuffix);
+            lines.append(line);
+        }
+    }
+}
+
 } // namespace
 
 RepairResult repairWith(ZipControl &dz, const RepairJob &job)
@@ -65,8 +80,18 @@ RepairResult repairWith(ZipControl &dz, const RepairJob &job)
     bool keepDamaged = job.keepDamaged;
     // A file without a single entry header has nothing to recover: the second pass only says so.
     if (job.confirm && holdsLocalHeader(job.archive)) {
-        const QString problem = RepairText::damagedArchive.arg(
-            QDir::toNativeSeparators(job.archive), zipErrorLookup(result.code));
+        // What the check found: the damaged entries by name when it got that far.
+        const RepairOutcome found = dz.lastRepair();
+        QString problem;
+        if (found.damaged.isEmpty()) {
+            problem = RepairText::damagedArchive.arg(QDir::toNativeSeparators(job.archive),
+                                                     zipErrorLookup(result.code));
+        } else {
+            QStringList lines{
+                RepairText::damagedEntries.arg(QDir::toNativeSeparators(job.archive))};
+            appendDamaged(lines, found);
+            problem = lines.join(QLatin1Char('\n'));
+        }
         const std::optional<bool> answer = job.confirm(problem);
         if (!answer) {
             result.declined = true;
@@ -91,20 +116,19 @@ QString repairSummary(const RepairOutcome &outcome)
     lines.append(RepairText::recovered.arg(countText(outcome.recovered)));
     if (outcome.unchecked > 0)
         lines.append(RepairText::unchecked.arg(countText(outcome.unchecked)));
-    if (!outcome.damaged.isEmpty()) {
-        lines.append(RepairText::damaged.arg(countText(outcome.damaged.size())));
-        for (const DamagedEntry &entry : outcome.damaged) {
-            QString line = RepairText::damagedEntry.arg(QDir::toNativeSeparators(entry.name),
-                                                        reasonText(entry.reason));
-            if (entry.partKept)
-                line += RepairText::partKept.arg(QDir::toNativeSeparators(entry.name) +
-                                                 RepairText::damagedSuffix);
-            lines.append(line);
-        }
-    }
+    appendDamaged(lines, outcome);
     if (!outcome.originalKeptAs.isEmpty())
         lines.append(
             RepairText::originalKept.arg(QDir::toNativeSeparators(outcome.originalKeptAs)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString withDamagedEntries(const QString &failure, const RepairOutcome &outcome)
+{
+    QStringList lines{failure};
+    if (!outcome.damaged.isEmpty() && outcome.recovered == 0 && outcome.unchecked == 0)
+        lines.append(RepairText::nothingRecovered);
+    appendDamaged(lines, outcome);
     return lines.join(QLatin1Char('\n'));
 }
 

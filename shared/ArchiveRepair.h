@@ -45,6 +45,9 @@ RepairResult repairWith(ZipControl &dz, const RepairJob &job);
 /// were damaged and why, where the original went.
 QString repairSummary(const RepairOutcome &outcome);
 
+/// A failed repair's message: `failure`, then the entries it found damaged, if any.
+QString withDamagedEntries(const QString &failure, const RepairOutcome &outcome);
+
 /// True when an unzip result code says an archive's structure or data is damaged and the file
 /// holds entries a repair could recover.
 bool mayRepair(int unzipCode, const QString &archive);

@@ -8,6 +8,8 @@ namespace RepairText {
 inline const QString tryRepair = QStringLiteral("Try to repair it?");
 /// Before the repair of an archive the check found damaged.
 inline const QString damagedArchive = QStringLiteral("%1 is damaged: %2");
+/// The same when the check named the damaged entries; they follow, one a line.
+inline const QString damagedEntries = QStringLiteral("%1 is damaged.");
 inline const QString keepOriginalNote =
     QStringLiteral("The repaired archive replaces it; the original is kept beside it.");
 inline const QString keepDamaged = QStringLiteral("Keep damaged entries");
@@ -29,6 +31,9 @@ inline const QString reasonBadData = QStringLiteral("its compressed data is brok
 inline const QString reasonMissingVolume = QStringLiteral("part of it is on a missing volume");
 inline const QString reasonUnknownMethod =
     QStringLiteral("its compression method cannot be checked");
+/// A repair that found entries, all of them damaged, and kept none.
+inline const QString nothingRecovered = QStringLiteral(
+    "Not one entry could be recovered whole (Keep damaged entries keeps what can be read).");
 /// %1 the path the original went to.
 inline const QString originalKept = QStringLiteral("The original is kept as %1.");
 inline const QString damagedSuffix = QStringLiteral(".damaged");

@@ -41,7 +41,9 @@ bool Form1::repairIfDamaged()
     if (result.sound || result.code != ZipCode::Success) {
         // Nothing was written: the extraction would only fail as before.
         if (!result.sound)
-            msgBox(withFailureDetail(unzipMessage(counted), result.failure), MsgBox::Exclamation);
+            msgBox(withDamagedEntries(withFailureDetail(zipMessage(result.code), result.failure),
+                                      result.outcome),
+                   MsgBox::Exclamation);
         return result.sound;
     }
     msgBox(repairSummary(result.outcome),

@@ -49,9 +49,14 @@ int runRepair(const RepairRequest &request, RunReport &report)
         repairMultiVolume(request.multipleDisks, qint16(dz.get(Zip::MultiVolume).toInt()));
     job.keepDamaged = request.keepDamaged;
     if (request.ask)
-        job.confirm = [&report](const QString &problem) { return report.repairQuestion(problem); };
+        job.confirm = [&report](const QString &problem) {
+            report.entry(QString()); // the check is over
+            return report.repairQuestion(problem);
+        };
     job.run = runZipAction;
+    report.started();
     const RepairResult result = repairWith(dz, job);
+    report.ended(result.code == ZipCode::Success);
     if (request.window)
         setWindowPointer(request.window, Pointer::Default);
 
@@ -64,10 +69,11 @@ int runRepair(const RepairRequest &request, RunReport &report)
                                                           ? MsgBox::Information
                                                           : MsgBox::Exclamation);
     else
-        report.message(
-            withFailureDetail(MaintenanceText::repairFailed + zipErrorLookup(result.code),
-                              result.failure),
-            MsgBox::Exclamation);
+        report.message(withDamagedEntries(withFailureDetail(MaintenanceText::repairFailed +
+                                                                zipErrorLookup(result.code),
+                                                            result.failure),
+                                          result.outcome),
+                       MsgBox::Exclamation);
 
     // The window shows what the repaired archive now holds.
     if (result.code == ZipCode::Success && !result.sound && request.window)

@@ -236,6 +236,8 @@ void TestMaintenance::repair()
         // A download cut short inside the directory.
         const qsizetype directory = before.lastIndexOf("PK\x01\x02");
         QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", before.left(directory + 10)));
+    } else if (damage == "cut first") {
+        QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", before.left(40)));
     } else if (damage == "garbage") {
         QVERIFY(AB::writeFile(fx.dir->path(), "archive.zip", QByteArray(3000, 'g')));
     }
@@ -257,7 +259,7 @@ void TestMaintenance::repair()
     const auto &messages = fx.responder->messages();
     QCOMPARE(messages.size(), (answer ? 1 : 0) + (message.isEmpty() ? 0 : 1));
     if (answer) {
-        QVERIFY2(messages[0].text.startsWith(archive + " is damaged: "),
+        QVERIFY2(messages[0].text.startsWith(archive + " is damaged"),
                  qPrintable(messages[0].text));
         QVERIFY(messages[0].text.endsWith("\n\nTry to repair it?"));
         QCOMPARE(messages[0].flags, int(MsgBox::YesNo | MsgBox::Question));
@@ -308,7 +310,7 @@ void TestMaintenance::repairRequestWithoutWindow()
     QCOMPARE(runRepair({archive, 0, nullptr}, report), 0);
 
     QCOMPARE(report.texts.size(), 2);
-    QVERIFY(report.texts[0].startsWith(archive + " is damaged: "));
+    QVERIFY(report.texts[0].startsWith(archive + " is damaged"));
     QVERIFY(report.texts[1].startsWith("The archive was repaired: 2 entries recovered."));
     QVERIFY(fx.peerTests(archive));
     QCOMPARE(fx.entryNames(archive), (QStringList{"one.txt", "three.txt"}));

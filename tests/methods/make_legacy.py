@@ -9,7 +9,8 @@ METHOD: shrink, reduce1 .. reduce4, implode (4 KiB window, two trees), implode8k
 implode3 (4 KiB, three trees), implode8k3, deflate64 (fixed codes, so that length code 285 and
 distance codes 30 and 31 are used on long, distant repeats).
 --flip changes one byte in the middle of the packed data; --cut keeps only its first half, the
-headers saying so, so that the data ends before the entry does.
+headers saying so, so that the data ends before the entry does; --half and --double declare half
+or twice the real size.
 """
 
 import os
@@ -336,15 +337,15 @@ METHODS = {
 }
 
 
-def write_zip(path, name, method, flags, data, packed):
+def write_zip(path, name, method, flags, data, packed, size):
     crc = zlib.crc32(data)
     version = 21 if method == 9 else 10
     raw = name.encode()
     dos_time, dos_date = 0x6000, 0x5A21
     local = struct.pack("<IHHHHHIIIHH", 0x04034B50, version, flags, method, dos_time, dos_date,
-                        crc, len(packed), len(data), len(raw), 0) + raw
+                        crc, len(packed), size, len(raw), 0) + raw
     central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, version, version, flags, method,
-                          dos_time, dos_date, crc, len(packed), len(data), len(raw), 0, 0, 0, 0,
+                          dos_time, dos_date, crc, len(packed), size, len(raw), 0, 0, 0, 0,
                           0o100644 << 16, 0) + raw
     offset = len(local) + len(packed)
     end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), offset, 0)
@@ -364,7 +365,12 @@ def main(argv):
         packed[len(packed) // 2] ^= 0x55
     if "--cut" in argv[3:]:
         packed = packed[:len(packed) // 2]
-    write_zip(argv[2], os.path.basename(argv[1]), method, flags, data, bytes(packed))
+    size = len(data)
+    if "--half" in argv[3:]:
+        size //= 2
+    if "--double" in argv[3:]:
+        size *= 2
+    write_zip(argv[2], os.path.basename(argv[1]), method, flags, data, bytes(packed), size)
     return 0
 
 

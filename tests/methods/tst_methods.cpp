@@ -176,23 +176,37 @@ void TestMethods::decodes()
 
 void TestMethods::damaged_data()
 {
-    legacyMethods();
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("expected");
+    for (const char *m : {"shrink", "reduce1", "reduce2", "reduce3", "reduce4", "implode",
+                          "implode8k", "implode3", "implode8k3", "deflate64"}) {
+        const QString method = QString::fromLatin1(m);
+        QTest::addRow("%s flipped", m) << method << "--flip" << int(UnzipCode::BadCrc);
+        QTest::addRow("%s cut", m) << method << "--cut" << int(UnzipCode::UnexpectedEnd);
+        // Output beyond the declared size is never written.
+        QTest::addRow("%s half the size", m) << method << "--half" << int(UnzipCode::BadCrc);
+        // Only Deflate64 marks its own end; the others read on for the missing bytes.
+        QTest::addRow("%s twice the size", m)
+            << method << "--double"
+            << int(method == "deflate64" ? UnzipCode::BadCrc : UnzipCode::UnexpectedEnd);
+    }
 }
 
 // A changed byte in the packed data fails the CRC (or the data's own structure) check; data
-// that ends before the entry's output is complete ends unexpectedly. Both in test runs too.
+// that ends before the entry's output is complete ends unexpectedly; the declared size caps the
+// output. Extraction leaves no file, and a test run says the same.
 void TestMethods::damaged()
 {
     QFETCH(QString, method);
-    const QByteArray text = payload(30000);
-    const QString flipped = legacy(method, "t.txt", text, {"--flip"});
-    QVERIFY(!flipped.isEmpty());
-    QCOMPARE(extract(flipped, QFileInfo(flipped).path() + "/out").code, int(UnzipCode::BadCrc));
-    QCOMPARE(extract(flipped, QString(), true).code, int(UnzipCode::BadCrc));
-    const QString cut = legacy(method, "t.txt", text, {"--cut"});
-    QVERIFY(!cut.isEmpty());
-    QCOMPARE(extract(cut, QFileInfo(cut).path() + "/out").code, int(UnzipCode::UnexpectedEnd));
-    QCOMPARE(extract(cut, QString(), true).code, int(UnzipCode::UnexpectedEnd));
+    QFETCH(QString, damage);
+    QFETCH(int, expected);
+    const QString archive = legacy(method, "t.txt", payload(30000), {damage});
+    QVERIFY(!archive.isEmpty());
+    const QString out = QFileInfo(archive).path() + "/out";
+    QCOMPARE(extract(archive, out).code, expected);
+    QVERIFY(!QFile::exists(out + "/t.txt"));
+    QCOMPARE(extract(archive, QString(), true).code, expected);
 }
 
 void TestMethods::peerArchives_data()

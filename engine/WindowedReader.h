@@ -35,11 +35,6 @@ protected:
     /// Copies `length` bytes from `distance` back (1 = the last byte). Bytes before the start
     /// of the output read as zero when `zeroBefore`, else such a distance is bad data.
     bool copy(std::size_t distance, std::size_t length, bool zeroBefore);
-    /// The byte `distance` back (1 = the last one); zero before the start of the output.
-    unsigned char back(std::size_t distance) const
-    {
-        return distance <= produced() && distance <= window_ ? buffer_[pos_ - distance] : 0;
-    }
 
     CompressedInput in_;
 

@@ -10,7 +10,7 @@ implode3 (4 KiB, three trees), implode8k3, deflate64 (fixed codes, so that lengt
 distance codes 30 and 31 are used on long, distant repeats).
 --flip changes one byte in the middle of the packed data; --cut keeps only its first half, the
 headers saying so, so that the data ends before the entry does; --half and --double declare half
-or twice the real size.
+or twice the real size; --packed FILE takes the packed data from FILE instead of the encoder.
 """
 
 import os
@@ -360,7 +360,12 @@ def main(argv):
     method, flags, encode = METHODS[argv[0]]
     with open(argv[1], "rb") as f:
         data = f.read()
-    packed = bytearray(encode(data))
+    if "--packed" in argv[3:]:
+        # Data packed by hand, for streams worked out from the description itself.
+        with open(argv[argv.index("--packed") + 1], "rb") as f:
+            packed = bytearray(f.read())
+    else:
+        packed = bytearray(encode(data))
     if "--flip" in argv[3:]:
         packed[len(packed) // 2] ^= 0x55
     if "--cut" in argv[3:]:

@@ -98,6 +98,8 @@ private slots:
     void damaged();
     void peerArchives_data();
     void peerArchives();
+    void reduceAsDescribed_data();
+    void reduceAsDescribed();
     void unreadableMethodIsNamed();
     void listingNamesMethods();
 
@@ -252,6 +254,62 @@ void TestMethods::peerArchives()
     f.putChar(char(byte ^ 0x55));
     f.close();
     QCOMPARE(extract(archive, QString(), true).code, int(UnzipCode::BadCrc));
+}
+
+void TestMethods::reduceAsDescribed_data()
+{
+    // Streams worked out by hand from the description (no peer reads Reduce), least significant
+    // bit first: the follower sets from that of 255 down to that of 0 (a 6-bit size, then the
+    // bytes), then each byte: 8 bits when the set of the byte before it is empty, otherwise a
+    // 1 bit and 8 bits, or a 0 bit and the byte's index in that set.
+    QTest::addColumn<QByteArray>("packed");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray noSets(192, '\0');
+    // 144 (DLE), then 0x01: length 1 + 3 = 4, then 2: distance 2 + 1 = 3; 144 0 is a plain 144;
+    // 144 0x02 9 reaches 2 bytes before the start, which read as zeros.
+    QTest::newRow("back references")
+        << noSets + QByteArray("abc\x90\x01\x02\x90\x00\x90\x02\x09", 12)
+        << QByteArray("abcabca\x90\0\0abc", 13);
+    // Lengths of 127 or more take a byte of their own: 0x7F, then 2: 127 + 2 + 3 = 132, from
+    // distance 0 + 1.
+    QTest::newRow("long length") << noSets + QByteArray("xy\x90\x7f\x02\x00", 6)
+                                 << QByteArray("xy") + QByteArray(132, 'y');
+    // The set of 0 (the byte before the first) holds 'a'; the others are empty.
+    QByteArray sets;
+    std::uint64_t acc = 0;
+    int count = 0;
+    const auto bits = [&](unsigned value, int n) {
+        acc |= std::uint64_t(value) << count;
+        for (count += n; count >= 8; count -= 8, acc >>= 8)
+            sets.append(char(acc & 0xFF));
+    };
+    for (int j = 255; j > 0; --j)
+        bits(0, 6);
+    bits(1, 6);
+    bits('a', 8);
+    bits(0, 1); // 'a' from the set of 0: a 0 bit, then its index in one bit
+    bits(0, 1);
+    bits('b', 8); // the set of 'a' is empty
+    bits(0, 8);
+    bits(1, 1); // the set of 0 again, but a byte of its own
+    bits('z', 8);
+    bits(0, 7);
+    QTest::newRow("follower set") << sets << QByteArray("ab\0z", 4);
+}
+
+void TestMethods::reduceAsDescribed()
+{
+    QFETCH(QByteArray, packed);
+    QFETCH(QByteArray, expected);
+    const QString folder = dir_.filePath(QString::number(++made_));
+    QDir().mkpath(folder);
+    QVERIFY(writeFile(folder + "/packed", packed));
+    QVERIFY(writeFile(folder + "/r.bin", expected));
+    const QString archive = folder + "/r.zip";
+    QVERIFY(run("python3", {MAKE_LEGACY, "reduce1", folder + "/r.bin", archive, "--packed",
+                            folder + "/packed"}));
+    QCOMPARE(extract(archive, folder + "/out").code, int(UnzipCode::Success));
+    QCOMPARE(readFile(folder + "/out/r.bin"), expected);
 }
 
 // PPMd has no reader: the run says so with the entry and the method's name, never "bad CRC".

@@ -88,6 +88,7 @@ private:
             const std::uint16_t added = queue_[queueAt_++];
             prefix_[added] = previous_;
             suffix_[added] = firstByte;
+            added_ = true;
         }
         previous_ = std::uint16_t(code);
         previousFirst_ = firstByte;
@@ -106,6 +107,10 @@ private:
     // from the lowest.
     void partialClear()
     {
+        // Nothing added since the last clear: it would free the same codes again.
+        if (!added_)
+            return;
+        added_ = false;
         std::array<bool, codeCount> isPrefix{};
         for (unsigned c = control + 1; c < codeCount; ++c)
             if (prefix_[c] != freeCode)
@@ -127,6 +132,7 @@ private:
     std::array<unsigned char, codeCount + 1> stack_;
     int codeSize_ = firstCodeSize;
     bool first_ = true;
+    bool added_ = false; // a code was assigned since the table was last cleared
     std::uint16_t previous_ = 0;
     unsigned char previousFirst_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/EntryReader.h"
 #include "engine/FailureDetail.h"
 #include "engine/ListingText.h"
+#include "engine/OwnDecoders.h"
 #include "engine/ResultCodes.h"
 #include "engine/SafePath.h"
 #include "engine/SizeArithmetic.h"
@@ -246,6 +247,8 @@ public:
     int exec();
     /// The file and the system's error of the failure exec() returned, when it was a write's.
     std::pair<QString, int> writeFailure() const { return failure_; }
+    /// The entry and its method, when exec() returned UnknownMethod.
+    std::pair<QString, int> unreadableMethod() const { return unreadable_; }
 
 private:
     struct Worker
@@ -327,6 +330,7 @@ private:
     std::vector<int> errnos_;             // per job entry: the system's error of a failed write
     std::vector<QByteArray> failedFiles_; // per job entry: the file of a failed write
     std::pair<QString, int> failure_;
+    std::pair<QString, int> unreadable_{QString(), -1};
 };
 
 Run::~Run()
@@ -597,6 +601,9 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
         else
             reader =
                 std::make_unique<InflateReader>(*volumes_, dataOffset, e.compressedSize, w.scratch);
+    } else if (!e.encrypted() && hasOwnDecoder(e.method)) {
+        reader = makeOwnDecoder({*volumes_, dataOffset, e.compressedSize, e.uncompressedSize,
+                                 e.method, e.flags, w.scratch});
     } else {
         if (e.flags & 0x0040)
             return UnzipCode::SkippedEncrypted; // strong encryption
@@ -1029,6 +1036,11 @@ int Run::exec()
             if (isWriteFailure(code))
                 failure_ = {QDir(job_.destination).filePath(QFile::decodeName(failedFiles_[pos])),
                             errnos_[pos]};
+            if (code == UnzipCode::UnknownMethod) {
+                const CdEntry &e = entry(pos);
+                const bool aes = e.method == ZipMethod::WinZipAes && e.aesStrength > 0;
+                unreadable_ = {storedNameText(e), aes ? int(e.aesMethod) : int(e.method)};
+            }
             return code;
         }
         if (code == UnzipCode::Skipped)
@@ -1047,6 +1059,11 @@ int runExtraction(const ExtractJob &job, ExtractSink &sink, FailureDetail *failu
         const auto [path, err] = run.writeFailure();
         failure->path = path;
         failure->reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QString();
+    }
+    if (failure && code == UnzipCode::UnknownMethod) {
+        const auto [name, method] = run.unreadableMethod();
+        failure->path = name;
+        failure->method = method;
     }
     return code;
 }

@@ -14,6 +14,14 @@ enum Code : std::uint16_t {
     Imploded = 6,
     Tokenized = 7,
     Deflated = 8,
+    Deflate64 = 9,
+    BZip2 = 12,
+    Lzma = 14,
+    Zstd = 93,
+    Xz = 95,
+    Jpeg = 96,
+    WavPack = 97,
+    Ppmd = 98,
     WinZipAes = 99, ///< encrypted; the real method is in the WinZip AES extra field
 };
 } // namespace ZipMethod

@@ -3,6 +3,8 @@
 #include "shared/ProgramState.h"
 
 #include "engine/ResultCodes.h"
+#include "engine/ZipMethodNames.h"
+#include "platform/ProgramName.h"
 
 #include <cstddef>
 #include <tuple>
@@ -228,12 +230,27 @@ QString unzipMessageAsZip(int code)
     return zipPrefix + unzipCodeText(code);
 }
 
+QString unreadableMethodText(int method)
+{
+    const char *name = zipMethodName(method);
+    const QString program = QString::fromLatin1(ProgramName);
+    if (name)
+        return QStringLiteral("This entry uses the %1 method, which %2 cannot read")
+            .arg(QString::fromLatin1(name), program);
+    return QStringLiteral("This entry uses method %1, which %2 cannot read")
+        .arg(method)
+        .arg(program);
+}
+
 QString withFailureDetail(const QString &message, const FailureDetail &detail)
 {
     if (detail.isEmpty())
         return message;
     QString text = message + QLatin1Char('\n') + detail.path;
-    if (!detail.reason.isEmpty())
-        text += QStringLiteral(": ") + detail.reason;
+    const QString reason = detail.reason.isEmpty() && detail.method >= 0
+                               ? unreadableMethodText(detail.method)
+                               : detail.reason;
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
     return text;
 }

@@ -28,6 +28,11 @@ QString zipMessage(int code);
 /// delete command reports its count of the archive this way).
 QString unzipMessageAsZip(int code);
 
+/// Why an entry was skipped whose compression method nothing here reads: "This entry uses the
+/// PPMd method, which Tarnwick cannot read" ("method N" for a number without a name).
+QString unreadableMethodText(int method);
+
 /// `message` with the file it is about and the reason on a second line ("PATH: REASON", or the
-/// path alone when there is no reason); `message` alone when the detail is empty.
+/// path alone when there is no reason; the unreadable method's text when the detail names one);
+/// `message` alone when the detail is empty.
 QString withFailureDetail(const QString &message, const FailureDetail &detail);

@@ -4,6 +4,7 @@
 
 #include "engine/UnzipControl.h"
 #include "engine/ZipControl.h"
+#include "engine/ZipMethodNames.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -29,6 +30,13 @@ void out(const QString &line)
     const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fputc('\n', stdout);
+}
+
+// The method's name, or its number when it has none.
+QString methodText(int method)
+{
+    const char *name = zipMethodName(method);
+    return name ? QString::fromLatin1(name) : QString::number(method);
 }
 
 QString shown(const QVariant &value)
@@ -88,7 +96,7 @@ public:
                 return code;
             out(control_.get(Unzip::UncompressedSize).toString() + tab +
                 control_.get(Unzip::CompressedSize).toString() + tab +
-                control_.get(Unzip::Method).toString() + tab +
+                methodText(control_.get(Unzip::Method).toInt()) + tab +
                 control_.get(Unzip::DateTime).toString() + tab +
                 control_.get(Unzip::StoredName).toString());
         }

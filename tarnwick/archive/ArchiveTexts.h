@@ -17,16 +17,7 @@ inline constexpr QLatin1String popupExtract("&Extract");
 inline constexpr QLatin1String popupDelete("&Delete");
 inline constexpr QLatin1String popupSelectAll("Select &All");
 
-// Compression methods in the listing; "Unknown" for a number without a name.
-inline constexpr QLatin1String methodStored("Stored");
-inline constexpr QLatin1String methodShrunk("Shrunk");
-inline constexpr QLatin1String methodReduced1("Reduced1");
-inline constexpr QLatin1String methodReduced2("Reduced2");
-inline constexpr QLatin1String methodReduced3("Reduced3");
-inline constexpr QLatin1String methodReduced4("Reduced4");
-inline constexpr QLatin1String methodImploded("Imploded");
-inline constexpr QLatin1String methodTokenized("Tokenized");
-inline constexpr QLatin1String methodDeflated("Deflated");
+// The listing's method for a number without a name (the names: engine/ZipMethodNames).
 inline constexpr QLatin1String unknown("Unknown");
 
 // Size units, after the number without a blank: the status strip's sizes, and listed sizes too

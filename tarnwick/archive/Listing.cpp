@@ -2,7 +2,7 @@
 
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
-#include "engine/ZipMethod.h"
+#include "engine/ZipMethodNames.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"
 #include "tarnwick/archive/ArchiveTexts.h"
@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -56,20 +57,16 @@ QString archiveFileName(const QString &path)
 
 QString methodName(int code)
 {
-    using namespace ArchiveText;
-    // Made once: every listed row asks.
-    static const std::pair<int, QString> names[] = {
-        {ZipMethod::Stored, methodStored},     {ZipMethod::Shrunk, methodShrunk},
-        {ZipMethod::Reduced1, methodReduced1}, {ZipMethod::Reduced2, methodReduced2},
-        {ZipMethod::Reduced3, methodReduced3}, {ZipMethod::Reduced4, methodReduced4},
-        {ZipMethod::Imploded, methodImploded}, {ZipMethod::Tokenized, methodTokenized},
-        {ZipMethod::Deflated, methodDeflated},
-    };
-    for (const auto &[number, name] : names) {
-        if (number == code)
-            return name;
-    }
-    return unknown;
+    // Made once: every listed row asks. Every named method has a number below 100.
+    static const std::array<QString, 100> names = [] {
+        std::array<QString, 100> made;
+        for (int m = 0; m < int(made.size()); ++m)
+            made[std::size_t(m)] = QString::fromLatin1(zipMethodName(m));
+        return made;
+    }();
+    if (code >= 0 && code < int(names.size()) && !names[std::size_t(code)].isEmpty())
+        return names[std::size_t(code)];
+    return ArchiveText::unknown;
 }
 
 qint64 entryRatio(qint64 uncompressed, qint64 compressed)

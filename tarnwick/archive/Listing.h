@@ -10,7 +10,7 @@
 class Form1;
 class UnzipControl;
 
-/// The name of a ZIP compression method code ("Stored", "Deflated", ...; "Unknown" for others).
+/// The name of a ZIP compression method code ("Stored", "Deflate64", ...; "Unknown" for others).
 QString methodName(int code);
 
 /// Percentage saved by an entry, rounded half to even; 0 for empty or grown entries.

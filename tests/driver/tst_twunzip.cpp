@@ -81,9 +81,9 @@ void TestTwunzip::golden_data()
     QTest::addColumn<QByteArray>("output");
 
     QTest::newRow("list") << "list %A" << 0
-                          << QByteArray("6\t6\t0\t01/02/20  03:04\ta.txt\n"
-                                        "0\t0\t0\t01/02/20  03:04\tdocs/\n"
-                                        "5\t5\t0\t12/31/21  23:59\tdocs/b.txt\n");
+                          << QByteArray("6\t6\tStored\t01/02/20  03:04\ta.txt\n"
+                                        "0\t0\tStored\t01/02/20  03:04\tdocs/\n"
+                                        "5\t5\tStored\t12/31/21  23:59\tdocs/b.txt\n");
     QTest::newRow("count") << "set 1 %A action 1 get 16 get 24" << 0 << QByteArray("3\n0\n");
     QTest::newRow("comment") << "set 1 %A action 5 action 6 get 17" << 0 << QByteArray("golden\n");
     QTest::newRow("look up") << "set 1 %A action 1 set 3 2 action 7 get 25 get 32" << 0

@@ -235,10 +235,14 @@ void TestListing::methodNames_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("name");
     const char *names[] = {"Stored",   "Shrunk",   "Reduced1",  "Reduced2", "Reduced3",
-                           "Reduced4", "Imploded", "Tokenized", "Deflated"};
-    for (int i = 0; i < 9; ++i)
+                           "Reduced4", "Imploded", "Tokenized", "Deflated", "Deflate64"};
+    for (int i = 0; i < 10; ++i)
         QTest::addRow("%d", i) << i << QString::fromLatin1(names[i]);
-    for (int code : {9, 12, 99, -1})
+    const std::pair<int, const char *> later[] = {{12, "BZip2"}, {14, "LZMA"}, {93, "Zstd"},
+                                                  {95, "XZ"},    {98, "PPMd"}, {99, "AES"}};
+    for (const auto &[code, name] : later)
+        QTest::addRow("%d", code) << code << QString::fromLatin1(name);
+    for (int code : {10, 13, 100, 65535, -1})
         QTest::addRow("%d", code) << code << QStringLiteral("Unknown");
 }
 
@@ -384,7 +388,7 @@ void TestListing::unknownMethodAndEmptyArchive()
 {
     const QString odd = dir->filePath("odd.zip");
     QVERIFY(ZipFixture::write(odd, {{"one.bin", "12345678", true}}));
-    QVERIFY(ZipFixture::patchMethod(odd, 9));
+    QVERIFY(ZipFixture::patchMethod(odd, 10));
     ScriptedResponder responder;
     Form1 *window = listInto(odd);
     QCOMPARE(window->List1->count(), 1);

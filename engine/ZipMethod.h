@@ -14,6 +14,10 @@ enum Code : std::uint16_t {
     Imploded = 6,
     Tokenized = 7,
     Deflated = 8,
+    Bzip2 = 12,
+    Lzma = 14,
+    Zstd = 93,
+    Xz = 95,
     WinZipAes = 99, ///< encrypted; the real method is in the WinZip AES extra field
 };
 } // namespace ZipMethod

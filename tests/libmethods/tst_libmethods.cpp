@@ -43,9 +43,37 @@ end = struct.pack('<4sHHHHIIH', b'PK\5\6', 0, 0, len(names), len(names), len(cen
 open(out, 'wb').write(local + central + end)
 )";
 
-bool python(const QString &folder, const QStringList &arguments)
+// Turns the WinZip AES entries of an archive into AE-1 ones: the version in both extra fields set
+// to 1 and the CRC of the file of that name (in the working folder), XORed with the last argument,
+// in both headers.
+const char *const aeOneScript = R"(
+import struct, sys, zlib
+path, xor = sys.argv[1], int(sys.argv[2])
+b = bytearray(open(path, 'rb').read())
+def ae_one(at, length):
+    end = at + length
+    while at + 4 <= end:
+        tag, size = struct.unpack_from('<HH', b, at)
+        if tag == 0x9901:
+            struct.pack_into('<H', b, at + 4, 1)
+        at += 4 + size
+at = struct.unpack_from('<I', b, b.rfind(b'PK\5\6') + 16)[0]
+while b[at:at + 4] == b'PK\1\2':
+    n, e, c = struct.unpack_from('<HHH', b, at + 28)
+    local = struct.unpack_from('<I', b, at + 42)[0]
+    crc = zlib.crc32(open(b[at + 46:at + 46 + n].decode(), 'rb').read()) ^ xor
+    struct.pack_into('<I', b, at + 16, crc)
+    struct.pack_into('<I', b, local + 14, crc)
+    ae_one(at + 46 + n, e)
+    ln, le = struct.unpack_from('<HH', b, local + 26)
+    ae_one(local + 30 + ln, le)
+    at += 46 + n + e + c
+open(path, 'wb').write(b)
+)";
+
+bool python(const QString &folder, const QStringList &arguments, const char *script = craftScript)
 {
-    const auto r = AB::run("python3", QStringList{"-c", craftScript} + arguments, folder);
+    const auto r = AB::run("python3", QStringList{"-c", script} + arguments, folder);
     if (r.exitCode != 0)
         qWarning("python3: %s", r.output.constData());
     return r.started && r.exitCode == 0;
@@ -152,6 +180,8 @@ private slots:
     void extractsAndTests();
     void damagedEntryIsReported_data();
     void damagedEntryIsReported();
+    void aesVersionOneKeepsCrc_data();
+    void aesVersionOneKeepsCrc();
 
 private:
     // The archive of a row, made once: its path (the last volume of a split set).
@@ -219,6 +249,10 @@ void TestLibMethods::extractsAndTests_data()
     QTest::newRow("LZMA, traditional encryption")
         << "7zz" << QStringList{"-mx=1", "-mm=LZMA", "-mem=ZipCrypto", "-psecret"} << "secret"
         << 14;
+    QTest::newRow("Deflate, AES-128")
+        << "7zz" << QStringList{"-mx=1", "-mem=AES128", "-psecret"} << "secret" << 8;
+    QTest::newRow("stored, AES-192")
+        << "7zz" << QStringList{"-mx=0", "-mem=AES192", "-psecret"} << "secret" << 0;
     QTest::newRow("bzip2, split by zip")
         << "zip" << QStringList{"-Z", "bzip2", "-s", "64k"} << QString() << 12;
 }
@@ -292,6 +326,27 @@ void TestLibMethods::damagedEntryIsReported()
     QCOMPARE(runAll(archive, work.filePath("out"), password), expected);
     QVERIFY(!QFile::exists(work.filePath("out/" + entry)));
     QCOMPARE(AB::readFile(work.filePath("out/short.txt")), sourceFiles().last().second);
+}
+
+// AE-2 entries (what 7zz writes) store no CRC; AE-1 entries keep it, and it is checked.
+void TestLibMethods::aesVersionOneKeepsCrc_data()
+{
+    QTest::addColumn<int>("crcXor");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("true CRC") << 0 << int(UnzipCode::Success);
+    QTest::newRow("wrong CRC") << 1 << int(UnzipCode::BadPassword);
+}
+
+void TestLibMethods::aesVersionOneKeepsCrc()
+{
+    QFETCH(int, crcXor);
+    QFETCH(int, expected);
+    QTemporaryDir work;
+    const QString archive = work.filePath("ae1.zip");
+    QVERIFY(QFile::copy(this->archive("7zz", {"-mx=1", "-mm=LZMA", "-mem=AES256", "-psecret"}),
+                        archive));
+    QVERIFY(python(source_.path(), {archive, QString::number(crcXor)}, aeOneScript));
+    QCOMPARE(runAll(archive, {}, "secret"), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLibMethods)

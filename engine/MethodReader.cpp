@@ -228,6 +228,12 @@ public:
                 ended = between_ && last;
                 return UnzipCode::Success;
             }
+            // Bytes after a stream that start no other stream are left alone, as other
+            // readers do.
+            if (between_ && in[0] != 'B') {
+                ended = true;
+                return UnzipCode::Success;
+            }
             bz_ = bz_stream{};
             if (BZ2_bzDecompressInit(&bz_, 0, 0) != BZ_OK)
                 return UnzipCode::OutOfMemory;

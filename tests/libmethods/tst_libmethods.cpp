@@ -17,14 +17,17 @@ namespace AB = ArchiveBuilder;
 
 namespace {
 
-// Writes a one-volume archive of `names` (files in the working folder) with method 14 (LZMA, with
-// the end-marker flag when asked), 93 (zstd, from NAME.zst made beforehand) or 95 (xz).
+// Writes a one-volume archive of `names` (files in the working folder) with method 12 (bzip2, two
+// streams as parallel compressors write), 14 (LZMA, with the end-marker flag when asked), 93
+// (zstd, from NAME.zst made beforehand) or 95 (xz).
 const char *const craftScript = R"(
-import lzma, struct, sys, zlib
+import bz2, lzma, struct, sys, zlib
 out, method, flags, names = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
 def pack(data):
     if method == 95:
         return lzma.compress(data, format=lzma.FORMAT_XZ, preset=1)
+    if method == 12:
+        return bz2.compress(data[:len(data) // 2]) + bz2.compress(data[len(data) // 2:])
     if method == 93:
         return open(name + '.zst', 'rb').read()
     alone = lzma.compress(data, format=lzma.FORMAT_ALONE, preset=1)
@@ -236,6 +239,7 @@ void TestLibMethods::extractsAndTests_data()
     QTest::addColumn<int>("method");
 
     QTest::newRow("bzip2 by 7zz") << "7zz" << QStringList{"-mx=1", "-mm=BZip2"} << QString() << 12;
+    QTest::newRow("bzip2, two streams") << "script" << QStringList{"12", "0"} << QString() << 12;
     QTest::newRow("LZMA by 7zz, end marker")
         << "7zz" << QStringList{"-mx=1", "-mm=LZMA"} << QString() << 14;
     QTest::newRow("LZMA, size from the entry")

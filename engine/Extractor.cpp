@@ -586,7 +586,7 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
     // on our own streams: libzip reads few of them and no split set.
     const std::uint16_t method = aes ? e.aesMethod : e.method;
     const bool libraryMethod = isLibraryMethod(method);
-    const bool ownAes = aes && readsMethod(method);
+    const bool ownAes = aes && e.aesStrength <= 3 && readsMethod(method);
     if (ownAes || (libraryMethod && !e.encrypted())) {
         std::unique_ptr<ByteSource> source;
         if (ownAes) {

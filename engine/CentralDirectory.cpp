@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -84,6 +85,7 @@ void applyExtra(CdEntry &e, std::uint32_t &disk, const unsigned char *name, std:
                 at += 4 + attrSize;
             }
         } else if (tag == 0x9901 && size >= 7) {
+            e.aesVersion = std::uint8_t(std::min<unsigned>(le16(d), 0xFF));
             e.aesStrength = d[4];
             e.aesMethod = le16(d + 5);
         } else if (tag == 0x7075 && size >= 5 && d[0] == 1) {

@@ -35,6 +35,7 @@ struct CdEntry
     std::uint16_t unicodeNameLength = 0;
     std::uint16_t aesMethod = 0;  ///< the real method from the WinZip AES extra field, if any
     std::uint8_t aesStrength = 0; ///< WinZip AES key strength 1..3 from its extra field, else 0
+    std::uint8_t aesVersion = 0;  ///< 1 (AE-1, CRC kept) or 2 (AE-2, no CRC) from that field
     bool hasUnixMtime = false;
 
     bool utf8Flag() const { return flags & 0x0800; }

@@ -5,6 +5,7 @@
 #include "engine/EntryReader.h"
 #include "engine/FailureDetail.h"
 #include "engine/ListingText.h"
+#include "engine/MethodReader.h"
 #include "engine/OwnDecoders.h"
 #include "engine/ResultCodes.h"
 #include "engine/SafePath.h"
@@ -585,7 +586,31 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
         !e.encrypted() && (e.method == ZipMethod::Stored || e.method == ZipMethod::Deflated);
     const bool aes = e.encrypted() && e.method == ZipMethod::WinZipAes && e.aesStrength > 0;
     const bool small = e.compressedSize <= wholeLimit && e.uncompressedSize <= wholeLimit;
-    if (ownPath && small && (e.method == ZipMethod::Stored || w.scratch.whole)) {
+    // bzip2, LZMA, xz and zstd go through their libraries, and WinZip AES through libcrypto,
+    // on our own streams: libzip reads few of them and no split set.
+    const std::uint16_t method = aes ? e.aesMethod : e.method;
+    const bool libraryMethod = isLibraryMethod(method);
+    const bool ownAes = aes && e.aesStrength <= 3 && readsMethod(method);
+    if (ownAes || (libraryMethod && !e.encrypted())) {
+        std::unique_ptr<ByteSource> source;
+        if (ownAes) {
+            if (!password || password->isEmpty())
+                return UnzipCode::BadPassword;
+            int code = UnzipCode::Success;
+            source = aesSource(*volumes_, dataOffset, e.compressedSize, e.aesStrength, *password,
+                               w.scratch, &code);
+            if (!source)
+                return code;
+        } else if (small) {
+            const unsigned char *data = blockData(w, pos, batchEnd);
+            if (!data)
+                return UnzipCode::UnexpectedEnd;
+            source = memorySource(data, std::size_t(e.compressedSize));
+        } else {
+            source = volumeSource(*volumes_, dataOffset, e.compressedSize, w.scratch);
+        }
+        reader = readMethod(method, e.flags, e.uncompressedSize, std::move(source), w.scratch);
+    } else if (ownPath && small && (e.method == ZipMethod::Stored || w.scratch.whole)) {
         const unsigned char *data = blockData(w, pos, batchEnd);
         if (!data)
             return UnzipCode::UnexpectedEnd;
@@ -629,7 +654,7 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
         zip_stat_init(&st);
         if (zip_stat_index(archive, at, 0, &st) != 0)
             return UnzipCode::StructureInvalid;
-        if ((st.valid & ZIP_STAT_COMP_METHOD) &&
+        if ((st.valid & ZIP_STAT_COMP_METHOD) && !libraryMethod &&
             !zip_compression_method_supported(zip_int32_t(st.comp_method), 0))
             return UnzipCode::UnknownMethod;
         if (e.encrypted()) {
@@ -639,14 +664,22 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
             if (!password || password->isEmpty())
                 return UnzipCode::BadPassword;
         }
-        zip_file_t *zf = zip_fopen_index_encrypted(archive, at, 0,
-                                                   e.encrypted() ? password->constData() : nullptr);
+        // Our methods under traditional encryption: libzip decrypts, we decode.
+        zip_file_t *zf =
+            zip_fopen_index_encrypted(archive, at, libraryMethod ? ZIP_FL_COMPRESSED : 0,
+                                      e.encrypted() ? password->constData() : nullptr);
         if (!zf)
             return unzipCodeForLibzipError(zip_error_code_zip(zip_get_error(archive)),
                                            e.encrypted());
-        reader = std::make_unique<LibzipReader>(zf, e.encrypted(), aes, w.scratch);
+        if (libraryMethod)
+            reader = readMethod(method, e.flags, e.uncompressedSize, libzipSource(zf, w.scratch),
+                                w.scratch);
+        else
+            reader = std::make_unique<LibzipReader>(zf, e.encrypted(), aes, w.scratch);
     }
 
+    // AE-2 entries store no CRC: the authentication code stands for it.
+    const bool checkCrc = !reader->checksItself() && !(ownAes && e.aesVersion == 2);
     std::uint32_t crc = 0;
     std::uint64_t produced = 0;
     for (;;) {
@@ -655,12 +688,13 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
         const unsigned char *data = nullptr;
         std::size_t n = 0;
         if (const int rc = reader->next(&data, &n))
-            return rc;
+            return rc == UnzipCode::BadCrc && e.encrypted() ? UnzipCode::BadPassword : rc;
         if (n == 0)
             break;
         if (!reader->checksItself() && e.uncompressedSize - produced < n)
-            return UnzipCode::BadCrc; // more data than the directory promised
-        if (!reader->checksItself())
+            return e.encrypted() ? UnzipCode::BadPassword
+                                 : UnzipCode::BadCrc; // more data than the directory promised
+        if (checkCrc)
             crc = std::uint32_t(libdeflate_crc32(crc, data, n));
         produced += n;
         if (const int rc = consume(data, n))
@@ -669,9 +703,9 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
         if (e.uncompressedSize > ReaderScratch::blockSize)
             itemProgress(percentOf(produced, e.uncompressedSize));
     }
-    if (!reader->checksItself() && (produced != e.uncompressedSize || crc != e.crc))
-        return UnzipCode::BadCrc;
-    if (aes &&
+    if (!reader->checksItself() && (produced != e.uncompressedSize || (checkCrc && crc != e.crc)))
+        return e.encrypted() ? UnzipCode::BadPassword : UnzipCode::BadCrc;
+    if (aes && !ownAes &&
         (produced != e.uncompressedSize ||
          !aesEntryAuthenticates(*volumes_, dataOffset, e.compressedSize, e.aesStrength, *password)))
         return UnzipCode::BadPassword;

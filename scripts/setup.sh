@@ -10,7 +10,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libzip-dev zlib1g-dev libdeflate-dev libsodium-dev libbz2-dev
+  libzip-dev zlib1g-dev libdeflate-dev libsodium-dev libbz2-dev liblzma-dev libzstd-dev libssl-dev
   # run
   xdg-utils dosbox
   # peers and tools used by the tests and benchmarks

@@ -1,5 +1,6 @@
 #include "engine/CentralDirectory.h"
 
+#include "engine/NameCodePage.h"
 #include "engine/SplitVolumes.h"
 
 #include <zlib.h>
@@ -204,6 +205,8 @@ QString CdEntry::name() const
         return QString::fromUtf8(rawName);
     if (unicodeNameLength)
         return unicodeName();
+    if (const int codePage = NameCodePage::current(); codePage != NameCodePage::Automatic)
+        return NameCodePage::decode(rawName, codePage);
     // Unix zip tools store the locale's bytes unflagged; on a UTF-8 system those are UTF-8.
     if (hostSystem() != hostDos && isValidUtf8(rawName))
         return QString::fromUtf8(rawName);

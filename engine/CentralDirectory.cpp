@@ -170,7 +170,12 @@ QString fromCodePage437(const QByteArray &bytes)
 
 bool CdEntry::isDirectory() const
 {
-    if (rawName.endsWith('/') || rawName.endsWith('\\'))
+    if (rawName.endsWith('/'))
+        return true;
+    // In a double-byte code page a backslash byte may be the second half of a character.
+    if (rawName.endsWith('\\') &&
+        (utf8Flag() || unicodeNameLength || !NameCodePage::isDoubleByte(NameCodePage::current()) ||
+         name().endsWith(u'\\')))
         return true;
     const int host = hostSystem();
     if (host == hostUnix || host == hostOsx)

@@ -46,6 +46,11 @@ private:
 
 namespace NameCodePage {
 
+bool isDoubleByte(int codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
 bool isKnown(int codePage)
 {
     return codePage == Automatic ||

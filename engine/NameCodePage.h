@@ -17,6 +17,10 @@ inline constexpr int Automatic = 0;
 inline constexpr std::array<int, 11> offered = {437, 850, 852,  866,  932, 936,
                                                 949, 950, 1250, 1251, 1252};
 
+/// True for the code pages whose characters may take two bytes (932, 936, 949 and 950): there a
+/// character's second byte may be that of a backslash.
+bool isDoubleByte(int codePage);
+
 /// True for Automatic and the offered code pages.
 bool isKnown(int codePage);
 

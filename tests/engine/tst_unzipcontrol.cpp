@@ -301,7 +301,8 @@ void TestUnzipControl::namesInChosenCodePage_data()
 
     const QStringList russian{QStringLiteral("Документы/Отчёт.txt"), QStringLiteral("Привет.txt")};
     // 表 and ソ end in byte 0x5C, the backslash, in code page 932.
-    const QStringList japanese{QStringLiteral("資料/表示.txt"), QStringLiteral("ソフト.txt")};
+    const QStringList japanese{QStringLiteral("資料/表示.txt"), QStringLiteral("ソフト.txt"),
+                               QStringLiteral("資料/ソ")};
     QTest::newRow("866 chosen") << "cp866" << 866 << russian << russian;
     QTest::newRow("932 chosen") << "cp932" << 932 << japanese << japanese;
     QTest::newRow("1251 chosen") << "cp1251" << 1251 << russian << russian;

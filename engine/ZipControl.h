@@ -40,7 +40,7 @@ enum Property : int {
     ExactEntries = 40,  ///< Zip::EntryNames: action 2 deletes exactly these, not the item list's
     KeepDamaged = 41, ///< B: a recovery keeps the readable part of a damaged entry as NAME.damaged
     EncryptMethod = 42, ///< I: how Encrypt encrypts: Zip::EncryptionMethod, traditional unless 1
-    VolumeSize = 43,    ///< L: bytes in each volume of a split set; 0 the diskette's 1457664
+    VolumeSize = 43,    ///< L: bytes per volume of a split set, 65536 to 2^32 - 1; 0 the diskette's
 };
 
 /// Values of Property::EncryptMethod.

@@ -473,7 +473,7 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
     const char *comment = zip_get_archive_comment(archive.get(), &length, ZIP_FL_ENC_RAW);
     const QByteArray keptComment(comment ? comment : "", comment ? length : 0);
     watch(archive.get(), sink);
-    return closeArchive(archive, file, keptComment, false, sink);
+    return closeArchive(archive, file, keptComment, 0, sink);
 }
 
 // Reads an entry to its end, which makes libzip check its CRC.

@@ -857,21 +857,24 @@ void TestZipControl::writesSplitSet()
 void TestZipControl::writesSplitSetsOfAnySize_data()
 {
     QTest::addColumn<qint64>("volumeSize");
-    QTest::addColumn<int>("volumes");
-    // Six pieces of 50000 random bytes and a little text: about 300 KB in all. Info-ZIP's join
-    // (zip 3.0) loses data of an entry that spans more than a few volumes: no piece does here.
-    QTest::newRow("64 KiB") << qint64(65536) << 5;
-    QTest::newRow("100 KiB") << qint64(102400) << 3;
-    QTest::newRow("80000 bytes") << qint64(80000) << 4;
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("volumes"); // 0: more than 99
+    // Pieces of 50000 random bytes and a little text. Info-ZIP's join (zip 3.0) loses data of an
+    // entry that spans more than a few volumes: no piece does here.
+    QTest::newRow("64 KiB") << qint64(65536) << 6 << 5;
+    QTest::newRow("100 KiB") << qint64(102400) << 6 << 3;
+    QTest::newRow("80000 bytes") << qint64(80000) << 6 << 4;
+    QTest::newRow("64 KiB, past name.z99") << qint64(65536) << 140 << 0;
 }
 
 void TestZipControl::writesSplitSetsOfAnySize()
 {
     QFETCH(qint64, volumeSize);
+    QFETCH(int, pieces);
     QFETCH(int, volumes);
     QTemporaryDir dir;
     QList<QPair<QString, QByteArray>> files{{"in/a.txt", textLike(5000, 22)}};
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= pieces; ++i)
         files.append(
             {QString("in/noise%1.bin").arg(i), ArchiveBuilder::randomBytes(50000, 20 + i)});
     QVERIFY(AB::writeFiles(dir.path(), files));
@@ -886,7 +889,12 @@ void TestZipControl::writesSplitSetsOfAnySize()
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
 
     const QStringList written = QDir(dir.path()).entryList({"set.z*"}, QDir::Files, QDir::Name);
-    QCOMPARE(written.size(), volumes);
+    if (volumes > 0) {
+        QCOMPARE(written.size(), volumes);
+    } else {
+        QVERIFY(written.size() > 99);
+        QVERIFY(written.contains("set.z99") && written.contains("set.z100"));
+    }
     QCOMPARE(written.last(), QString("set.zip"));
     QCOMPARE(QFileInfo(dir.path() + "/set.z01").size(), volumeSize);
     for (const QString &v : written)
@@ -899,6 +907,15 @@ void TestZipControl::writesSplitSetsOfAnySize()
     QVERIFY(peerTests(joined));
     for (const auto &[name, data] : files)
         QCOMPARE(AB::unzip({"-p", joined, name.mid(3)}).output, data);
+
+    // And our own reading of the set.
+    UnzipControl duz;
+    duz.set(Unzip::ArchivePath, archive);
+    duz.set(Unzip::EntrySpec, "*.*");
+    duz.set(Unzip::AllSelected, true);
+    duz.set(Unzip::TestMode, true);
+    duz.set(Unzip::Action, Unzip::Extract);
+    QCOMPARE(duz.get(Unzip::ResultCode).toInt(), 0);
 }
 
 void TestZipControl::writesAesEntries_data()

@@ -1,5 +1,6 @@
 #include "engine/CentralDirectory.h"
 
+#include "engine/NameCodePage.h"
 #include "engine/SplitVolumes.h"
 
 #include <zlib.h>
@@ -171,7 +172,12 @@ QString fromCodePage437(const QByteArray &bytes)
 
 bool CdEntry::isDirectory() const
 {
-    if (rawName.endsWith('/') || rawName.endsWith('\\'))
+    if (rawName.endsWith('/'))
+        return true;
+    // In a double-byte code page a backslash byte may be the second half of a character.
+    if (rawName.endsWith('\\') &&
+        (utf8Flag() || unicodeNameLength || !NameCodePage::isDoubleByte(NameCodePage::current()) ||
+         name().endsWith(u'\\')))
         return true;
     const int host = hostSystem();
     if (host == hostUnix || host == hostOsx)
@@ -206,6 +212,8 @@ QString CdEntry::name() const
         return QString::fromUtf8(rawName);
     if (unicodeNameLength)
         return unicodeName();
+    if (const int codePage = NameCodePage::current(); codePage != NameCodePage::Automatic)
+        return NameCodePage::decode(rawName, codePage);
     // Unix zip tools store the locale's bytes unflagged; on a UTF-8 system those are UTF-8.
     if (hostSystem() != hostDos && isValidUtf8(rawName))
         return QString::fromUtf8(rawName);

@@ -46,8 +46,9 @@ struct CdEntry
     bool isSymlink() const;
     /// Permission bits stored by a Unix host (without set-user-ID, set-group-ID, sticky), or -1.
     int unixPermissions() const;
-    /// The name as Unicode: UTF-8 when flagged or given by a Unicode-path field; unflagged names
-    /// from non-DOS hosts that are valid UTF-8 are read as UTF-8, all others as code page 437.
+    /// The name as Unicode: UTF-8 when flagged or given by a Unicode-path field; other names in
+    /// the chosen code page (NameCodePage), or when it is Automatic: unflagged names from non-DOS
+    /// hosts that are valid UTF-8 as UTF-8, all others as code page 437.
     QString name() const;
     /// The name of a valid Unicode-path extra field, else empty.
     QString unicodeName() const;

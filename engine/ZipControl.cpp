@@ -13,7 +13,7 @@ using namespace Zip;
 
 namespace {
 
-enum class Kind { Text, Flag, Number, Any };
+enum class Kind { Text, Flag, Number, Large, Any };
 
 Kind kindOf(int number)
 {
@@ -41,7 +41,10 @@ Kind kindOf(int number)
     case NameMode:
     case ResultCode:
     case Action:
+    case EncryptMethod:
         return Kind::Number;
+    case VolumeSize:
+        return Kind::Large;
     default:
         return Kind::Any;
     }
@@ -58,6 +61,8 @@ QVariant coerceValue(int number, const QVariant &value)
         // 16-bit integers in the host's terms: the multiple-disk top bit reads as negative.
         return number == MultiVolume ? QVariant(int(qint16(value.toInt())))
                                      : QVariant(value.toInt());
+    case Kind::Large:
+        return value.toLongLong();
     case Kind::Any:
         return value;
     }
@@ -93,6 +98,8 @@ ZipJob ZipControl::job(int action) const
     j.comment = text(CommentText);
     j.encrypt = flag(Encrypt);
     j.password = text(Password).toUtf8();
+    j.encryptMethod = number(EncryptMethod);
+    j.volumeSize = at(VolumeSize).toLongLong();
     j.multiVolume = number(MultiVolume);
     j.shortNames = number(NameMode) == shortNamesMode;
     j.workers = workers();

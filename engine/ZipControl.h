@@ -39,6 +39,14 @@ enum Property : int {
     Action = 39,        ///< I: storing a code runs that action
     ExactEntries = 40,  ///< Zip::EntryNames: action 2 deletes exactly these, not the item list's
     KeepDamaged = 41, ///< B: a recovery keeps the readable part of a damaged entry as NAME.damaged
+    EncryptMethod = 42, ///< I: how Encrypt encrypts: Zip::EncryptionMethod, traditional unless 1
+    VolumeSize = 43,    ///< L: bytes per volume of a split set, 65536 to 2^32 - 1; 0 the diskette's
+};
+
+/// Values of Property::EncryptMethod.
+enum EncryptionMethod : int {
+    TraditionalEncryption = 0, ///< PKWARE's, which every reader opens; weak
+    Aes256Encryption = 1,      ///< WinZip AES with a 256-bit key, written as AE-2
 };
 
 /// One entry named exactly, for a delete: its stored name, taken literally (no quotes, no

@@ -21,7 +21,9 @@ using namespace ZipRecords;
 
 namespace {
 
-constexpr int maxVolumes = 99; // name.z01 to name.z99
+// Volume numbers are 16 bits (0xffff would call for zip64); past name.z99 come name.z100 on,
+// as other tools name them.
+constexpr int maxVolumes = 0xffff;
 
 // One stretch of the output: bytes of the single archive, or bytes made here.
 struct Piece

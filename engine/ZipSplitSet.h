@@ -8,6 +8,10 @@ class ZipSink;
 
 /// The size of one volume of a split set: a high-density diskette.
 constexpr std::uint64_t diskVolumeSize = 1457664;
+/// The smallest volume a set may have: room for any header, as other tools ask too.
+constexpr std::uint64_t minVolumeSize = 65536;
+/// The largest: offsets within a volume are 32-bit.
+constexpr std::uint64_t maxVolumeSize = 0xffffffffu;
 
 /// Cuts the complete archive `single` into a split set for `archivePath`: name.z01, name.z02,
 /// ... and the last volume under the archive's own name. Headers never straddle two volumes.

@@ -2,6 +2,7 @@
 
 #include "engine/EntryPattern.h"
 #include "engine/ResultCodes.h"
+#include "engine/ZipAesCrc.h"
 #include "engine/ZipArchiveFile.h"
 #include "engine/ZipControl.h"
 #include "engine/ZipDeflate.h"
@@ -114,9 +115,9 @@ void watch(zip_t *archive, ZipSink &sink)
 }
 
 // zip_close() and, when it wrote a new archive, moving it into place (or cutting it into a
-// set of diskette volumes). Consumes `archive`.
+// set of volumes of `splitSize` bytes; 0 keeps it whole). Consumes `archive`.
 int closeArchive(ZipPtr &archive, ZipArchiveFile &file, const QByteArray &commentIfEmpty,
-                 bool split, ZipSink &sink)
+                 std::uint64_t splitSize, ZipSink &sink, bool clearAesCrcs = false)
 {
     if (zip_close(archive.get()) != 0) {
         const int code =
@@ -131,14 +132,26 @@ int closeArchive(ZipPtr &archive, ZipArchiveFile &file, const QByteArray &commen
         return file.writeEmpty(commentIfEmpty);
     if (!file.written())
         return ZipCode::Success;
-    if (split)
-        return writeSplitSet(file.writtenPath(), file.archivePath(), diskVolumeSize, sink);
+    if (clearAesCrcs) {
+        if (const int code = clearAe2Crcs(file.writtenPath()))
+            return code;
+    }
+    if (splitSize > 0)
+        return writeSplitSet(file.writtenPath(), file.archivePath(), splitSize, sink);
     return file.finish();
 }
 
 bool splitRequested(const ZipJob &job)
 {
     return job.multiVolume & 0x8000;
+}
+
+// The volume size of the split set the job asks for, or 0 for one archive.
+std::uint64_t splitSize(const ZipJob &job)
+{
+    if (!splitRequested(job))
+        return 0;
+    return job.volumeSize > 0 ? std::uint64_t(job.volumeSize) : diskVolumeSize;
 }
 
 struct Candidate
@@ -322,6 +335,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
         sink.itemProgress(percent);
     };
 
+    const bool aes = job.encryptMethod == Zip::Aes256Encryption;
+    const zip_uint16_t encryption = aes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
     std::size_t deflateIndex = 0;
     for (const Candidate &c : chosen) {
         zip_error_t error;
@@ -356,7 +371,7 @@ int addFiles(const ZipJob &job, ZipSink &sink)
                                          zip_uint32_t(c.info.st_mode & 0xffff) << 16);
         if (!c.file.longName.isEmpty() && !recordLongName(archive.get(), entry, c.file.longName))
             return ZipCode::InternalError;
-        if (job.encrypt && zip_file_set_encryption(archive.get(), entry, ZIP_EM_TRAD_PKWARE,
+        if (job.encrypt && zip_file_set_encryption(archive.get(), entry, encryption,
                                                    job.password.constData()) != 0)
             return ZipCode::InvalidParameters;
     }
@@ -366,7 +381,8 @@ int addFiles(const ZipJob &job, ZipSink &sink)
 
     watch(archive.get(), sink);
     deflate.start();
-    code = closeArchive(archive, file, comment.value_or(QByteArray()), splitRequested(job), sink);
+    code = closeArchive(archive, file, comment.value_or(QByteArray()), splitSize(job), sink,
+                        job.encrypt && aes);
     if (code != ZipCode::Success || !job.deleteSources)
         return code;
 
@@ -457,7 +473,7 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
     const char *comment = zip_get_archive_comment(archive.get(), &length, ZIP_FL_ENC_RAW);
     const QByteArray keptComment(comment ? comment : "", comment ? length : 0);
     watch(archive.get(), sink);
-    return closeArchive(archive, file, keptComment, false, sink);
+    return closeArchive(archive, file, keptComment, 0, sink);
 }
 
 } // namespace
@@ -471,6 +487,12 @@ int dispatch(const ZipJob &job, ZipSink &sink, RepairOutcome &repair)
     if (job.level < 0 || job.level > 10)
         return ZipCode::InvalidParameters;
     if (job.encrypt && job.password.isEmpty())
+        return ZipCode::InvalidParameters;
+    if (job.encryptMethod != Zip::TraditionalEncryption &&
+        job.encryptMethod != Zip::Aes256Encryption)
+        return ZipCode::InvalidParameters;
+    if (job.volumeSize != 0 &&
+        (job.volumeSize < qint64(minVolumeSize) || std::uint64_t(job.volumeSize) > maxVolumeSize))
         return ZipCode::InvalidParameters;
     if (job.useTempFolder && !QFileInfo(job.tempFolder).isDir())
         return ZipCode::TempFileFailure;

@@ -28,7 +28,9 @@ struct ZipJob
     QString comment;
     bool encrypt = false;
     QByteArray password;
+    int encryptMethod = Zip::TraditionalEncryption; ///< Zip::EncryptionMethod
     int multiVolume = 0;
+    qint64 volumeSize = 0; ///< of a split set; 0 the diskette's
     bool shortNames = false;
     int workers = 2;
 };

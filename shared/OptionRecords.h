@@ -12,7 +12,9 @@ struct ZipOptions
     qint16 zipAction = 0; ///< 4 add, 1 freshen, 3 update; 0 until one is chosen (never stored)
     qint16 deleteSources = 0;
     qint16 encrypt = 0;
+    qint16 encryptMethod = 0; ///< Zip::EncryptionMethod: 0 traditional, 1 AES-256
     qint16 multipleDisks = 0;
+    qint64 volumeSize = 0; ///< bytes in each volume of a split set; 0 the diskette's
     qint16 recurseFolders = 0;
     qint16 storeFolderNames = 0;
     qint16 addComment = 0;
@@ -32,4 +34,5 @@ struct UnzipOptions
     qint16 update = 0;
     QString password;
     qint16 askReplace = 0; ///< ask before an existing file is replaced
+    int nameCodePage = 0;  ///< NameCodePage: code page of names without the UTF-8 flag; 0 Automatic
 };

@@ -1,5 +1,7 @@
 #include "shared/ProgramState.h"
 
+#include "engine/NameCodePage.h"
+
 ZipOptions ActiveZipOptions;
 UnzipOptions ActiveUnzipOptions;
 std::array<QString, 51> unzipErrorText;
@@ -17,4 +19,5 @@ void resetSharedState()
     messageTablesLoaded = false;
     deleteConfirmed = 0;
     alwaysUnzip = 0;
+    NameCodePage::set(NameCodePage::Automatic);
 }

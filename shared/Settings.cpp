@@ -1,7 +1,9 @@
 #include "shared/Settings.h"
 
+#include "engine/NameCodePage.h"
 #include "platform/DataProtection.h"
 #include "platform/SettingsStore.h"
+#include "shared/VolumeSize.h"
 
 #include <cmath>
 #include <limits>
@@ -108,13 +110,22 @@ bool writeProtected(const QString &section, const QString &key, const QString &t
     return writeSetting(section, key, sealed);
 }
 
+int storedNameCodePage()
+{
+    const int codePage =
+        readFlag(QLatin1String(Section::UnZipOptions), QLatin1String(Key::NameCodePage));
+    return NameCodePage::isKnown(codePage) ? codePage : NameCodePage::Automatic;
+}
+
 void loadActiveOptions()
 {
     const QString zip = QLatin1String(Section::ZipOptions);
     ZipOptions &z = ActiveZipOptions;
     z.deleteSources = readFlag(zip, Key::Delete);
     z.encrypt = readFlag(zip, Key::Encrypt);
+    z.encryptMethod = readFlag(zip, Key::EncryptMethod) == 1 ? 1 : 0;
     z.multipleDisks = readFlag(zip, Key::Multiple);
+    z.volumeSize = VolumeSize::parse(readSetting(zip, Key::VolumeSize)).value_or(0);
     z.recurseFolders = readFlag(zip, Key::Recurse);
     z.storeFolderNames = readFlag(zip, Key::Store);
     z.addComment = readFlag(zip, Key::Comment);
@@ -136,4 +147,5 @@ void loadActiveOptions()
     u.password = readProtected(unzip, Key::DecryptCode);
     u.update = readFlag(unzip, Key::Update);
     u.askReplace = readFlag(unzip, Key::AskReplace);
+    u.nameCodePage = storedNameCodePage();
 }

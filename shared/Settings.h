@@ -37,6 +37,10 @@ QString readProtected(const QString &section, const QString &key);
 /// emptied (never left in clear, never left at its old text) and false is returned.
 bool writeProtected(const QString &section, const QString &key, const QString &text);
 
+/// The stored code page of names without the UTF-8 flag; Automatic when none is stored or the
+/// stored one is not offered.
+int storedNameCodePage();
+
 /// Fills ActiveZipOptions (all but zipAction, which is left alone) from "ZipOptions" and
 /// ActiveUnzipOptions from "UnZipOptions", first writing "1" to an empty "Restore".
 void loadActiveOptions();

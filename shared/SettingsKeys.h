@@ -40,6 +40,10 @@ inline constexpr char TempFlag[] = "TempFlag";
 inline constexpr char Compression[] = "Compression";
 inline constexpr char Shorten[] = "Shorten";
 inline constexpr char EncryptCode[] = "EncryptCode";
+/// "1" AES-256; anything else traditional encryption.
+inline constexpr char EncryptMethod[] = "EncryptMethod";
+/// The volume size of a split set as it was shown, such as "1.44 MB"; empty the diskette's.
+inline constexpr char VolumeSize[] = "VolumeSize";
 inline constexpr char CommentText[] = "CommentText";
 inline constexpr char TempPath[] = "TempPath";
 
@@ -49,6 +53,8 @@ inline constexpr char Decrypt[] = "Decrypt";
 inline constexpr char DecryptCode[] = "DecryptCode";
 inline constexpr char Update[] = "Update";
 inline constexpr char AskReplace[] = "AskReplace";
+/// Code page of names stored without the UTF-8 flag: its number, "0" (or empty) Automatic.
+inline constexpr char NameCodePage[] = "NameCodePage";
 
 // Position
 inline constexpr char Height[] = "Height";

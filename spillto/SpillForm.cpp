@@ -1,6 +1,7 @@
 #include "spillto/SpillForm.h"
 
 #include "engine/ActionRunner.h"
+#include "engine/NameCodePage.h"
 #include "engine/UnzipControl.h"
 #include "platform/CancelInput.h"
 #include "platform/Dialogs.h"
@@ -8,6 +9,7 @@
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
 #include "shared/ProgressBar.h"
+#include "shared/Settings.h"
 #include "spillto/SpillRules.h"
 #include "spillto/SpillTexts.h"
 #include "tarnwick/resources/ToolbarFaces.h"
@@ -135,6 +137,7 @@ void Form1::extractSelectedFiles()
 {
     replace_.start(askBeforeReplacing());
     password_.start();
+    NameCodePage::set(storedNameCodePage());
     problemShown_ = false;
     duz_->set(Unzip::ArchivePath, archivePath);
     duz_->set(Unzip::Destination,

@@ -24,6 +24,7 @@ void storeOptions(ZipControl &dz, const ZipOptions &o)
     dz.set(DeleteSources, o.deleteSources != 0);
     dz.set(Encrypt, o.encrypt != 0);
     dz.set(Password, o.encrypt != 0 ? o.password : QString());
+    dz.set(EncryptMethod, o.encryptMethod == 1 ? Aes256Encryption : TraditionalEncryption);
     dz.set(NameMode, o.shortenNames != 0 ? 96 : 64);
     if (o.multipleDisks != 0) {
         // Adding -32768 sets the top bit; a value that has it already would overflow and stays.
@@ -33,6 +34,7 @@ void storeOptions(ZipControl &dz, const ZipOptions &o)
     } else {
         dz.set(MultiVolume, 0);
     }
+    dz.set(VolumeSize, o.volumeSize);
     dz.set(UseTempFolder, o.useTempPath != 0);
     dz.set(TempFolder, o.useTempPath != 0 ? o.tempPath : QString());
     dz.set(Recurse, o.recurseFolders != 0);

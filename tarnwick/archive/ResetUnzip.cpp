@@ -1,5 +1,6 @@
 #include "tarnwick/archive/ResetUnzip.h"
 
+#include "engine/NameCodePage.h"
 #include "engine/UnzipControl.h"
 #include "shared/Settings.h"
 #include "tarnwick/archive/UnzipAccess.h"
@@ -13,6 +14,7 @@ void resetUnzipControl(const UnzipOptions &options, bool test)
 {
     using namespace Unzip;
     UnzipControl &duz = unzipControl();
+    NameCodePage::set(options.nameCodePage);
 
     // The order of the stores matters to the control: the action first, the archive last.
     duz.set(Action, NoAction);

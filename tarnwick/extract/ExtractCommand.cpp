@@ -7,6 +7,7 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/extract/DragOut.h"
 #include "tarnwick/extract/ExtractRequest.h"
@@ -103,9 +104,20 @@ void extractCommand(Form1 &from)
     showExtractDialog(*window);
 }
 
+// Names without the UTF-8 flag read differently now: every open archive is listed again.
+void listOpenArchivesAgain()
+{
+    for (int slot = 1; slot <= upperSlot(); ++slot) {
+        Form1 *window = archiveWindows[size_t(slot)].data();
+        if (!slotClosed[size_t(slot)] && window && !window->showsNoArchive())
+            listArchive(*window);
+    }
+}
+
 void showExtractDialog(Form1 &window)
 {
     Form3 dialog(mdiForm1());
+    QObject::connect(&dialog, &Form3::nameCodePageChanged, &dialog, listOpenArchivesAgain);
     dialog.startAt(window.archivePath());
     dialog.setRun([&dialog, &window] { runUnderBar(window, dialog.ui->Text1->text()); });
     dialog.exec();
@@ -114,6 +126,7 @@ void showExtractDialog(Form1 &window)
 void unzipOptionsCommand()
 {
     frmUnzipOpt options(mdiForm1());
+    QObject::connect(&options, &frmUnzipOpt::nameCodePageChanged, &options, listOpenArchivesAgain);
     options.exec();
 }
 

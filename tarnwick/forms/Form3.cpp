@@ -114,5 +114,6 @@ void Form3::okClicked()
 void Form3::optionsClicked()
 {
     frmUnzipOpt options(this);
+    connect(&options, &frmUnzipOpt::nameCodePageChanged, this, &Form3::nameCodePageChanged);
     options.exec();
 }

@@ -35,6 +35,10 @@ public:
     /// The controls, by their names.
     const std::unique_ptr<Ui::Form3> ui;
 
+signals:
+    /// The options opened from this dialog changed the code page of names (frmUnzipOpt's).
+    void nameCodePageChanged();
+
 protected:
     bool event(QEvent *event) override;
 

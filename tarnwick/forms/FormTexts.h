@@ -22,4 +22,11 @@ inline QString extractAllQuestion(const QString &archiveName)
                           "the entire contents of \"") +
            archiveName + QStringLiteral("\" ?");
 }
+/// Zip Options' answer to a volume size it cannot read, or one too small or too large.
+inline QString volumeSizeRefused(const QString &typed)
+{
+    return QLatin1Char('"') + typed +
+           QStringLiteral("\" is not a volume size. Type a size from 64 KB to 4 GB with its unit, "
+                          "such as 250 KB or 1.5 MB.");
+}
 } // namespace FormText

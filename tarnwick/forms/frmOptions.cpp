@@ -1,8 +1,13 @@
 #include "tarnwick/forms/frmOptions.h"
 
+#include "platform/Dialogs.h"
 #include "shared/Settings.h"
+#include "shared/VolumeSize.h"
+#include "tarnwick/forms/FormTexts.h"
 
 #include "ui_frmOptions.h"
+
+#include <QLineEdit>
 
 #include <array>
 
@@ -48,6 +53,8 @@ frmOptions::frmOptions(QWidget *parent) : FormDialog(parent), ui(std::make_uniqu
 {
     ui->setupUi(this);
     finishSetup({Rule::CentreOnScreen, ui->cmdOK, 60, 300, true, false});
+    for (const VolumeSize::Preset &preset : VolumeSize::presets)
+        ui->Combo2->addItem(QString::fromLatin1(preset.text));
 
     // toggled, not clicked: a box set from the settings runs its rule as a click would.
     connect(ui->Check3, &QCheckBox::toggled, this, &frmOptions::encryptClicked);
@@ -58,10 +65,15 @@ frmOptions::frmOptions(QWidget *parent) : FormDialog(parent), ui(std::make_uniqu
     connect(ui->HScroll1, &QScrollBar::valueChanged, this,
             [this](int level) { ui->Frame1->setTitle(compressionCaption(level)); });
     connect(ui->cmdOK, &QPushButton::clicked, this, [this] {
+        if (!volumeSizeAccepted())
+            return;
         applyOptions();
         accept();
     });
-    connect(ui->cmdSave, &QPushButton::clicked, this, &frmOptions::saveSettings);
+    connect(ui->cmdSave, &QPushButton::clicked, this, [this] {
+        if (volumeSizeAccepted())
+            saveSettings();
+    });
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     loadSettings();
@@ -94,6 +106,13 @@ void frmOptions::loadSettings()
 
     ui->HScroll1->setValue(zipSetting(Key::Compression).isEmpty() ? DefaultCompressionLevel
                                                                   : zipFlag(Key::Compression));
+    ui->Combo1->setCurrentIndex(zipFlag(Key::EncryptMethod) == 1 ? 1 : 0);
+    // A stored size that no longer reads as one gives way to the diskette's.
+    const QString volumeSize = zipSetting(Key::VolumeSize);
+    if (VolumeSize::parse(volumeSize))
+        ui->Combo2->setCurrentText(volumeSize);
+    else
+        ui->Combo2->setCurrentIndex(0);
 
     if (ui->Check3->isChecked())
         ui->Text1->setText(readProtected(QString::fromLatin1(Section::ZipOptions),
@@ -108,6 +127,7 @@ void frmOptions::loadSettings()
 void frmOptions::encryptClicked(bool on)
 {
     ui->Text1->setEnabled(on);
+    ui->Combo1->setEnabled(on);
     if (on)
         focusIfShown(ui->Text1);
 }
@@ -138,6 +158,19 @@ void frmOptions::multipleDisksClicked(bool on)
         ui->Option1->setChecked(true);
     ui->Option2->setEnabled(!on);
     ui->Option3->setEnabled(!on);
+    ui->Combo2->setEnabled(on);
+}
+
+bool frmOptions::volumeSizeAccepted()
+{
+    if (VolumeSize::parse(ui->Combo2->currentText()))
+        return true;
+    msgBox(FormText::volumeSizeRefused(ui->Combo2->currentText()), MsgBox::Exclamation);
+    if (ui->Combo2->isEnabled()) {
+        ui->Combo2->setFocus(Qt::OtherFocusReason);
+        ui->Combo2->lineEdit()->selectAll();
+    }
+    return false;
 }
 
 void frmOptions::recurseClicked(bool on)
@@ -152,7 +185,9 @@ void frmOptions::applyOptions()
     o.addComment = checked(ui->Check1);
     o.deleteSources = checked(ui->Check2);
     o.encrypt = checked(ui->Check3);
+    o.encryptMethod = qint16(ui->Combo1->currentIndex() == 1 ? 1 : 0);
     o.multipleDisks = checked(ui->Check5);
+    o.volumeSize = VolumeSize::parse(ui->Combo2->currentText()).value_or(0);
     o.recurseFolders = checked(ui->Check6);
     o.password = ui->Text1->text();
     o.storeFolderNames = checked(ui->Check7);
@@ -176,7 +211,9 @@ void frmOptions::saveSettings()
     const auto flag = [](const QCheckBox *box) { return QString::number(checked(box)); };
     writeZipSetting(Key::Delete, flag(ui->Check2));
     writeZipSetting(Key::Encrypt, flag(ui->Check3));
+    writeZipSetting(Key::EncryptMethod, QString::number(ui->Combo1->currentIndex() == 1 ? 1 : 0));
     writeZipSetting(Key::Multiple, flag(ui->Check5));
+    writeZipSetting(Key::VolumeSize, ui->Combo2->currentText().simplified());
     writeZipSetting(Key::Recurse, flag(ui->Check6));
     writeZipSetting(Key::Store, flag(ui->Check7));
     writeZipSetting(Key::Comment, flag(ui->Check1));

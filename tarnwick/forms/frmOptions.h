@@ -10,7 +10,8 @@ namespace Ui {
 class frmOptions;
 }
 
-/// The zip options: encryption, what to store, compression level and action.
+/// The zip options: encryption and its method, what to store, split sets and their volume
+/// size, compression level and action.
 /// The settings are read once, when the dialog is made; OK makes the choices the options in
 /// effect (ActiveZipOptions), Save writes them to the settings store, and OK and Cancel only
 /// hide the dialog, so a kept instance shows the controls as they were left.
@@ -35,6 +36,8 @@ private:
     void tempPathClicked(bool on);
     void commentClicked(bool on);
     void multipleDisksClicked(bool on);
+    /// True when the volume size box holds a size; otherwise says so, and OK and Save stop.
+    bool volumeSizeAccepted();
     void recurseClicked(bool on);
     void applyOptions();
     void saveSettings();

@@ -1,8 +1,11 @@
 #include "tarnwick/forms/frmUnzipOpt.h"
 
+#include "engine/NameCodePage.h"
 #include "shared/Settings.h"
 
 #include "ui_frmUnzipOpt.h"
+
+#include <algorithm>
 
 namespace {
 const QString section = QLatin1String(Section::UnZipOptions);
@@ -15,6 +18,14 @@ bool storedFlag(const char *key)
 qint16 flagOf(const QCheckBox *box)
 {
     return box->isChecked() ? 1 : 0;
+}
+
+// Combo1 lists Automatic, then the offered code pages in their order.
+int codePageIndex(int codePage)
+{
+    const auto &pages = NameCodePage::offered;
+    const auto at = std::find(pages.begin(), pages.end(), codePage);
+    return at == pages.end() ? 0 : int(at - pages.begin()) + 1;
 }
 
 // Stored as the number is written, with its leading blank.
@@ -41,6 +52,15 @@ frmUnzipOpt::frmUnzipOpt(QWidget *parent)
     // A saved "Update Only" comes back like the other two choices.
     ui->Check4->setChecked(storedFlag(Key::Update));
     ui->Check5->setChecked(storedFlag(Key::AskReplace));
+    ui->Combo1->setCurrentIndex(codePageIndex(storedNameCodePage()));
+}
+
+int frmUnzipOpt::chosenCodePage() const
+{
+    const int index = ui->Combo1->currentIndex();
+    return index >= 1 && index <= int(NameCodePage::offered.size())
+               ? NameCodePage::offered[size_t(index - 1)]
+               : NameCodePage::Automatic;
 }
 
 frmUnzipOpt::~frmUnzipOpt() = default;
@@ -60,7 +80,11 @@ void frmUnzipOpt::okClicked()
     ActiveUnzipOptions.restore = flagOf(ui->Check3);
     ActiveUnzipOptions.askReplace = flagOf(ui->Check5);
     ActiveUnzipOptions.password = ui->Text1->text();
+    const bool codePageChanged = ActiveUnzipOptions.nameCodePage != chosenCodePage();
+    ActiveUnzipOptions.nameCodePage = chosenCodePage();
     accept();
+    if (codePageChanged)
+        emit nameCodePageChanged();
 }
 
 void frmUnzipOpt::saveClicked()
@@ -70,4 +94,5 @@ void frmUnzipOpt::saveClicked()
     writeSetting(section, QLatin1String(Key::Update), storedText(ui->Check4));
     writeSetting(section, QLatin1String(Key::AskReplace), storedText(ui->Check5));
     writeProtected(section, QLatin1String(Key::DecryptCode), ui->Text1->text());
+    writeSetting(section, QLatin1String(Key::NameCodePage), QString::number(chosenCodePage()));
 }

@@ -70,7 +70,7 @@ constexpr TopicPage topicPages[] = {
     {45, "extract.html"},     {47, "preferences.html"}, {48, "preferences.html"},
     {49, "window.html"},      {51, "preferences.html"}, {52, "addfiles.html"},
     {53, "preferences.html"}, {54, "window.html"},      {55, "preferences.html"},
-    {56, "pathinfo.html"},    {57, "preferences.html"},
+    {56, "pathinfo.html"},    {57, "preferences.html"}, {58, "extract.html"},
 };
 
 // The page of each window as a whole, for its controls without a topic of their own.

@@ -678,6 +678,8 @@ void TestAddFiles::optionsReachControl()
     o.recurseFolders = 1;
     o.storeFolderNames = 0;
     o.compressionLevel = 2;
+    o.encryptMethod = 1;
+    o.volumeSize = 81920;
     responder->queueMessageReply(MsgBox::Ok);
     responder->queueMessageReply(MsgBox::Ok);
     QList<QVariant> seen;
@@ -688,10 +690,10 @@ void TestAddFiles::optionsReachControl()
         form->ui->List1->addItem(dir->filePath("absent.txt"));
         form->ui->cmdOK->click();
         const ZipControl &dz = *form->DZ;
-        for (Zip::Property p :
-             {Zip::SetComment, Zip::CommentText, Zip::Encrypt, Zip::Password, Zip::NameMode,
-              Zip::MultiVolume, Zip::UseTempFolder, Zip::TempFolder, Zip::Recurse,
-              Zip::NoFolderNames, Zip::Level, Zip::ArchivePath})
+        for (Zip::Property p : {Zip::SetComment, Zip::CommentText, Zip::Encrypt, Zip::Password,
+                                Zip::NameMode, Zip::MultiVolume, Zip::UseTempFolder,
+                                Zip::TempFolder, Zip::Recurse, Zip::NoFolderNames, Zip::Level,
+                                Zip::ArchivePath, Zip::EncryptMethod, Zip::VolumeSize})
             seen.append(dz.get(p));
         // The top bit is set already: adding again would overflow, so the value stays.
         form->ui->cmdOK->click();
@@ -700,7 +702,7 @@ void TestAddFiles::optionsReachControl()
     });
     showAddFiles(*archiveWindows[1], dir->filePath("opts.zip"));
 
-    QCOMPARE(seen.size(), 12);
+    QCOMPARE(seen.size(), 14);
     QCOMPARE(seen[0].toBool(), true);
     QCOMPARE(seen[1].toString(), QStringLiteral("about"));
     QCOMPARE(seen[2].toBool(), false);
@@ -713,6 +715,8 @@ void TestAddFiles::optionsReachControl()
     QCOMPARE(seen[9].toBool(), true);
     QCOMPARE(seen[10].toInt(), 2);
     QCOMPARE(seen[11].toString(), dir->filePath("opts.zip"));
+    QCOMPARE(seen[12].toInt(), int(Zip::Aes256Encryption));
+    QCOMPARE(seen[13].toLongLong(), qint64(81920));
     QCOMPARE(secondMulti.toInt(), -32768);
     QVERIFY(!QFile::exists(dir->filePath("opts.zip")));
 }

@@ -10,6 +10,7 @@
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/state/ProgramState.h"
 
+#include <QMessageBox>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +45,11 @@ private slots:
     void okAppliesChoices();
     void saveWritesWithoutApplying();
     void laterShowingsKeepControls();
+    void encryptionMethod();
+    void volumeSizes_data();
+    void volumeSizes();
+    void refusesNonsenseVolumeSize_data();
+    void refusesNonsenseVolumeSize();
 
 private:
     std::unique_ptr<TempHome> home;
@@ -278,6 +284,132 @@ void TestZipOptions::laterShowingsKeepControls()
     QVERIFY(kept);
     QCOMPARE(ActiveZipOptions.shortenNames, qint16(1));
     QCOMPARE(ActiveZipOptions.compressionLevel, qint16(0));
+}
+
+// Traditional encryption unless AES-256 is chosen; the choice is loaded, applied and saved.
+void TestZipOptions::encryptionMethod()
+{
+    {
+        frmOptions form;
+        auto &ui = *form.ui;
+        QCOMPARE(ui.Combo1->count(), 2);
+        QCOMPARE(ui.Combo1->currentText(), QStringLiteral("ZIP 2.0 (compatible)"));
+        QVERIFY(!ui.Combo1->isEnabled());
+        ui.Check3->click();
+        QVERIFY(ui.Combo1->isEnabled());
+        ui.Text1->setText("pw");
+        form.show();
+        ui.cmdOK->click();
+        QCOMPARE(ActiveZipOptions.encryptMethod, qint16(0));
+    }
+    store(Key::Encrypt, "1");
+    store(Key::EncryptMethod, "1");
+    frmOptions form;
+    auto &ui = *form.ui;
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("AES-256 (strong)"));
+    QVERIFY(ui.Combo1->isEnabled());
+    form.show();
+    ui.cmdOK->click();
+    QCOMPARE(ActiveZipOptions.encryptMethod, qint16(1));
+    ui.Combo1->setCurrentIndex(0);
+    ui.cmdSave->click();
+    QCOMPARE(stored(Key::EncryptMethod), QStringLiteral("0"));
+
+    // What was saved is what the next start puts into effect.
+    store(Key::EncryptMethod, "1");
+    loadActiveOptions();
+    QCOMPARE(ActiveZipOptions.encryptMethod, qint16(1));
+}
+
+void TestZipOptions::volumeSizes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("diskette") << "1.44 MB" << qint64(1457664);
+    QTest::newRow("diskette, squeezed") << "1.44mb" << qint64(1457664);
+    QTest::newRow("100 MB") << "100 MB" << qint64(104857600);
+    QTest::newRow("700 MB") << "700 MB" << qint64(734003200);
+    QTest::newRow("4 GB, the largest") << "4 GB" << qint64(4294967295);
+    QTest::newRow("kilobytes") << "250 KB" << qint64(256000);
+    QTest::newRow("fraction, comma") << "1,5 MiB" << qint64(1572864);
+    QTest::newRow("bytes") << "80000" << qint64(80000);
+    QTest::newRow("smallest") << "64 K" << qint64(65536);
+}
+
+// The offered sizes and typed ones reach the options in effect and the store, and come back.
+void TestZipOptions::volumeSizes()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, bytes);
+    {
+        frmOptions form;
+        auto &ui = *form.ui;
+        QCOMPARE(ui.Combo2->currentText(), QStringLiteral("1.44 MB"));
+        QVERIFY(ui.Combo2->isEditable() && !ui.Combo2->isEnabled());
+        ui.Check5->click();
+        QVERIFY(ui.Combo2->isEnabled());
+        ui.Combo2->setCurrentText(typed);
+        form.show();
+        ui.cmdSave->click();
+        ui.cmdOK->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(ActiveZipOptions.volumeSize, bytes);
+    }
+    QCOMPARE(stored(Key::VolumeSize), typed);
+    frmOptions again;
+    QCOMPARE(again.ui->Combo2->currentText(), typed);
+    ActiveZipOptions.volumeSize = 0;
+    loadActiveOptions();
+    QCOMPARE(ActiveZipOptions.volumeSize, bytes);
+}
+
+void TestZipOptions::refusesNonsenseVolumeSize_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("words") << "big";
+    QTest::newRow("unknown unit") << "3 TB";
+    QTest::newRow("two numbers") << "1.2.3 MB";
+    QTest::newRow("negative") << "-1 MB";
+    QTest::newRow("zero") << "0 MB";
+    QTest::newRow("under 64 KB") << "63 KB";
+    QTest::newRow("over 4 GB") << "4.5 GB";
+}
+
+// A size that does not read stops OK and Save with a message; nothing changes.
+void TestZipOptions::refusesNonsenseVolumeSize()
+{
+    QFETCH(QString, typed);
+    frmOptions form;
+    auto &ui = *form.ui;
+    ui.Check5->click();
+    ui.Combo2->setCurrentText(typed);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QPushButton *button : {ui.cmdOK, ui.cmdSave}) {
+        QString said;
+        onNextModal([&said](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            said = box->text();
+            box->accept();
+        });
+        button->click();
+        QCOMPARE(said, QStringLiteral("\"%1\" is not a volume size. Type a size from 64 KB to 4 GB "
+                                      "with its unit, such as 250 KB or 1.5 MB.")
+                           .arg(typed));
+        QVERIFY(form.isVisible());
+    }
+    QCOMPARE(ActiveZipOptions.multipleDisks, qint16(0));
+    QCOMPARE(ActiveZipOptions.volumeSize, qint64(0));
+    QCOMPARE(stored(Key::Multiple), QString());
+    QCOMPARE(stored(Key::VolumeSize), QString());
+
+    // A stored size that does not read gives way to the diskette's.
+    store(Key::VolumeSize, typed);
+    QCOMPARE(frmOptions().ui->Combo2->currentText(), QStringLiteral("1.44 MB"));
+    loadActiveOptions();
+    QCOMPARE(ActiveZipOptions.volumeSize, qint64(0));
 }
 
 QTEST_MAIN(TestZipOptions)

@@ -1,6 +1,7 @@
 #include "EngineFixtures.h"
 
 #include "engine/EntryPattern.h"
+#include "engine/NameCodePage.h"
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "tests/support/ArchiveBuilder.h"
@@ -120,6 +121,8 @@ private slots:
     void listingMatchesZipinfo_data();
     void listingMatchesZipinfo();
     void namesDecodedByFlag();
+    void namesInChosenCodePage_data();
+    void namesInChosenCodePage();
     void comment_data();
     void comment();
     void zip64CountsWhole();
@@ -287,6 +290,75 @@ open(sys.argv[1], 'wb').write(data)
     QCOMPARE(names,
              (QStringList{QStringLiteral("Grüße/naïve.txt"), QStringLiteral("Übersicht_café.txt"),
                           QStringLiteral("Docs/Read Me.TXT")}));
+}
+
+void TestUnzipControl::namesInChosenCodePage_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList russian{QStringLiteral("Документы/Отчёт.txt"), QStringLiteral("Привет.txt")};
+    // 表 and ソ end in byte 0x5C, the backslash, in code page 932.
+    const QStringList japanese{QStringLiteral("資料/表示.txt"), QStringLiteral("ソフト.txt"),
+                               QStringLiteral("資料/ソ")};
+    QTest::newRow("866 chosen") << "cp866" << 866 << russian << russian;
+    QTest::newRow("932 chosen") << "cp932" << 932 << japanese << japanese;
+    QTest::newRow("1251 chosen") << "cp1251" << 1251 << russian << russian;
+    // Automatic reads bytes that are not UTF-8 as code page 437, as it always has.
+    QTest::newRow("866 under Automatic")
+        << "cp866" << NameCodePage::Automatic << russian
+        << QStringList{QStringLiteral("ä«¬π¼Ñ¡Γδ/ÄΓτ±Γ.txt"), QStringLiteral("Åα¿óÑΓ.txt")};
+    // A flagged name is UTF-8 whatever the choice.
+    QTest::newRow("UTF-8 flagged under 866") << "utf-8" << 866 << russian << russian;
+}
+
+// Names stored in an old code page, without the UTF-8 flag, list and extract under the name
+// the chosen code page gives them.
+void TestUnzipControl::namesInChosenCodePage()
+{
+    QFETCH(QString, encoding);
+    QFETCH(int, codePage);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, shown);
+    const auto automatic = qScopeGuard([] { NameCodePage::set(NameCodePage::Automatic); });
+    QTemporaryDir work;
+    const QString archive = work.filePath(QStringLiteral("old.zip"));
+    QStringList arguments{archive, encoding};
+    for (const QString &name : stored)
+        arguments << QString::fromLatin1(name.toUtf8().toHex());
+    // Each name's bytes in `encoding`, flagged only when that is UTF-8; its text is the name.
+    QVERIFY(python(QStringLiteral(R"(
+import sys, zipfile
+class Raw(zipfile.ZipInfo):
+    def _encodeFilenameFlags(self):
+        utf8 = sys.argv[2] == 'utf-8'
+        flags = self.flag_bits | 0x800 if utf8 else self.flag_bits & ~0x800
+        return self.filename.encode(sys.argv[2]), flags
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for name in sys.argv[3:]:
+        text = bytes.fromhex(name).decode('utf-8')
+        z.writestr(Raw(text), text.encode('utf-8'))
+)"),
+                   arguments));
+    NameCodePage::set(codePage);
+    UnzipControl control;
+    QStringList names;
+    for (const QString &row : listWithControl(control, archive))
+        names << row.section(u' ', 6);
+    QCOMPARE(names, shown);
+
+    const QString out = work.filePath(QStringLiteral("out"));
+    control.set(Destination, out);
+    control.set(EntrySpec, QStringLiteral("*.*"));
+    control.set(AllSelected, true);
+    QCOMPARE(run(control, Extract), 0);
+    QStringList sortedShown = shown;
+    sortedShown.sort();
+    QCOMPARE(filesUnder(out), sortedShown);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        QCOMPARE(ArchiveBuilder::readFile(out + u'/' + shown[i]), stored[i].toUtf8());
 }
 
 void TestUnzipControl::comment_data()

@@ -6,6 +6,7 @@
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
+#include "engine/NameCodePage.h"
 #include "engine/UnzipControl.h"
 #include "shared/MessageTables.h"
 #include "shared/Settings.h"
@@ -126,6 +127,14 @@ private:
     bool had_;
     QByteArray old_;
 };
+QStringList listedNames(const Form1 *window)
+{
+    QStringList out;
+    for (int i = 0; i < window->List3->count(); ++i)
+        out << window->List3->item(i)->text();
+    return out;
+}
+
 } // namespace
 
 class TestExtractUi : public QObject
@@ -160,6 +169,8 @@ private slots:
     void testModeMessages();
     void testModeHostileSize();
     void optionsDialog();
+    void codePageListsAgain_data();
+    void codePageListsAgain();
     void askBeforeReplacing_data();
     void askBeforeReplacing();
     void passwordQuestion_data();
@@ -772,9 +783,12 @@ void TestExtractUi::optionsDialog()
     writeSetting("UnZipOptions", "Update", " 1");
     writeSetting("UnZipOptions", "AskReplace", " 1");
     QVERIFY(writeProtected("UnZipOptions", "DecryptCode", "hush"));
+    writeSetting("UnZipOptions", "NameCodePage", "932");
     ActiveUnzipOptions = UnzipOptions{1, 0, 0, {}};
 
     frmUnzipOpt options;
+    QVERIFY(options.ui->Combo1->currentText().startsWith("932 "));
+    QCOMPARE(options.chosenCodePage(), 932);
     QVERIFY(!options.ui->Check3->isChecked());
     QVERIFY(options.ui->Check1->isChecked());
     QVERIFY(options.ui->Check4->isChecked());
@@ -791,8 +805,11 @@ void TestExtractUi::optionsDialog()
     options.ui->Check4->setChecked(false);
     options.ui->Check5->setChecked(false);
     options.ui->Text1->setText("new code");
+    options.ui->Combo1->setCurrentIndex(options.ui->Combo1->findText("1251", Qt::MatchStartsWith));
     options.show();
     options.ui->Command3->click();
+    QCOMPARE(readSetting("UnZipOptions", "NameCodePage"), "1251");
+    QCOMPARE(ActiveUnzipOptions.nameCodePage, NameCodePage::Automatic);
     QVERIFY(options.isVisible());
     QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
     QCOMPARE(readSetting("UnZipOptions", "Decrypt"), " 1");
@@ -814,7 +831,67 @@ void TestExtractUi::optionsDialog()
     QCOMPARE(ActiveUnzipOptions.restore, 0);
     QCOMPARE(ActiveUnzipOptions.password, "new code");
     QCOMPARE(ActiveUnzipOptions.askReplace, 1);
+    QCOMPARE(ActiveUnzipOptions.nameCodePage, 1251);
     QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
+
+    // A stored code page that is not offered, or none, shows Automatic.
+    writeSetting("UnZipOptions", "NameCodePage", "1253");
+    QCOMPARE(frmUnzipOpt().chosenCodePage(), NameCodePage::Automatic);
+}
+
+void TestExtractUi::codePageListsAgain_data()
+{
+    QTest::addColumn<bool>("fromExtractDialog"); // else from the Options menu
+    QTest::newRow("Options menu") << false;
+    QTest::newRow("Extract dialog's Options") << true;
+}
+
+// Choosing the code page of names lists the open archive again in it, and extraction writes
+// the names so listed; the choice is in effect, not stored, until Save.
+void TestExtractUi::codePageListsAgain()
+{
+    QFETCH(bool, fromExtractDialog);
+    const QStringList names{QStringLiteral("Отчёт/мир.txt"), QStringLiteral("Привет.txt")};
+    const QString archive = dir->filePath("old.zip");
+    QVERIFY(ArchiveBuilder::codePageArchive(archive, "cp866", names));
+    Form1 *w = listed(archive);
+    QVERIFY(w);
+    // Automatic: bytes that are not UTF-8 read as code page 437.
+    QCOMPARE(listedNames(w),
+             (QStringList{QStringLiteral("ÄΓτ±Γ/¼¿α.txt"), QStringLiteral("Åα¿óÑΓ.txt")}));
+
+    const auto choose866 = [](QWidget *modal) {
+        auto *options = qobject_cast<frmUnzipOpt *>(modal);
+        QVERIFY(options);
+        const int index = options->ui->Combo1->findText("866", Qt::MatchStartsWith);
+        QVERIFY(index > 0);
+        options->ui->Combo1->setCurrentIndex(index);
+        options->ui->Command1->click();
+    };
+    if (fromExtractDialog) {
+        w->List1->selectAll(); // else the whole archive is offered first
+        modals.onNext([this, choose866](QWidget *modal) {
+            auto *dialog = qobject_cast<Form3 *>(modal);
+            QVERIFY(dialog);
+            modals.onNext(choose866);
+            dialog->ui->Command3->click();
+            dialog->ui->Command2->click();
+        });
+        QVERIFY(runCommand(*w, "mnuActionItem", 1));
+    } else {
+        modals.onNext(choose866);
+        QVERIFY(runCommand(*w, "mnuOptionsItem", 1));
+    }
+    QCOMPARE(ActiveUnzipOptions.nameCodePage, 866);
+    QCOMPARE(listedNames(w), names);
+    QCOMPARE(readSetting("UnZipOptions", "NameCodePage"), QString());
+
+    w->List1->selectAll();
+    const QString dest = dir->filePath("out");
+    QVERIFY(QDir().mkpath(dest));
+    extractTo(w, dest);
+    QCOMPARE(treeOf(dest), names);
+    QCOMPARE(contents(dest + "/" + names[1]), names[1].toUtf8());
 }
 
 void TestExtractUi::askBeforeReplacing_data()

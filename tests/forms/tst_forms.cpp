@@ -126,7 +126,7 @@ void TestForms::frames_data()
     QTest::newRow("Form3") << "Form3"
                            << "Select UnZip Path" << 4575 << 3570 << true;
     QTest::newRow("frmUnzipOpt") << "frmUnzipOpt"
-                                 << "UnZip Options" << 5235 << 1890 << true;
+                                 << "UnZip Options" << 5235 << 2250 << true;
     QTest::newRow("Always") << "Always"
                             << "Tarnwick" << 5775 << 2280 << false;
     QTest::newRow("frmZip") << "frmZip"
@@ -189,7 +189,8 @@ void TestForms::controls_data()
     row("Form3", "Command3", "QPushButton", {1740, 3045, 1095, 360}, "Options");
     row("frmUnzipOpt", "Check1", "QCheckBox", {240, 240, 1815, 255}, "Use &Decrypt Code", 13);
     row("frmUnzipOpt", "Text1", "QLineEdit", {2160, 240, 2895, 285}, {}, 13);
-    row("frmUnzipOpt", "Command3", "QPushButton", {2100, 1320, 1095, 375}, "&Save");
+    row("frmUnzipOpt", "Combo1", "QComboBox", {2160, 1200, 2895, 315}, {}, 58);
+    row("frmUnzipOpt", "Command3", "QPushButton", {2100, 1680, 1095, 375}, "&Save");
     row("Always", "Image1", "QLabel", {240, 240, 480, 480});
     row("Always", "Command2", "QPushButton", {3000, 960, 1095, 375}, "No");
     row("Always", "Check1", "QCheckBox", {165, 240, 5010, 255},
@@ -201,6 +202,8 @@ void TestForms::controls_data()
     row("frmRecurse", "Text1", "QLineEdit", {240, 240, 4335, 285}, {}, 52);
     row("frmRecurse", "Text5", "QLineEdit", {240, 1680, 4335, 285}, {}, 52);
     row("frmRecurse", "Command1", "QPushButton", {1080, 2190, 1215, 375}, "Add", 52);
+    row("frmOptions", "Combo1", "QComboBox", {2280, 540, 1935, 300}, {}, 1);
+    row("frmOptions", "Combo2", "QComboBox", {2280, 1725, 1935, 300}, {}, 6);
     row("frmOptions", "Check9", "QCheckBox", {240, 1440, 2535, 255}, "Shorten Long File &Names", 5);
     row("frmOptions", "Text2", "QPlainTextEdit", {300, 2700, 3855, 1035}, "Add comment here.\n", 8);
     row("frmOptions", "Frame1", "QGroupBox", {600, 3880, 3255, 800}, "Compression Level: Normal",

@@ -190,6 +190,9 @@ void TestSettings::storedOptionsReachTheirFields()
     QVERIFY(writeSetting(Section::UnZipOptions, Key::Decrypt, QStringLiteral(" 3")));
     QVERIFY(writeSetting(Section::UnZipOptions, Key::Update, QStringLiteral(" 4")));
     QVERIFY(writeProtected(Section::UnZipOptions, Key::DecryptCode, QStringLiteral("unzip-pass")));
+    QVERIFY(writeSetting(Section::ZipOptions, Key::EncryptMethod, QStringLiteral("1")));
+    QVERIFY(writeSetting(Section::ZipOptions, Key::VolumeSize, QStringLiteral("700 MB")));
+    QVERIFY(writeSetting(Section::UnZipOptions, Key::NameCodePage, QStringLiteral("866")));
 
     loadActiveOptions();
     const ZipOptions &z = ActiveZipOptions;
@@ -205,6 +208,9 @@ void TestSettings::storedOptionsReachTheirFields()
     QCOMPARE(z.commentText, QStringLiteral("Hello\r\n"));
     QCOMPARE(z.tempPath, QStringLiteral("/scratch"));
     QCOMPARE(z.password, QStringLiteral("zip-pass"));
+    QCOMPARE(z.encryptMethod, qint16(1));
+    QCOMPARE(z.volumeSize, qint64(700) << 20);
+    QCOMPARE(ActiveUnzipOptions.nameCodePage, 866);
 
     // A stored " 0" is not empty, so it is not replaced by "1".
     QCOMPARE(readSetting(Section::UnZipOptions, Key::Restore), QStringLiteral(" 0"));

@@ -252,6 +252,42 @@ private slots:
         verifyExtracted(home_->root() + "/data");
     }
 
+    void storedCodePageNamesFiles_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("written");
+        const QStringList cyrillic{QStringLiteral("Отчёт/мир.txt"), QStringLiteral("Привет.txt")};
+        QTest::newRow("spillto, 866") << SpillKind::To << "866" << cyrillic;
+        QTest::newRow("spillhere, 866") << SpillKind::Here << "866" << cyrillic;
+        // Nothing stored is Automatic: bytes that are not UTF-8 read as code page 437.
+        QTest::newRow("spillhere, Automatic")
+            << SpillKind::Here << ""
+            << QStringList{QStringLiteral("ÄΓτ±Γ/¼¿α.txt"), QStringLiteral("Åα¿óÑΓ.txt")};
+    }
+    // The spill programs name the files by the code page stored in the UnZip options.
+    void storedCodePageNamesFiles()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, written);
+        if (!stored.isEmpty())
+            QVERIFY(writeSetting("UnZipOptions", "NameCodePage", stored));
+        const QString folder = home_->root() + "/old";
+        QVERIFY(QDir().mkpath(folder));
+        const QString archive = folder + "/old.zip";
+        QVERIFY(ArchiveBuilder::codePageArchive(
+            archive, "cp866", {QStringLiteral("Отчёт/мир.txt"), QStringLiteral("Привет.txt")}));
+        const QString target = kind == SpillKind::To ? home_->root() + "/target" : folder;
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(target);
+        QCOMPARE(run(kind, {archive}), 0);
+        QVERIFY(responder.messages().isEmpty());
+        for (const QString &name : written)
+            QVERIFY2(QFile::exists(target + "/" + name), qPrintable(name));
+    }
+
     void silentEnds_data()
     {
         QTest::addColumn<SpillKind>("kind");

@@ -172,4 +172,23 @@ QByteArray declaredSizeArchive(const QList<QByteArray> &names, quint64 uncompres
     return out;
 }
 
+bool codePageArchive(const QString &archive, const QString &encoding, const QStringList &names)
+{
+    QStringList arguments{QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+class Raw(zipfile.ZipInfo):
+    def _encodeFilenameFlags(self):
+        return self.filename.encode(sys.argv[2]), self.flag_bits & ~0x800
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for name in sys.argv[3:]:
+        text = bytes.fromhex(name).decode('utf-8')
+        z.writestr(Raw(text), text.encode('utf-8'))
+)"),
+                          archive, encoding};
+    // Hex keeps the names clear of the locale the arguments pass through.
+    for (const QString &name : names)
+        arguments << QString::fromLatin1(name.toUtf8().toHex());
+    return run(QStringLiteral("python3"), arguments).exitCode == 0;
+}
+
 } // namespace ArchiveBuilder

@@ -49,6 +49,10 @@ QString zipNewFiles(const QString &folder, const QString &archive,
                     const QList<QPair<QString, QByteArray>> &files,
                     const QStringList &extraArguments = {});
 
+/// An archive whose names are stored in `encoding` (a Python codec such as "cp866") with the
+/// UTF-8 flag clear, as old tools wrote them; each entry holds its own name in UTF-8.
+bool codePageArchive(const QString &archive, const QString &encoding, const QStringList &names);
+
 /// An archive of empty stored entries, one per name, whose central records each declare
 /// `uncompressedSize` in a zip64 field (a hostile size when near 2^64). 128 bytes for one
 /// entry of a 9-character name.

@@ -4,6 +4,7 @@
 
 #include "engine/CentralDirectory.h"
 #include "engine/ResultCodes.h"
+#include "engine/UnzipControl.h"
 #include "engine/ZipControl.h"
 
 #include <QCoreApplication>
@@ -125,6 +126,10 @@ private slots:
     void repairsDamagedEntry();
     void repairsInTwoAttempts();
     void writesSplitSet();
+    void writesSplitSetsOfAnySize_data();
+    void writesSplitSetsOfAnySize();
+    void writesAesEntries_data();
+    void writesAesEntries();
     void rejectsBadParameters_data();
     void rejectsBadParameters();
     void keepsModeAndOwner_data();
@@ -849,6 +854,165 @@ void TestZipControl::writesSplitSet()
     QVERIFY(AB::unzip({"-z", joined}).output.contains("split"));
 }
 
+void TestZipControl::writesSplitSetsOfAnySize_data()
+{
+    QTest::addColumn<qint64>("volumeSize");
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("volumes"); // 0: more than 99
+    // Pieces of 50000 random bytes and a little text. Info-ZIP's join (zip 3.0) loses data of an
+    // entry that spans more than a few volumes: no piece does here.
+    QTest::newRow("64 KiB") << qint64(65536) << 6 << 5;
+    QTest::newRow("100 KiB") << qint64(102400) << 6 << 3;
+    QTest::newRow("80000 bytes") << qint64(80000) << 6 << 4;
+    QTest::newRow("64 KiB, past name.z99") << qint64(65536) << 140 << 0;
+}
+
+void TestZipControl::writesSplitSetsOfAnySize()
+{
+    QFETCH(qint64, volumeSize);
+    QFETCH(int, pieces);
+    QFETCH(int, volumes);
+    QTemporaryDir dir;
+    QList<QPair<QString, QByteArray>> files{{"in/a.txt", textLike(5000, 22)}};
+    for (int i = 1; i <= pieces; ++i)
+        files.append(
+            {QString("in/noise%1.bin").arg(i), ArchiveBuilder::randomBytes(50000, 20 + i)});
+    QVERIFY(AB::writeFiles(dir.path(), files));
+    const QString archive = dir.path() + "/set.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, QString("\"%1/in/*.*\"").arg(dir.path()));
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::MultiVolume, -32768);
+    dz.set(Zip::VolumeSize, volumeSize);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+
+    const QStringList written = QDir(dir.path()).entryList({"set.z*"}, QDir::Files, QDir::Name);
+    if (volumes > 0) {
+        QCOMPARE(written.size(), volumes);
+    } else {
+        QVERIFY(written.size() > 99);
+        QVERIFY(written.contains("set.z99") && written.contains("set.z100"));
+    }
+    QCOMPARE(written.last(), QString("set.zip"));
+    QCOMPARE(QFileInfo(dir.path() + "/set.z01").size(), volumeSize);
+    for (const QString &v : written)
+        QVERIFY(QFileInfo(dir.path() + "/" + v).size() <= volumeSize);
+
+    if (AB::toolAvailable("7zz"))
+        QCOMPARE(AB::sevenZip({"t", "-bd", archive}).exitCode, 0);
+    const QString joined = dir.path() + "/joined.zip";
+    QCOMPARE(AB::zip({"-q", "-s", "0", archive, "--out", joined}).exitCode, 0);
+    QVERIFY(peerTests(joined));
+    for (const auto &[name, data] : files)
+        QCOMPARE(AB::unzip({"-p", joined, name.mid(3)}).output, data);
+
+    // And our own reading of the set.
+    UnzipControl duz;
+    duz.set(Unzip::ArchivePath, archive);
+    duz.set(Unzip::EntrySpec, "*.*");
+    duz.set(Unzip::AllSelected, true);
+    duz.set(Unzip::TestMode, true);
+    duz.set(Unzip::Action, Unzip::Extract);
+    QCOMPARE(duz.get(Unzip::ResultCode).toInt(), 0);
+}
+
+void TestZipControl::writesAesEntries_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<int>("realMethod");
+    QTest::newRow("deflated") << 6 << false << 8;
+    QTest::newRow("stored") << 0 << false << 0;
+    QTest::newRow("deflated, split") << 6 << true << 8;
+}
+
+// AE-2 entries as 7-Zip writes them: method 99, field 0x9901 (vendor version 2, "AE",
+// strength 3, the real method) and no CRC; read by the peers and by our own extraction.
+void TestZipControl::writesAesEntries()
+{
+    QFETCH(int, level);
+    QFETCH(bool, split);
+    QFETCH(int, realMethod);
+    QTemporaryDir dir;
+    // Small enough for Info-ZIP's join to take a split set of it whole.
+    const QByteArray big = textLike(100000, 31) + ArchiveBuilder::randomBytes(50000, 32);
+    QVERIFY(AB::writeFiles(dir.path(), {{"in/big.dat", big}, {"in/tiny.txt", "tiny"}}));
+    const QString archive = dir.path() + "/aes.zip";
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::ItemList, QString("\"%1/in/*.*\"").arg(dir.path()));
+    dz.set(Zip::NoFolderNames, true);
+    dz.set(Zip::Level, level);
+    dz.set(Zip::Encrypt, true);
+    dz.set(Zip::Password, "PASS word");
+    dz.set(Zip::EncryptMethod, Zip::Aes256Encryption);
+    if (split) {
+        dz.set(Zip::MultiVolume, -32768);
+        dz.set(Zip::VolumeSize, 65536);
+    }
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
+
+    QString single = archive;
+    if (split) {
+        single = dir.path() + "/joined.zip";
+        QCOMPARE(AB::zip({"-q", "-s", "0", archive, "--out", single}).exitCode, 0);
+    }
+    const QByteArray bytes = ArchiveBuilder::readFile(single);
+    const int fd = ::open(QFile::encodeName(single).constData(), O_RDONLY);
+    int error = 0;
+    const auto directory = readCentralDirectory(fd, std::uint64_t(bytes.size()), &error);
+    ::close(fd);
+    QVERIFY(directory);
+    QCOMPARE(directory->entries.size(), std::size_t(2));
+    qsizetype record = bytes.indexOf("PK\x01\x02");
+    for (const CdEntry &entry : directory->entries) {
+        QVERIFY(entry.encrypted());
+        QCOMPARE(int(entry.method), 99);
+        QCOMPARE(int(entry.aesStrength), 3);
+        QCOMPARE(int(entry.aesMethod), realMethod);
+        QCOMPARE(entry.crc, 0u);
+        const qsizetype local = qsizetype(entry.localHeaderOffset);
+        QCOMPARE(bytes.mid(local + 14, 4), QByteArray(4, '\0'));
+        // The field itself: tag, size 7, vendor version 2, "AE", strength, method.
+        const int nameLength = quint8(bytes[record + 28]) | quint8(bytes[record + 29]) << 8;
+        const QByteArray field = QByteArray("\x01\x99\x07\x00\x02\x00"
+                                            "AE\x03",
+                                            9) +
+                                 char(realMethod) + '\0';
+        const QByteArray extra = bytes.mid(record + 46 + nameLength, 64);
+        QVERIFY2(extra.contains(field), extra.toHex().constData());
+        record = bytes.indexOf("PK\x01\x02", record + 4);
+    }
+
+    if (AB::toolAvailable("7zz")) {
+        QCOMPARE(AB::sevenZip({"t", "-bd", "-pPASS word", archive}).exitCode, 0);
+        QVERIFY(AB::sevenZip({"t", "-bd", "-pwrong", archive}).exitCode != 0);
+    }
+    if (AB::toolAvailable("bsdtar")) {
+        const QString out = dir.path() + "/bsdtar";
+        QVERIFY(QDir().mkpath(out));
+        QCOMPARE(AB::bsdtar({"-x", "--passphrase", "PASS word", "-f", single}, out).exitCode, 0);
+        QCOMPARE(ArchiveBuilder::readFile(out + "/big.dat"), big);
+        QCOMPARE(ArchiveBuilder::readFile(out + "/tiny.txt"), QByteArray("tiny"));
+    }
+
+    const QString out = dir.path() + "/ours";
+    UnzipControl duz;
+    duz.set(Unzip::ArchivePath, archive);
+    duz.set(Unzip::Destination, out);
+    duz.set(Unzip::EntrySpec, "*.*");
+    duz.set(Unzip::AllSelected, true);
+    duz.set(Unzip::UseDecryptCode, true);
+    duz.set(Unzip::DecryptCode, "PASS word");
+    duz.set(Unzip::Action, Unzip::Extract);
+    QCOMPARE(duz.get(Unzip::ResultCode).toInt(), 0);
+    QCOMPARE(ArchiveBuilder::readFile(out + "/big.dat"), big);
+    QCOMPARE(ArchiveBuilder::readFile(out + "/tiny.txt"), QByteArray("tiny"));
+}
+
 void TestZipControl::rejectsBadParameters_data()
 {
     QTest::addColumn<int>("property");
@@ -861,6 +1025,12 @@ void TestZipControl::rejectsBadParameters_data()
                               << int(ZipCode::InvalidParameters);
     QTest::newRow("encrypt without password")
         << int(Zip::Encrypt) << QVariant(true) << int(Zip::Add) << int(ZipCode::InvalidParameters);
+    QTest::newRow("unknown encryption method") << int(Zip::EncryptMethod) << QVariant(2)
+                                               << int(Zip::Add) << int(ZipCode::InvalidParameters);
+    QTest::newRow("volume under 64 KB") << int(Zip::VolumeSize) << QVariant(65535) << int(Zip::Add)
+                                        << int(ZipCode::InvalidParameters);
+    QTest::newRow("volume over 4 GB") << int(Zip::VolumeSize) << QVariant(qint64(1) << 32)
+                                      << int(Zip::Add) << int(ZipCode::InvalidParameters);
     QTest::newRow("missing file") << int(Zip::ItemList) << QVariant("\"/no/such/file.txt\"")
                                   << int(Zip::Add) << int(ZipCode::FileNotFound);
     QTest::newRow("not an archive") << int(Zip::ArchivePath) << QVariant("NOTZIP") << int(Zip::Add)

@@ -34,13 +34,10 @@ inline constexpr int IconMask = 112;
 /// Shows `text` in a message box titled ProgramName; `flags` = buttons + icon. Returns the reply.
 int msgBox(const QString &text, int flags = MsgBox::OkOnly);
 
-/// Replies to the question asked before an existing file is replaced.
+/// Replies to the question asked before an existing file is replaced (shared/ReplaceDialog).
 namespace ReplaceReply {
 enum : int { Yes = MsgBox::Yes, No = MsgBox::No, YesToAll = 10, NoToAll = 11 };
 }
-
-/// Asks `text` with Yes, No, Yes to All and No to All (Escape answers No); a ReplaceReply.
-int askReplace(const QString &text);
 
 /// The answer to the password question: reply is a PasswordReply of the unzip control's
 /// (1 use `password`, 2 skip the entry, 3 cancel the run).

@@ -2,15 +2,24 @@
 // long extraction, and rows of an archive window dragged out onto another window. The suite
 // runs itself again under xvfb-run with openbox and moves the pointer with xdotool.
 #include "ArchiveBuilder.h"
+#include "ModalDriver.h"
+#include "ScriptedResponder.h"
 #include "TempHome.h"
 
 #include "engine/ActionRunner.h"
 #include "engine/ResultCodes.h"
+#include "engine/ZipControl.h"
 #include "shared/OptionRecords.h"
+#include "tarnwick/add/AddFiles.h"
+#include "tarnwick/add/ZipAccess.h"
 #include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/extract/ExtractRequest.h"
+#include "tarnwick/forms/FileList.h"
+#include "tarnwick/forms/FolderList.h"
+#include "tarnwick/forms/FormsUi.h"
+#include "tarnwick/forms/frmZip.h"
 #include "tarnwick/frame/FrameTexts.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RunReport.h"
@@ -25,7 +34,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +152,7 @@ private slots:
     void cleanup();
     void closeBoxStopsExtraction();
     void dragRowsOut();
+    void addFilesCancelWithPointer();
 
 private:
     MDIForm1 *frame_ = nullptr;
@@ -304,6 +316,70 @@ void OnDisplay::dragRowsOut()
     QCOMPARE(target.files.keys(), (QStringList{"four.txt", "two.bin"}));
     QCOMPARE(target.files.value("two.bin"), files[1].second);
     QCOMPARE(target.files.value("four.txt"), files[3].second);
+}
+
+// The Add Files dialog lies over the frame during its run; its own button, clicked with the
+// pointer, stops the run and the archive stays as it was.
+void OnDisplay::addFilesCancelWithPointer()
+{
+    const QString folder = dir_->filePath("in");
+    const QString archive =
+        ArchiveBuilder::zipNewFiles(folder, dir_->filePath("kept.zip"), {{"first.txt", "one\n"}});
+    QVERIFY(!archive.isEmpty());
+    const QByteArray before = ArchiveBuilder::readFile(archive);
+    QVERIFY(
+        ArchiveBuilder::writeFile(folder, "noise.bin", ArchiveBuilder::randomBytes(96 << 20, 12)));
+    listCommandLineArchive(archive);
+    Form1 *window = archiveWindows[1];
+    QVERIFY(window);
+    // The stopped run's message is answered here; the dialog itself is real.
+    ScriptedResponder responder;
+    responder.failOnUnexpected = false;
+
+    QProcess xdotool;
+    bool clicked = false;
+    QString shownText;
+    int code = -1;
+    QTimer watch;
+    watch.setInterval(10);
+    QPointer<frmZip> dialog;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const int share = frame_->pBar.value();
+        if (clicked || !dialog || !ActionRunner::anyRunning() || share < 5 || share >= 100)
+            return;
+        clicked = true;
+        QPushButton *cancel = dialog->ui->cmdCancel;
+        shownText = cancel->text();
+        if (!qEnvironmentVariableIsEmpty("TARNWICK_SHOT"))
+            QProcess::execute("import", {"-window", "root", qEnvironmentVariable("TARNWICK_SHOT")});
+        pointer(xdotool,
+                moveTo(cancel->mapToGlobal(cancel->rect().center())) + QStringList{"click", "1"});
+    });
+    onNextModal([&](QWidget *modal) {
+        dialog = qobject_cast<frmZip *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        (void)QTest::qWaitForWindowExposed(dialog);
+        dialog->ui->Dir1->setPath(folder);
+        for (int row = 0; row < dialog->ui->File1->count(); ++row)
+            dialog->ui->File1->item(row)->setSelected(dialog->ui->File1->item(row)->text() ==
+                                                      "noise.bin");
+        dialog->ui->cmdAddAll->click();
+        watch.start();
+        dialog->ui->cmdOK->click();
+        watch.stop();
+        code = zipControl().get(Zip::ResultCode).toInt();
+        dialog->reject();
+    });
+    addToZipFile(*window);
+    xdotool.waitForFinished(5000);
+    QVERIFY(clicked);
+    QCOMPARE(shownText, QStringLiteral("Cancel"));
+    QCOMPARE(code, int(ZipCode::Cancelled));
+    QCOMPARE(responder.messages().size(), 1);
+    QVERIFY(ArchiveBuilder::readFile(archive) == before);
 }
 
 int main(int argc, char **argv)

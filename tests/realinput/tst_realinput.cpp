@@ -350,8 +350,6 @@ void OnDisplay::addFilesCancelWithPointer()
         clicked = true;
         QPushButton *cancel = dialog->ui->cmdCancel;
         shownText = cancel->text();
-        if (!qEnvironmentVariableIsEmpty("TARNWICK_SHOT"))
-            QProcess::execute("import", {"-window", "root", qEnvironmentVariable("TARNWICK_SHOT")});
         pointer(xdotool,
                 moveTo(cancel->mapToGlobal(cancel->rect().center())) + QStringList{"click", "1"});
     });

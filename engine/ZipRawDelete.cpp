@@ -20,6 +20,51 @@
 
 using namespace ZipRecords;
 
+namespace {
+
+using Pieces = std::vector<std::pair<const char *, std::size_t>>;
+
+// The kept entries go over in batches, so a cancel is heard and the bar moves (from 10 to 90)
+// while most of the time goes; one gathered write would finish the archive whatever was asked.
+int appendInBatches(ZipArchiveFile &file, const Pieces &pieces, ZipSink &sink)
+{
+    constexpr std::size_t batchBytes = std::size_t(8) << 20;
+    std::uint64_t total = 0;
+    for (const auto &piece : pieces)
+        total += piece.second;
+    std::uint64_t done = 0;
+    Pieces batch;
+    std::size_t batchSize = 0;
+    const auto flush = [&]() -> int {
+        if (batch.empty())
+            return 0;
+        if (!file.appendPieces(batch))
+            return file.failureCode() ? file.failureCode() : ZipCode::TempFileFailure;
+        done += batchSize;
+        batch.clear();
+        batchSize = 0;
+        if (sink.cancelled())
+            return ZipCode::Cancelled;
+        sink.progress(int(10 + 80 * done / std::max<std::uint64_t>(total, 1)));
+        return 0;
+    };
+    for (const auto &[data, size] : pieces) {
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t length = std::min(size - at, batchBytes - batchSize);
+            batch.emplace_back(data + at, length);
+            batchSize += length;
+            at += length;
+            if (batchSize == batchBytes) {
+                if (const int code = flush())
+                    return code;
+            }
+        }
+    }
+    return flush();
+}
+
+} // namespace
+
 int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QString &)> &named,
                      ZipSink &sink)
 {
@@ -133,8 +178,8 @@ int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QStrin
     if (sink.cancelled())
         return ZipCode::Cancelled;
     sink.progress(10);
-    if (!file.appendPieces(pieces))
-        return file.failureCode();
+    if (const int code = appendInBatches(file, pieces, sink))
+        return code;
     sink.progress(90);
     if (!file.append(newDirectory.constData(), size_t(newDirectory.size())))
         return file.failureCode();

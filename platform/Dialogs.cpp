@@ -128,29 +128,6 @@ int msgBox(const QString &text, int flags)
     return replyFor(button);
 }
 
-int askReplace(const QString &text)
-{
-    if (installedResponder)
-        return installedResponder->replaceQuestion(text);
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramName), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll |
-                        QMessageBox::NoToAll,
-                    QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    box.exec();
-    switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Yes:
-        return ReplaceReply::Yes;
-    case QMessageBox::YesToAll:
-        return ReplaceReply::YesToAll;
-    case QMessageBox::NoToAll:
-        return ReplaceReply::NoToAll;
-    default:
-        return ReplaceReply::No;
-    }
-}
-
 std::optional<bool> askWithCheckBox(const QString &text, const QString &checkText)
 {
     if (installedResponder)

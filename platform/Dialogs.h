@@ -34,13 +34,10 @@ inline constexpr int IconMask = 112;
 /// Shows `text` in a message box titled ProgramName; `flags` = buttons + icon. Returns the reply.
 int msgBox(const QString &text, int flags = MsgBox::OkOnly);
 
-/// Replies to the question asked before an existing file is replaced.
+/// Replies to the question asked before an existing file is replaced (shared/ReplaceDialog).
 namespace ReplaceReply {
 enum : int { Yes = MsgBox::Yes, No = MsgBox::No, YesToAll = 10, NoToAll = 11 };
 }
-
-/// Asks `text` with Yes, No, Yes to All and No to All (Escape answers No); a ReplaceReply.
-int askReplace(const QString &text);
 
 /// Asks `text` with Yes and No and a check box `checkText` (unchecked at first); Escape answers
 /// No. nullopt: No; otherwise whether the box was checked.

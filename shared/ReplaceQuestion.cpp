@@ -2,30 +2,43 @@
 
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
+#include "shared/ReplaceDialog.h"
 #include "shared/ReplaceTexts.h"
 #include "shared/Settings.h"
 #include "shared/SettingsKeys.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 
 namespace {
 
-QString dateText(qint64 seconds)
+QString fileLine(const char *label, qint64 size, qint64 seconds)
 {
-    return QLocale::system().toString(QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat);
+    return QString::fromLatin1(label) + QLatin1Char(' ') +
+           QString::fromLatin1(ReplaceSizeText).arg(QLocale::system().toString(size)) +
+           QStringLiteral(", ") +
+           QString::fromLatin1(ReplaceDateText)
+               .arg(QLocale::system().toString(QDateTime::fromSecsSinceEpoch(seconds),
+                                               QLocale::ShortFormat));
+}
+
+int askReplace(const Unzip::Callback &event)
+{
+    if (DialogResponder *responder = dialogResponder())
+        return responder->replaceQuestion(replaceQuestionText(event));
+    ReplaceDialog dialog(event, QApplication::activeWindow());
+    return dialog.ask();
 }
 
 } // namespace
 
 QString replaceQuestionText(const Unzip::Callback &event)
 {
-    return QString::fromLatin1(ReplaceQuestionText)
-        .arg(event.arg5)
-        .arg(event.existingSize)
-        .arg(dateText(event.existingTime))
-        .arg(event.entrySize)
-        .arg(dateText(event.entryTime));
+    return QString::fromLatin1(ReplaceExistsText).arg(event.arg5) + QStringLiteral("\n\n") +
+           fileLine(ReplaceExistingLabel, event.existingSize, event.existingTime) +
+           QLatin1Char('\n') + fileLine(ReplaceEntryLabel, event.entrySize, event.entryTime) +
+           QStringLiteral("\n\n") + QString::fromLatin1(ReplaceAskText);
 }
 
 void ReplaceAsker::start(bool ask)
@@ -40,7 +53,7 @@ int ReplaceAsker::reply(const Unzip::Callback &event, int fallback)
         return fallback;
     if (forAll_ >= 0)
         return forAll_;
-    switch (askReplace(replaceQuestionText(event))) {
+    switch (askReplace(event)) {
     case ReplaceReply::Yes:
         return 1;
     case ReplaceReply::YesToAll:

@@ -6,7 +6,8 @@ namespace Unzip {
 struct Callback;
 }
 
-/// The text of the question before the existing file of an overwrite event is replaced.
+/// The question before the existing file of an overwrite event is replaced, as plain text (what
+/// a dialog responder is given).
 QString replaceQuestionText(const Unzip::Callback &event);
 
 /// Answers the unzip control's overwrite questions through one run. While asking is off every

@@ -1,6 +1,7 @@
 #include "tarnwick/forms/Comment.h"
 
 #include "tarnwick/forms/FormArt.h"
+#include "tarnwick/forms/RunCancelButton.h"
 
 #include "ui_Comment.h"
 
@@ -33,6 +34,8 @@ Comment::Comment(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::
     }
 
     finishSetup({Rule::UpperScreen, nullptr, 60, 300, true, false});
+    // Close stops a comment being written.
+    new RunCancelButton(*this, *ui->Command3);
 }
 
 Comment::~Comment() = default;

@@ -5,6 +5,7 @@
 #include "platform/Pointer.h"
 #include "tarnwick/forms/FormTexts.h"
 #include "tarnwick/forms/Placement.h"
+#include "tarnwick/forms/RunCancelButton.h"
 #include "tarnwick/forms/frmUnzipOpt.h"
 
 #include "ui_Form3.h"
@@ -54,6 +55,7 @@ Form3::Form3(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::Form
     });
     connect(ui->Command1, &QPushButton::clicked, this, &Form3::okClicked);
     connect(ui->Command2, &QPushButton::clicked, this, &QDialog::reject);
+    new RunCancelButton(*this, *ui->Command2);
     connect(ui->Command3, &QPushButton::clicked, this, &Form3::optionsClicked);
 }
 

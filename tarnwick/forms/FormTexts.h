@@ -8,6 +8,8 @@ inline const QString memoryAvailable = QStringLiteral("Physical Memory Available
 inline const QString kilobytes = QStringLiteral(" KB");
 inline const QString memoryInUse = QStringLiteral("Physical Memory Currently In Use:  ");
 inline const QString percent = QStringLiteral("%");
+/// The dialog's own Cancel or Close while a run it started goes on.
+inline const QString runCancelButton = QStringLiteral("Cancel");
 
 /// Form3's question for a destination that does not exist.
 inline QString createQuestion(const QString &destination)

@@ -2,6 +2,7 @@
 
 #include "engine/ZipControl.h"
 #include "shared/Settings.h"
+#include "tarnwick/forms/RunCancelButton.h"
 #include "tarnwick/forms/frmRecurse.h"
 
 #include "ui_frmZip.h"
@@ -33,6 +34,7 @@ frmZip::frmZip(QWidget *parent)
     connect(ui->List1, &QListWidget::itemDoubleClicked, this,
             [this] { delete ui->List1->takeItem(ui->List1->currentRow()); });
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new RunCancelButton(*this, *ui->cmdCancel);
 
     // A remembered folder that has gone leaves the lists on the current folder, silently.
     const QString folder =

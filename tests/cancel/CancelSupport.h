@@ -1,0 +1,72 @@
+#pragma once
+// What the cancel suites share: a hook that acts once a run is under way, a report that keeps
+// the share reached, and clicks as the window system delivers them.
+#include "engine/ActionRunner.h"
+#include "platform/Dialogs.h"
+#include "tarnwick/frame/RunReport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+
+// Calls `act` once, when a run is under way and its bar shows it has gone past its start, and
+// starts `clock` then.
+class MidRun : public QObject
+{
+public:
+    MidRun(std::function<int()> share, std::function<void()> act, QElapsedTimer &clock)
+        : share_(std::move(share)), act_(std::move(act)), clock_(clock)
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const int share = share_();
+            if (fired_ || !ActionRunner::anyRunning() || share < 5 || share >= 100)
+                return;
+            fired_ = true;
+            clock_.start();
+            act_();
+        });
+        timer_.start();
+    }
+    bool fired() const { return fired_; }
+
+private:
+    std::function<int()> share_;
+    std::function<void()> act_;
+    QElapsedTimer &clock_;
+    QTimer timer_;
+    bool fired_ = false;
+};
+
+// Keeps the share a run has reached and its messages, answering OK.
+struct ShareReport final : RunReport
+{
+    int share = 0;
+    QStringList texts;
+    void progress(qint32 percent) override { share = std::max(share, int(percent)); }
+    void zipProgress(qint32 percent) override { share = percent; }
+    int message(const QString &text, int) override
+    {
+        texts.append(text);
+        return MsgBox::Ok;
+    }
+};
+
+// A click the way the window system delivers it: to the top-level window, at the widget.
+inline void click(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+inline QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}

@@ -230,12 +230,12 @@ public:
                     entry.reason = why;
                 reasonSet = true;
             };
-            if (end > size_) {
-                fail(DamageReason::CutShort);
-                continue;
-            }
             if (source_.crossesGap(entry.dataAt, end)) {
                 fail(DamageReason::MissingVolume);
+                continue;
+            }
+            if (end > size_) {
+                fail(DamageReason::CutShort);
                 continue;
             }
             if (encrypted) {

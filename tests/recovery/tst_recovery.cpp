@@ -108,12 +108,12 @@ struct Run
 };
 
 // As the program repairs: the strict pass, and the recovery only when it fails.
-Run repair(const QString &archive, bool keepDamaged = false, int multiVolume = 0)
+Run repair(const QString &archive, bool keepDamaged = false, const QString &password = {})
 {
     ZipControl dz;
     dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::Password, password);
     dz.set(Zip::KeepDamaged, keepDamaged);
-    dz.set(Zip::MultiVolume, multiVolume);
     dz.set(Zip::RepairFirst, true);
     dz.set(Zip::Action, Zip::Add);
     Run run;
@@ -185,7 +185,8 @@ private slots:
     void firstPassOnlyReports_data();
     void firstPassOnlyReports();
     void nothingRecoverableMovesNothing();
-    void keepsEncryptedEntriesUnchecked();
+    void keepsEncryptedEntries_data();
+    void keepsEncryptedEntries();
 };
 
 void TestRecovery::recoversDamagedStructure_data()
@@ -476,20 +477,39 @@ void TestRecovery::nothingRecoverableMovesNothing()
     QCOMPARE(folderNames(dir.path()), QStringList{"a.zip"});
 }
 
-void TestRecovery::keepsEncryptedEntriesUnchecked()
+void TestRecovery::keepsEncryptedEntries_data()
 {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("checked");
+    for (const QString damage : {"cut in directory", "directory zeroed"}) {
+        QTest::addRow("no password, %s", qPrintable(damage)) << QString() << damage << false;
+        QTest::addRow("password, %s", qPrintable(damage)) << "pw" << damage << true;
+        QTest::addRow("wrong password, %s", qPrintable(damage)) << "nope" << damage << false;
+    }
+}
+
+// Without the password their data cannot be checked: they are kept where their extent is
+// certain, and counted apart; the right password checks them.
+void TestRecovery::keepsEncryptedEntries()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, damage);
+    QFETCH(bool, checked);
     QTemporaryDir dir;
     const Files files{{"secret.txt", textLike(5000, 12)}, {"other.txt", textLike(700, 13)}};
     QVERIFY(AB::writeFiles(dir.path(), files));
     const QString archive = dir.path() + "/e.zip";
+    // zip gives encrypted entries descriptors: the password's check byte is the time's then.
     QCOMPARE(AB::zipFiles(dir.path(), archive, {"secret.txt", "other.txt"}, {"-P", "pw"}).exitCode,
              0);
-    const QByteArray bytes = damaged(AB::readFile(archive), "cut in directory");
+    const QByteArray bytes = damaged(AB::readFile(archive), damage);
     QVERIFY(AB::writeFile(dir.path(), "e.zip", bytes));
-    const Run run = repair(archive);
+    const Run run = repair(archive, false, password);
     QCOMPARE(run.code, 0);
-    QCOMPARE(run.outcome.recovered, 0);
-    QCOMPARE(run.outcome.unchecked, 2);
+    QCOMPARE(run.outcome.recovered, checked ? 2 : 0);
+    QCOMPARE(run.outcome.unchecked, checked ? 0 : 2);
+    QVERIFY(run.outcome.damaged.isEmpty());
     QCOMPARE(AB::unzip({"-P", "pw", "-p", archive, "secret.txt"}).output, files[0].second);
     QCOMPARE(AB::unzip({"-P", "pw", "-p", archive, "other.txt"}).output, files[1].second);
 }

@@ -96,7 +96,10 @@ std::optional<CentralRecord> parseCentral(const RecoverySource &source, std::uin
     CentralRecord r;
     r.at = at;
     r.versionMadeBy = get16(p + 4);
+    r.versionNeeded = get16(p + 6);
     r.flags = get16(p + 8);
+    r.dosTime = get16(p + 12);
+    r.dosDate = get16(p + 14);
     r.method = get16(p + 10);
     r.crc = get32(p + 16);
     r.compressedSize = get32(p + 20);
@@ -303,23 +306,78 @@ public:
 
     // Central records no local header was found for: their entries are reported, unless the
     // record lies inside an entry's data (a directory of an archive stored in an entry).
+    // Central records no local header was found for. Where the record's offset still leads to
+    // its name and data that check out, the entry comes back by the record alone (its local
+    // header's signature or fields were hit). Others are reported, unless the record lies
+    // inside an entry's data (a directory of an archive stored in an entry).
     void reportUnmatched()
     {
         for (CentralRecord &r : found.central) {
             if (r.used || insideSound(r.at))
                 continue;
+            if (cancelledNow())
+                return;
             r.used = true;
             Entry entry;
             entry.name = r.name;
             entry.flags = r.flags;
             entry.method = r.method;
+            entry.versionNeeded = r.versionNeeded;
+            entry.dosTime = r.dosTime;
+            entry.dosDate = r.dosDate;
             entry.central = &r;
             std::uint64_t at = 0;
+            const bool located = source_.locate(r.disk, r.localOffset, &at);
+            entry.headerAt = at + shift_;
             entry.reason = !source_.volumePresent(r.disk) ? DamageReason::MissingVolume
-                           : !source_.locate(r.disk, r.localOffset, &at) ? DamageReason::CutShort
-                                                                         : DamageReason::BadData;
+                           : !located                     ? DamageReason::CutShort
+                                                          : DamageReason::BadData;
+            if (located)
+                byRecordAlone(entry);
             found.entries.push_back(std::move(entry));
         }
+    }
+
+    void byRecordAlone(Entry &entry)
+    {
+        const CentralRecord &r = *entry.central;
+        const std::uint64_t at = entry.headerAt;
+        const auto n = std::uint64_t(r.name.size());
+        if (at + localFixed + n > size_ || insideSound(at) ||
+            std::memcmp(d_ + at + localFixed, r.name.constData(), n) != 0)
+            return;
+        const std::uint64_t e = get16(d_ + at + 28);
+        const std::uint64_t dataAt = at + localFixed + n + e;
+        const std::uint64_t end = dataAt + r.compressedSize;
+        if (source_.crossesGap(dataAt, end)) {
+            entry.reason = DamageReason::MissingVolume;
+            return;
+        }
+        if (end > size_) {
+            entry.reason = DamageReason::CutShort;
+            return;
+        }
+        if (insideSound(end - 1) || !wellFormedExtra(d_ + at + localFixed + n, e))
+            return;
+        entry.dataAt = dataAt;
+        entry.length = r.compressedSize;
+        entry.size = r.size;
+        entry.crc = r.crc;
+        applyZip64(
+            QByteArray(reinterpret_cast<const char *>(d_ + at + localFixed + n), qsizetype(e)),
+            nullptr, 0, &entry.localExtra);
+        if (entry.flags & 1) {
+            entry.state = Entry::State::Unchecked;
+        } else {
+            const RecoveryCheck::Result result = RecoveryCheck::check(
+                d_ + dataAt, r.compressedSize, expectOf(entry, r.crc, r.size), nullptr, cancelled_);
+            if (!result.sound) {
+                entry.reason = result.reason;
+                return;
+            }
+            entry.state = Entry::State::Sound;
+        }
+        sound_.push_back({dataAt, end});
     }
 
     bool cancelledNow() const { return cancelled_ && cancelled_(); }
@@ -582,6 +640,11 @@ std::optional<Found> scan(const RecoverySource &source, bool keepParts, const QB
     if (scanner.cancelledNow())
         return std::nullopt;
     scanner.reportUnmatched();
+    if (scanner.cancelledNow())
+        return std::nullopt;
+    // The new archive keeps the entries in the order they had.
+    std::stable_sort(scanner.found.entries.begin(), scanner.found.entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.headerAt < b.headerAt; });
     return std::move(scanner.found);
 }
 

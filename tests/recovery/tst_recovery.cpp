@@ -97,6 +97,8 @@ QByteArray damaged(QByteArray b, const QString &how)
             b[at + 2] = 'x';
     else if (how == "garbage around")
         b = QByteArray(333, 'G') + b + QByteArray(77, 'T');
+    else if (how == "local header signature broken")
+        b[b.indexOf("sub/three.txt") - 30 + 3] = 0;
     return b;
 }
 
@@ -199,7 +201,8 @@ void TestRecovery::recoversDamagedStructure_data()
                               "cut before end record",
                               "directory zeroed",
                               "directory signatures broken",
-                              "garbage around"};
+                              "garbage around",
+                              "local header signature broken"};
     for (const QString &kind : kinds)
         for (const QString &damage : damages)
             QTest::addRow("%s, %s", qPrintable(kind), qPrintable(damage)) << kind << damage;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -180,6 +181,7 @@ private slots:
     void recoversDamagedStructure();
     void reportsFlippedBytes_data();
     void reportsFlippedBytes();
+    void keepsStoredArchiveWhole();
     void recoversSplitSetWithMissingVolume();
     void keepsOriginalUnderFreeName();
     void cancelLeavesEverything();
@@ -316,6 +318,34 @@ void TestRecovery::reportsFlippedBytes()
     }
     expected.sort();
     QCOMPARE(entryNames(archive), expected);
+}
+
+// A stored archive inside an entry holds headers of its own: they stay inside that entry.
+void TestRecovery::keepsStoredArchiveWhole()
+{
+    QTemporaryDir dir;
+    const QString inner = makeArchive(dir.path(), "zip", sampleFiles());
+    QVERIFY(!inner.isEmpty());
+    QVERIFY(QFile::rename(inner, dir.path() + "/inner.zip"));
+    const QByteArray innerBytes = AB::readFile(dir.path() + "/inner.zip");
+    QVERIFY(AB::writeFile(dir.path(), "x.txt", textLike(3000, 20)));
+    const QString archive = dir.path() + "/outer.zip";
+    QCOMPARE(AB::zipFiles(dir.path(), archive, {"inner.zip", "x.txt"}, {"-0"}).exitCode, 0);
+    QVERIFY(QFile::remove(dir.path() + "/inner.zip") && QFile::remove(dir.path() + "/x.txt"));
+    // Only the outer directory goes: the inner one, inside the first entry, stays.
+    QByteArray bytes = AB::readFile(archive);
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    const qsizetype outer = qFromLittleEndian<quint32>(bytes.constData() + end + 16);
+    QCOMPARE(bytes.mid(outer, 4), QByteArray("PK\x01\x02", 4));
+    bytes.replace(outer, bytes.size() - outer, QByteArray(bytes.size() - outer, '\0'));
+    QVERIFY(AB::writeFile(dir.path(), "outer.zip", bytes));
+
+    const Run run = repair(archive);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(entryNames(archive), (QStringList{"inner.zip", "x.txt"}));
+    QCOMPARE(entryBytes(archive, "inner.zip"), innerBytes);
+    QCOMPARE(run.outcome.recovered, 2);
+    QVERIFY(run.outcome.damaged.isEmpty());
 }
 
 void TestRecovery::recoversSplitSetWithMissingVolume()

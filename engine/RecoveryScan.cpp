@@ -128,16 +128,16 @@ std::optional<CentralRecord> parseCentral(const RecoverySource &source, std::uin
     return r;
 }
 
-// The last end record whose comment fits in the file.
-std::optional<QByteArray> endComment(const RecoverySource &source)
+// Where end records start whose comment fits in the file.
+std::vector<std::uint64_t> endRecords(const RecoverySource &source)
 {
     const unsigned char *d = source.data();
-    std::optional<QByteArray> found;
+    std::vector<std::uint64_t> found;
     for (const unsigned char *p = findSignature(d, source.size(), 0, sigEnd); p;
          p = findSignature(d, source.size(), std::uint64_t(p - d) + 1, sigEnd)) {
         const auto at = std::uint64_t(p - d);
         if (at + endFixed <= source.size() && at + endFixed + get16(p + 20) <= source.size())
-            found = QByteArray(reinterpret_cast<const char *>(p + endFixed), get16(p + 20));
+            found.push_back(at);
     }
     return found;
 }
@@ -163,7 +163,20 @@ public:
         }
         for (std::size_t i = 0; i < found.central.size(); ++i)
             byName_.insert(found.central[i].name, i);
-        found.comment = endComment(source_);
+        ends_ = endRecords(source_);
+    }
+
+    // The archive's comment: from the last end record outside every entry's data.
+    void readComment()
+    {
+        for (auto it = ends_.crbegin(); it != ends_.crend(); ++it) {
+            if (!insideSound(*it)) {
+                const unsigned char *p = d_ + *it;
+                found.comment =
+                    QByteArray(reinterpret_cast<const char *>(p + endFixed), get16(p + 20));
+                return;
+            }
+        }
     }
 
     // The entry whose local header is at `at`, or nothing when the bytes there are no header.
@@ -595,6 +608,7 @@ private:
     const std::function<bool()> &cancelled_;
     QMultiHash<QByteArray, std::size_t> byName_;
     std::uint64_t shift_ = 0;
+    std::vector<std::uint64_t> ends_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> sound_;
 };
 
@@ -640,6 +654,7 @@ std::optional<Found> scan(const RecoverySource &source, bool keepParts, const QB
     if (scanner.cancelledNow())
         return std::nullopt;
     scanner.reportUnmatched();
+    scanner.readComment();
     if (scanner.cancelledNow())
         return std::nullopt;
     // The new archive keeps the entries in the order they had.

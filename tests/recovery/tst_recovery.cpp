@@ -54,6 +54,7 @@ method = zipfile.ZIP_STORED if kind == 'stored-pipe' else zipfile.ZIP_DEFLATED
 with open(out, 'wb') as f:
     target = f if kind == 'zip64' else Pipe(f)
     with zipfile.ZipFile(target, 'w', method) as z:
+        z.comment = b'kept comment'
         for n in names:
             with z.open(n, 'w', force_zip64=(kind == 'zip64')) as e:
                 e.write(open(n, 'rb').read())
@@ -73,7 +74,16 @@ QString makeArchive(const QString &folder, const QString &kind, const Files &fil
             : AB::run("python3", QStringList{"-c", pythonWriter, archive, kind} + names, folder);
     for (const QString &name : names)
         QFile::remove(folder + u'/' + name);
-    return r.exitCode == 0 ? archive : QString();
+    if (r.exitCode != 0)
+        return {};
+    if (kind == "zip" &&
+        AB::run("python3", {"-c",
+                            "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'a') as z: "
+                            "z.comment = b'kept comment'",
+                            archive})
+                .exitCode != 0)
+        return {};
+    return archive;
 }
 
 qsizetype directoryStart(const QByteArray &b)
@@ -242,6 +252,9 @@ void TestRecovery::recoversDamagedStructure()
         lastLost ? QList<DamagedEntry>{{"last.bin", DamageReason::CutShort, false}}
                  : QList<DamagedEntry>{};
     QCOMPARE(run.outcome.damaged, damagedEntries);
+    // The comment comes from an end record that is still there.
+    const bool endKept = !damage.startsWith("cut") && damage != "directory zeroed";
+    QCOMPARE(AB::readFile(archive).endsWith("kept comment"), endKept);
     // The original stays beside it, byte for byte.
     QCOMPARE(run.outcome.originalKeptAs, dir.path() + "/a.damaged.zip");
     QCOMPARE(AB::readFile(run.outcome.originalKeptAs), bytes);

@@ -22,6 +22,7 @@ constexpr std::uint32_t sigEnd64 = 0x06064b50;
 constexpr std::uint64_t localFixed = 30;
 constexpr std::uint64_t centralFixed = 46;
 constexpr std::uint64_t endFixed = 22;
+constexpr int maxVersion = 63; // the newest version of the format a header can ask for
 
 std::uint16_t get16(const unsigned char *p)
 {
@@ -64,6 +65,12 @@ bool wellFormedExtra(const unsigned char *p, std::size_t length)
         i += 4 + size;
     }
     return std::all_of(p + i, p + length, [](unsigned char c) { return c == 0; });
+}
+
+// `length` bytes from `from` lie inside `size`, without overflow.
+bool fits(std::uint64_t from, std::uint64_t length, std::uint64_t size)
+{
+    return from <= size && length <= size - from;
 }
 
 bool plainName(const unsigned char *p, std::size_t length)
@@ -166,23 +173,40 @@ public:
         ends_ = endRecords(source_);
     }
 
-    // The archive's comment: from the last end record outside every entry's data.
+    // The archive's comment: from the end record outside every entry's data whose comment
+    // ends the file, else the last one; never a comment that holds an end record's signature,
+    // as readers would take that for the end.
     void readComment()
     {
+        const auto commentOf = [this](std::uint64_t at) {
+            return QByteArray(reinterpret_cast<const char *>(d_ + at + endFixed),
+                              get16(d_ + at + 20));
+        };
+        std::optional<std::uint64_t> chosen;
         for (auto it = ends_.crbegin(); it != ends_.crend(); ++it) {
-            if (!insideSound(*it)) {
-                const unsigned char *p = d_ + *it;
-                found.comment =
-                    QByteArray(reinterpret_cast<const char *>(p + endFixed), get16(p + 20));
-                return;
+            if (insideSound(*it))
+                continue;
+            if (!chosen)
+                chosen = *it;
+            if (*it + endFixed + get16(d_ + *it + 20) == size_) {
+                chosen = *it;
+                break;
             }
         }
+        if (!chosen)
+            return;
+        const QByteArray comment = commentOf(*chosen);
+        for (const char *sig : {"PK\x05\x06", "PK\x06\x06", "PK\x06\x07"}) {
+            if (comment.contains(QByteArray(sig, 4)))
+                return;
+        }
+        found.comment = comment;
     }
 
     // The entry whose local header is at `at`, or nothing when the bytes there are no header.
     std::optional<Entry> readLocal(std::uint64_t at)
     {
-        if (at + localFixed > size_)
+        if (!fits(at, localFixed, size_))
             return std::nullopt;
         const unsigned char *p = d_ + at;
         const std::size_t n = get16(p + 26), e = get16(p + 28);
@@ -193,9 +217,10 @@ public:
         entry.method = get16(p + 8);
         entry.dosTime = get16(p + 10);
         entry.dosDate = get16(p + 12);
-        if ((entry.versionNeeded & 0xff) > 100 || !knownMethod(entry.method) ||
-            !plausibleDosTime(entry.dosTime, entry.dosDate) || at + localFixed + n + e > size_ ||
-            !plainName(p + 30, n) || !wellFormedExtra(p + 30 + n, e))
+        if ((entry.versionNeeded & 0xff) > maxVersion || !knownMethod(entry.method) ||
+            !plausibleDosTime(entry.dosTime, entry.dosDate) ||
+            !fits(at, localFixed + n + e, size_) || !plainName(p + 30, n) ||
+            !wellFormedExtra(p + 30 + n, e))
             return std::nullopt;
         entry.crc = get32(p + 14);
         entry.length = get32(p + 18);
@@ -240,7 +265,9 @@ public:
         bool reasonSet = false;
         std::uint64_t partEnd = 0;
         for (const Extent &x : extents) {
-            const std::uint64_t end = entry.dataAt + x.length;
+            // A length past the file (perhaps past every number) ends at the file's end.
+            const std::uint64_t end =
+                fits(entry.dataAt, x.length, size_) ? entry.dataAt + x.length : size_ + 1;
             partEnd = std::max(partEnd, std::min(end, source_.nextGap(entry.dataAt)));
             const auto fail = [&](DamageReason why) {
                 if (!reasonSet)
@@ -356,12 +383,15 @@ public:
         const CentralRecord &r = *entry.central;
         const std::uint64_t at = entry.headerAt;
         const auto n = std::uint64_t(r.name.size());
-        if (at + localFixed + n > size_ || insideSound(at) ||
+        if (!fits(at, localFixed + n, size_) || insideSound(at) ||
             std::memcmp(d_ + at + localFixed, r.name.constData(), n) != 0)
             return;
         const std::uint64_t e = get16(d_ + at + 28);
+        if (!fits(at, localFixed + n + e, size_))
+            return;
         const std::uint64_t dataAt = at + localFixed + n + e;
-        const std::uint64_t end = dataAt + r.compressedSize;
+        const std::uint64_t end =
+            fits(dataAt, r.compressedSize, size_) ? dataAt + r.compressedSize : size_ + 1;
         if (source_.crossesGap(dataAt, end)) {
             entry.reason = DamageReason::MissingVolume;
             return;
@@ -370,7 +400,7 @@ public:
             entry.reason = DamageReason::CutShort;
             return;
         }
-        if (insideSound(end - 1) || !wellFormedExtra(d_ + at + localFixed + n, e))
+        if (overlapsSound(dataAt, end) || !wellFormedExtra(d_ + at + localFixed + n, e))
             return;
         entry.dataAt = dataAt;
         entry.length = r.compressedSize;
@@ -592,6 +622,12 @@ private:
                                                   entry.crc, entry.zip64, false);
         sound_.push_back({entry.dataAt, entry.dataAt + entry.length});
         return entry.dataAt + entry.length + entry.descriptorLength;
+    }
+
+    bool overlapsSound(std::uint64_t from, std::uint64_t to) const
+    {
+        return std::any_of(sound_.cbegin(), sound_.cend(),
+                           [&](const auto &span) { return from < span.second && span.first < to; });
     }
 
     bool insideSound(std::uint64_t at) const

@@ -40,7 +40,7 @@ Files sampleFiles()
             {"last.bin", AB::randomBytes(60000, 5)}};
 }
 
-// Archive kinds: zip itself (deflate, .bin stored), and python's zipfile writing to a pipe
+// Archive kinds: zip itself (deflate or bzip2, .bin stored), and python's zipfile writing to a pipe
 // (data descriptors without sizes in the headers), stored or deflated, and forced zip64.
 const char pythonWriter[] = R"(
 import sys, zipfile
@@ -68,15 +68,16 @@ QString makeArchive(const QString &folder, const QString &kind, const Files &fil
     for (const auto &f : files)
         names.append(f.first);
     const QString archive = folder + "/a.zip";
+    const bool byZip = kind == "zip" || kind == "bzip2";
+    const QStringList method = kind == "bzip2" ? QStringList{"-Z", "bzip2"} : QStringList{};
     const AB::ToolResult r =
-        kind == "zip"
-            ? AB::zipFiles(folder, archive, names, {"-n", ".bin"})
-            : AB::run("python3", QStringList{"-c", pythonWriter, archive, kind} + names, folder);
+        byZip ? AB::zipFiles(folder, archive, names, QStringList{"-n", ".bin"} + method)
+              : AB::run("python3", QStringList{"-c", pythonWriter, archive, kind} + names, folder);
     for (const QString &name : names)
         QFile::remove(folder + u'/' + name);
     if (r.exitCode != 0)
         return {};
-    if (kind == "zip" &&
+    if (byZip &&
         AB::run("python3", {"-c",
                             "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'a') as z: "
                             "z.comment = b'kept comment'",
@@ -207,7 +208,7 @@ void TestRecovery::recoversDamagedStructure_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("damage");
-    const QStringList kinds{"zip", "deflate-pipe", "stored-pipe", "zip64"};
+    const QStringList kinds{"zip", "bzip2", "deflate-pipe", "stored-pipe", "zip64"};
     const QStringList damages{"cut in data",
                               "cut in directory",
                               "cut before end record",

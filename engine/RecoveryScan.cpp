@@ -304,6 +304,15 @@ public:
             }
             const RecoveryCheck::Result r = RecoveryCheck::check(
                 d_ + entry.dataAt, x.length, expectOf(entry, x.crc, x.size), nullptr, cancelled_);
+            // libzip's decoders stop at their stream's end, whatever follows: a length of
+            // theirs must also be borne out by what comes after it.
+            const bool bounded = entry.method == 0 || entry.method == 8 || x.fromCentral ||
+                                 boundaryAt(end) ||
+                                 descriptorAt(end, x.length, x.crc, entry.zip64, false);
+            if (r.sound && !bounded) {
+                fail(DamageReason::BadData);
+                continue;
+            }
             if (r.sound) {
                 entry.length = x.length;
                 entry.size = x.size;
@@ -313,10 +322,13 @@ public:
             }
             fail(r.reason);
         }
-        if ((entry.flags & 8) || extents.empty()) {
+        // Deflated data also ends by itself: a size field that was hit does not lose it.
+        if ((entry.flags & 8) || extents.empty() || (entry.method == 8 && !encrypted)) {
             if (unknownLength(entry, reasonSet))
                 return finish(entry);
         }
+        if (!encrypted && untilNextRecord(entry))
+            return finish(entry);
         if (keepParts_ && !encrypted)
             keepPart(entry, partEnd);
         return entry.dataAt;
@@ -596,6 +608,41 @@ private:
             }
         }
         return fail(limit < size_ ? DamageReason::MissingVolume : DamageReason::CutShort);
+    }
+
+    // Last resort for data whose sizes were hit: it ends where the next record starts, if the
+    // CRC it should have agrees.
+    bool untilNextRecord(Entry &entry)
+    {
+        const bool crcKnown = !(entry.flags & 8) || entry.crc != 0;
+        if (!crcKnown && !entry.central)
+            return false;
+        const std::uint32_t crc = crcKnown ? entry.crc : entry.central->crc;
+        const std::uint64_t limit = source_.nextGap(entry.dataAt);
+        const unsigned char *local = findSignature(d_, limit, entry.dataAt, sigLocal);
+        const unsigned char *central = findSignature(d_, limit, entry.dataAt, sigCentral);
+        const unsigned char *next = !local ? central : !central ? local : std::min(local, central);
+        if (!next)
+            return false;
+        const auto length = std::uint64_t(next - d_) - entry.dataAt;
+        std::optional<std::uint64_t> size;
+        if (!(entry.flags & 8) && entry.size != max32)
+            size = entry.size;
+        if (!RecoveryCheck::check(d_ + entry.dataAt, length, expectOf(entry, crc, size), nullptr,
+                                  cancelled_)
+                 .sound)
+            return false;
+        entry.length = length;
+        entry.crc = crc;
+        if (!size) {
+            // The size the data has: it checked out, so reading it again gives it.
+            QByteArray all;
+            RecoveryCheck::check(d_ + entry.dataAt, length, expectOf(entry, crc, std::nullopt),
+                                 &all, cancelled_);
+            entry.size = std::uint64_t(all.size());
+        }
+        entry.state = Entry::State::Sound;
+        return true;
     }
 
     void keepPart(Entry &entry, std::uint64_t end)

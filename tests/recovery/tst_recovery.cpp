@@ -111,6 +111,11 @@ QByteArray damaged(QByteArray b, const QString &how)
         b = QByteArray(333, 'G') + b + QByteArray(77, 'T');
     else if (how == "local header signature broken")
         b[b.indexOf("sub/three.txt") - 30 + 3] = 0;
+    else if (how == "local sizes and directory broken") {
+        // one.txt's compressed size, in the header zip wrote; then no directory to ask.
+        b[b.indexOf("one.txt") - 30 + 19] = char(b[b.indexOf("one.txt") - 30 + 19] ^ 0x40);
+        b.replace(cd, b.size() - cd, QByteArray(b.size() - cd, '\0'));
+    }
     return b;
 }
 
@@ -215,7 +220,8 @@ void TestRecovery::recoversDamagedStructure_data()
                               "directory zeroed",
                               "directory signatures broken",
                               "garbage around",
-                              "local header signature broken"};
+                              "local header signature broken",
+                              "local sizes and directory broken"};
     for (const QString &kind : kinds)
         for (const QString &damage : damages)
             QTest::addRow("%s, %s", qPrintable(kind), qPrintable(damage)) << kind << damage;
@@ -254,7 +260,8 @@ void TestRecovery::recoversDamagedStructure()
                  : QList<DamagedEntry>{};
     QCOMPARE(run.outcome.damaged, damagedEntries);
     // The comment comes from an end record that is still there.
-    const bool endKept = !damage.startsWith("cut") && damage != "directory zeroed";
+    const bool endKept = !damage.startsWith("cut") && damage != "directory zeroed" &&
+                         damage != "local sizes and directory broken";
     QCOMPARE(AB::readFile(archive).endsWith("kept comment"), endKept);
     // The original stays beside it, byte for byte.
     QCOMPARE(run.outcome.originalKeptAs, dir.path() + "/a.damaged.zip");

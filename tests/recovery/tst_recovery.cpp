@@ -127,10 +127,12 @@ struct Run
 };
 
 // As the program repairs: the strict pass, and the recovery only when it fails.
-Run repair(const QString &archive, bool keepDamaged = false, const QString &password = {})
+Run repair(const QString &archive, bool keepDamaged = false, const QString &password = {},
+           int multiVolume = 0)
 {
     ZipControl dz;
     dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::MultiVolume, multiVolume);
     dz.set(Zip::Password, password);
     dz.set(Zip::KeepDamaged, keepDamaged);
     dz.set(Zip::RepairFirst, true);
@@ -199,6 +201,7 @@ private slots:
     void reportsFlippedBytes();
     void keepsStoredArchiveWhole();
     void recoversSplitSetWithMissingVolume();
+    void writesDisketteSet();
     void keepsOriginalUnderFreeName();
     void cancelLeavesEverything();
     void soundArchiveIsNotRewritten();
@@ -406,6 +409,29 @@ void TestRecovery::recoversSplitSetWithMissingVolume()
     QCOMPARE(AB::readFile(dir.path() + "/set.damaged.z03"), z03);
     QCOMPARE(AB::readFile(dir.path() + "/set.damaged.zip"), last);
     QVERIFY(!QFileInfo::exists(dir.path() + "/set.z01"));
+}
+
+// With the multiple-disk bit, the recovered archive goes out as a set of diskette volumes.
+void TestRecovery::writesDisketteSet()
+{
+    QTemporaryDir dir;
+    Files files = sampleFiles();
+    files.append({"large.bin", AB::randomBytes(1600000, 21)});
+    const QString archive = makeArchive(dir.path(), "zip", files);
+    QVERIFY(!archive.isEmpty());
+    QVERIFY(AB::writeFile(dir.path(), "a.zip", damaged(AB::readFile(archive), "directory zeroed")));
+
+    const Run run = repair(archive, false, {}, qint16(-32768));
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.outcome.recovered, int(files.size()));
+    QCOMPARE(folderNames(dir.path()), (QStringList{"a.damaged.zip", "a.z01", "a.zip"}));
+    QCOMPARE(QFileInfo(dir.path() + "/a.z01").size(), qint64(1457664));
+    // The set reads back as sound.
+    ZipControl dz;
+    dz.set(Zip::ArchivePath, archive);
+    dz.set(Zip::RepairFirst, true);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
 }
 
 void TestRecovery::keepsOriginalUnderFreeName()

@@ -454,6 +454,14 @@ int ZipArchiveFile::commitRaw()
     return finish();
 }
 
+bool ZipArchiveFile::completeRaw()
+{
+    if (!flush())
+        return false;
+    committed_ = true;
+    return true;
+}
+
 int ZipArchiveFile::writeEmpty(const QByteArray &comment)
 {
     if (!beginWrite())

@@ -71,6 +71,9 @@ public:
     bool appendPieces(const std::vector<std::pair<const char *, std::size_t>> &pieces);
     std::uint64_t position() const { return writePos_; }
     int commitRaw();
+    /// Finishes the raw file without moving it, for a caller that moves other files first;
+    /// finish() then moves it into place.
+    bool completeRaw();
 
     /// After a successful zip_close(): moves the new archive into place. Returns a ZipCode.
     int finish();

@@ -460,71 +460,6 @@ int deleteEntries(const ZipJob &job, ZipSink &sink)
     return closeArchive(archive, file, keptComment, false, sink);
 }
 
-// Reads an entry to its end, which makes libzip check its CRC.
-bool entryReadsBack(zip_t *archive, zip_uint64_t index, const QByteArray &password)
-{
-    zip_file_t *entry = password.isEmpty()
-                            ? zip_fopen_index(archive, index, 0)
-                            : zip_fopen_index_encrypted(archive, index, 0, password.constData());
-    if (!entry)
-        return false;
-    std::vector<char> buffer(1 << 16);
-    zip_int64_t n;
-    while ((n = zip_fread(entry, buffer.data(), buffer.size())) > 0) {
-    }
-    zip_fclose(entry);
-    return n == 0;
-}
-
-// First attempt: the directory must be consistent; entries whose data does not read back are
-// dropped. Second attempt: any directory libzip can read is accepted and written out afresh.
-int repairArchive(const ZipJob &job, ZipSink &sink, RepairOutcome &outcome)
-{
-    ZipArchiveFile file(job.archivePath, job.useTempFolder ? job.tempFolder : QString());
-    if (const int code = confirmChangeable(file, sink))
-        return code;
-    const bool lenient = job.repairSecond;
-    int code = ZipCode::Success;
-    ZipPtr archive = openArchive(file, lenient ? 0 : ZIP_CHECKCONS, code);
-    if (!archive)
-        return code;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        if (sink.cancelled())
-            return ZipCode::Cancelled;
-        zip_stat_t st;
-        zip_stat_init(&st);
-        zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st);
-        const bool encrypted =
-            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-        if (encrypted && job.password.isEmpty())
-            continue; // cannot be checked without its password; kept as it is
-        if (!entryReadsBack(archive.get(), zip_uint64_t(i),
-                            encrypted ? job.password : QByteArray()))
-            zip_delete(archive.get(), zip_uint64_t(i));
-        sink.progress(int((i + 1) * 50 / std::max<zip_int64_t>(count, 1)));
-    }
-    if (lenient && count > 0) {
-        // Rewrite even when every entry read back: the directory is what was damaged.
-        zip_stat_t st;
-        zip_stat_init(&st);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) == 0) {
-                zip_file_set_mtime(archive.get(), zip_uint64_t(i), st.mtime, 0);
-                break;
-            }
-        }
-    }
-    int length = 0;
-    const char *comment = zip_get_archive_comment(archive.get(), &length, ZIP_FL_ENC_RAW);
-    const QByteArray keptComment(comment ? comment : "", comment ? length : 0);
-    watch(archive.get(), sink);
-    outcome.recovered = int(zip_get_num_entries(archive.get(), ZIP_FL_UNCHANGED));
-    code = closeArchive(archive, file, keptComment, splitRequested(job), sink);
-    outcome.wroteArchive = code == ZipCode::Success && lenient;
-    return code;
-}
-
 } // namespace
 
 namespace {
@@ -543,8 +478,10 @@ int dispatch(const ZipJob &job, ZipSink &sink, RepairOutcome &repair)
     case Zip::Delete:
         return deleteEntries(job, sink);
     case Zip::Add:
-        if (job.repairFirst || job.repairSecond)
-            return repairArchive(job, sink, repair);
+        if (job.repairSecond)
+            return recoverArchive(job, sink, repair);
+        if (job.repairFirst)
+            return checkArchive(job, sink, repair);
         return addFiles(job, sink);
     case Zip::Freshen:
     case Zip::Update:

@@ -7,7 +7,8 @@ The sources go to OUTDIR/src, the intact archives to OUTDIR/intact, the damaged 
 OUTDIR/damaged, and OUTDIR/manifest.json lists, for every damaged archive, each entry with its
 source file and whether its bytes survived: its local header, data and data descriptor lie
 outside every damaged byte range. The ranges come from the intact archive's directory. Seeded:
-the same arguments write the same corpus. See bench/README.md.
+the same arguments write the same corpus. An archive is marked `hidden` when its damage lies
+only inside encrypted data, where no check without the password can see it. See bench/README.md.
 """
 
 import argparse
@@ -380,7 +381,8 @@ def build(root, quick=False, log=lambda msg: None):
             entries = entry_records(layout, ranges)
             archives.append(dict(name=name, writer=writer, damage=kind,
                                  file=f"damaged/{name}.zip", volumes=[f"damaged/{name}.zip"],
-                                 password=password_of(writer), entries=entries))
+                                 password=password_of(writer), entries=entries,
+                                 hidden=kind == "flip-data" and writer == "zip-crypt"))
     shutil.rmtree(work)
     manifest = dict(seed=SEED, quick=quick, archives=archives)
     with open(os.path.join(root, "manifest.json"), "w") as f:

@@ -27,6 +27,7 @@ class Outcome:
 class Judgement:
     test_status: int = -1  # unzip -t's exit status (0: the whole archive is sound)
     names: list = field(default_factory=list)  # every entry of the result, as stored
+    failed: list = field(default_factory=list)  # do not pass unzip -t
     intact: set = field(default_factory=set)  # manifest entries that pass unzip -t, bytes equal
     wrong: list = field(default_factory=list)  # pass unzip -t but differ from their source
     unknown: list = field(default_factory=list)  # names the manifest does not know
@@ -94,6 +95,7 @@ def judge(result, entries, root, allow_damaged=False, password=None):
         subprocess.run(["unzip", "-qq", "-o"] + pw + [result, "-d", out],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=TIMEOUT)
+        j.failed = [n for n in j.names if n not in passed]
         for name in j.names:
             entry = by_name.get(name)
             if entry is None:

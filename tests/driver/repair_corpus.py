@@ -10,6 +10,10 @@ once with --keep-damaged, and checks each result:
   source, or a name never archived, fails the case, except a kept part NAME.damaged of an
   archived entry under --keep-damaged.
 
+Encrypted entries cannot be checked without the password, which the repair is not given: a
+damaged one may come back unchecked, and damage that lies only inside encrypted data (the
+manifest's `hidden`) may be judged sound, leaving the file as it was.
+
     repair_corpus.py --driver PATH/twunzip [--keep DIR] [--only PATTERN ...]
 """
 
@@ -26,6 +30,7 @@ import damage_corpus  # noqa: E402
 import repaircheck as rc  # noqa: E402
 
 KEPT_LINE = re.compile(r"^original kept as (.+)$", re.M)
+UNCHECKED_LINE = re.compile(r"^unchecked (\d+)$", re.M)
 
 
 def read(path):
@@ -55,6 +60,41 @@ def check_case(driver, root, archive, work, keep_damaged):
             faults.append(f"exit {outcome.status} but {os.path.basename(kept)} was written")
         return faults
 
+    # Nothing checks an encrypted entry without its password: one whose bytes did not survive
+    # may come back wrong when the repair says it kept entries unchecked, or when it judged
+    # sound an archive whose damage lies only inside encrypted data.
+    m = UNCHECKED_LINE.search(outcome.output)
+    judged_sound = not os.path.exists(kept) and read(path) == before
+    faults = []
+    excused = set()
+    if archive.get("hidden") and judged_sound:
+        excused = {e["name"] for e in archive["entries"] if not e["survived"]}
+    else:
+        faults += kept_faults(outcome, kept, before)
+        if archive["password"] and m and int(m.group(1)) > 0:
+            excused = {e["name"] for e in archive["entries"] if not e["survived"]}
+
+    j = rc.judge(path, archive["entries"], root, allow_damaged=keep_damaged,
+                 password=archive["password"])
+    failed = [n for n in j.failed if n not in excused]
+    if failed:
+        faults.append(f"fail unzip -t: {', '.join(failed)}")
+    elif j.test_status != 0 and not j.failed:
+        faults.append(f"unzip -t exits {j.test_status}")
+    lost = [e["name"] for e in archive["entries"]
+            if e["survived"] and e["name"] not in j.intact]
+    if lost:
+        faults.append(f"survived but not back whole: {', '.join(lost)}")
+    wrong = [n for n in j.wrong if n not in excused]
+    if wrong:
+        faults.append(f"passed off as sound but not the source: {', '.join(wrong)}")
+    if j.unknown:
+        faults.append(f"entries never archived: {', '.join(j.unknown)}")
+    return faults
+
+
+def kept_faults(outcome, kept, before):
+    """The original must be beside the result, as it was, and named in the output."""
     faults = []
     m = KEPT_LINE.search(outcome.output)
     if not os.path.exists(kept):
@@ -66,19 +106,6 @@ def check_case(driver, root, archive, work, keep_damaged):
     elif os.path.exists(kept) and not (os.path.exists(m.group(1))
                                        and os.path.samefile(m.group(1), kept)):
         faults.append(f"says the original is kept as {m.group(1)}")
-
-    j = rc.judge(path, archive["entries"], root, allow_damaged=keep_damaged,
-                 password=archive["password"])
-    if j.test_status != 0:
-        faults.append(f"unzip -t exits {j.test_status}")
-    lost = [e["name"] for e in archive["entries"]
-            if e["survived"] and e["name"] not in j.intact]
-    if lost:
-        faults.append(f"survived but not back whole: {', '.join(lost)}")
-    if j.wrong:
-        faults.append(f"passed off as sound but not the source: {', '.join(j.wrong)}")
-    if j.unknown:
-        faults.append(f"entries never archived: {', '.join(j.unknown)}")
     return faults
 
 
@@ -88,6 +115,7 @@ def main():
     ap.add_argument("--keep", metavar="DIR", help="work in DIR and leave everything there")
     ap.add_argument("--only", nargs="+", metavar="PATTERN", help="archives matching these")
     args = ap.parse_args()
+    driver = os.path.abspath(args.driver)  # it runs in each case's folder
 
     tmp = None
     if args.keep:
@@ -107,7 +135,7 @@ def main():
                     continue
                 cases += 1
                 work = os.path.join(root, "runs", mode, a["name"])
-                faults = check_case(args.driver, root, a, work, keep_damaged)
+                faults = check_case(driver, root, a, work, keep_damaged)
                 if faults:
                     failed += 1
                     print(f"FAIL {mode} {a['name']}: {'; '.join(faults)}")

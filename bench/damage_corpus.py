@@ -7,7 +7,8 @@ The sources go to OUTDIR/src, the intact archives to OUTDIR/intact, the damaged 
 OUTDIR/damaged, and OUTDIR/manifest.json lists, for every damaged archive, each entry with its
 source file and whether its bytes survived: its local header, data and data descriptor lie
 outside every damaged byte range. The ranges come from the intact archive's directory. Seeded:
-the same arguments write the same corpus. An archive is marked `hidden` when its damage lies
+the same arguments write the same corpus (and the same manifest), but for the random header zip
+puts before each encrypted entry's data. An archive is marked `hidden` when its damage lies
 only inside encrypted data, where no check without the password can see it. See bench/README.md.
 """
 

@@ -7,8 +7,8 @@ The sources go to OUTDIR/src, the intact archives to OUTDIR/intact, the damaged 
 OUTDIR/damaged, and OUTDIR/manifest.json lists, for every damaged archive, each entry with its
 source file and whether its bytes survived: its local header, data and data descriptor lie
 outside every damaged byte range. The ranges come from the intact archive's directory. Seeded:
-the same arguments write the same corpus (and the same manifest), but for the random header zip
-puts before each encrypted entry's data. An archive is marked `hidden` when its damage lies
+the same arguments write the same corpus, but for the random header zip puts before each
+encrypted entry's data (the encrypted writer is left out of the small corpus). An archive is marked `hidden` when its damage lies
 only inside encrypted data, where no check without the password can see it. See bench/README.md.
 """
 
@@ -41,8 +41,12 @@ FIXED_MTIME = 1715941800  # the same moment, for the files zip reads
 
 WRITERS = ("zip-deflate", "zip-store", "zip-crypt", "py-deflate", "py-store", "py-stream",
            "py-zip64")
-# zip-crypt's entries are encrypted (traditional PKWARE encryption) with this password.
+# zip-crypt's entries are encrypted (traditional PKWARE encryption) with this password. zip
+# seeds the random header before each entry's data from the clock and its process id, so those
+# bytes differ from run to run, and with them what a repair makes of some damage: the small
+# corpus, which a test runs, leaves the writer out.
 PASSWORD = "tarnwick"
+UNSEEDED = ("zip-crypt",)
 DAMAGES = ("cut30", "cut70", "cut-dir", "cut-end", "zero-dir", "bad-sig", "garbage-before",
            "garbage-after", "flip-data", "flip-namelen", "flip-size", "split-gap")
 
@@ -364,6 +368,8 @@ def build(root, quick=False, log=lambda msg: None):
     split_files = files[:half] + fillers + files[half:]
     archives = []
     for writer in WRITERS:
+        if quick and writer in UNSEEDED:
+            continue
         log(f"writing {writer}")
         whole = os.path.join(intact, writer + ".zip")
         write_archive(writer, whole, src, files)

@@ -14,7 +14,9 @@ Encrypted entries cannot be checked without the password, which the repair is no
 damaged one may come back unchecked, and damage that lies only inside encrypted data (the
 manifest's `hidden`) may be judged sound, leaving the file as it was.
 
-    repair_corpus.py --driver PATH/twunzip [--keep DIR] [--only PATTERN ...]
+    repair_corpus.py --driver PATH/twunzip [--full] [--keep DIR] [--only PATTERN ...]
+
+CTest runs the small corpus; --full takes the benchmark's corpus, encrypted writer included.
 """
 
 import argparse
@@ -112,6 +114,7 @@ def kept_faults(outcome, kept, before):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--driver", required=True)
+    ap.add_argument("--full", action="store_true", help="the full corpus, not the small one")
     ap.add_argument("--keep", metavar="DIR", help="work in DIR and leave everything there")
     ap.add_argument("--only", nargs="+", metavar="PATTERN", help="archives matching these")
     args = ap.parse_args()
@@ -125,7 +128,7 @@ def main():
         tmp = tempfile.TemporaryDirectory(prefix="tw-repair-corpus-")
         root = tmp.name
     try:
-        manifest = damage_corpus.build(root, quick=True)
+        manifest = damage_corpus.build(root, quick=not args.full)
         failed = 0
         cases = 0
         for keep_damaged in (False, True):

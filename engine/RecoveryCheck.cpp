@@ -26,7 +26,9 @@ QByteArray oneEntryArchive(const unsigned char *data, std::uint64_t length, cons
 {
     using namespace ZipRecords;
     const bool wide = length >= max32 || expect.size.value_or(0) >= max32;
-    QByteArray extra;
+    // An encrypted entry keeps its descriptor flag: it decides what the password is checked by.
+    const auto flags = std::uint16_t((expect.flags & 1) ? expect.flags : expect.flags & ~0x0008);
+    QByteArray extra = expect.extra;
     if (wide) {
         put16(extra, 1);
         put16(extra, 16);
@@ -40,9 +42,10 @@ QByteArray oneEntryArchive(const unsigned char *data, std::uint64_t length, cons
     QByteArray out;
     put32(out, 0x04034b50);
     put16(out, wide ? 45 : 20);
-    put16(out, std::uint16_t(expect.flags & ~0x0008));
+    put16(out, flags);
     put16(out, expect.method);
-    put32(out, 0);
+    put16(out, expect.dosTime);
+    put16(out, 0);
     put32(out, expect.crc);
     sizes(out);
     put16(out, 1);
@@ -51,9 +54,8 @@ QByteArray oneEntryArchive(const unsigned char *data, std::uint64_t length, cons
     out.append(extra);
     out.append(reinterpret_cast<const char *>(data), qsizetype(length));
     const auto cdAt = std::uint32_t(out.size());
-    QByteArray cdExtra = extra;
+    QByteArray cdExtra = expect.extra;
     if (wide) {
-        cdExtra.clear();
         put16(cdExtra, 1);
         put16(cdExtra, 24);
         put64(cdExtra, expect.size.value_or(0));
@@ -63,9 +65,10 @@ QByteArray oneEntryArchive(const unsigned char *data, std::uint64_t length, cons
     put32(out, 0x02014b50);
     put16(out, wide ? 45 : 20);
     put16(out, wide ? 45 : 20);
-    put16(out, std::uint16_t(expect.flags & ~0x0008));
+    put16(out, flags);
     put16(out, expect.method);
-    put32(out, 0);
+    put16(out, expect.dosTime);
+    put16(out, 0);
     put32(out, expect.crc);
     sizes(out);
     put16(out, 1);
@@ -104,7 +107,9 @@ Result checkByLibzip(const unsigned char *data, std::uint64_t length, const Expe
         return {false, DamageReason::BadData};
     }
     Result result{false, DamageReason::BadData};
-    zip_file_t *entry = zip_fopen_index(archive, 0, 0);
+    zip_file_t *entry = expect.password.isEmpty()
+                            ? zip_fopen_index(archive, 0, 0)
+                            : zip_fopen_index_encrypted(archive, 0, 0, expect.password.constData());
     if (!entry) {
         const int code = zip_error_code_zip(zip_get_error(archive));
         result.reason = code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP
@@ -189,6 +194,8 @@ Inflated inflateToEnd(const unsigned char *data, std::uint64_t available, QByteA
 Result check(const unsigned char *data, std::uint64_t length, const Expect &expect,
              QByteArray *part, const std::function<bool()> &cancelled)
 {
+    if (expect.flags & 1)
+        return checkByLibzip(data, length, expect, part);
     switch (expect.method) {
     case 0: {
         keep(part, data, std::size_t(std::min<std::uint64_t>(length, partLimit)));

@@ -18,6 +18,9 @@ struct Expect
     std::uint16_t flags = 0;
     std::uint32_t crc = 0;
     std::optional<std::uint64_t> size; ///< uncompressed
+    std::uint16_t dosTime = 0;         ///< traditional encryption checks it with a descriptor
+    QByteArray extra;                  ///< the local extra fields (AES keeps its method there)
+    QByteArray password;               ///< for an encrypted entry; empty: it is not read
 };
 
 struct Result

@@ -142,9 +142,10 @@ std::optional<QByteArray> endComment(const RecoverySource &source)
 class Scanner
 {
 public:
-    Scanner(const RecoverySource &source, bool keepParts, const std::function<bool()> &cancelled)
+    Scanner(const RecoverySource &source, bool keepParts, const QByteArray &password,
+            const std::function<bool()> &cancelled)
         : source_(source), d_(source.data()), size_(source.size()), keepParts_(keepParts),
-          cancelled_(cancelled)
+          password_(password), cancelled_(cancelled)
     {
     }
 
@@ -230,13 +231,22 @@ public:
                     entry.reason = why;
                 reasonSet = true;
             };
+            if (source_.crossesGap(entry.dataAt, end)) {
+                fail(DamageReason::MissingVolume);
+                continue;
+            }
             if (end > size_) {
                 fail(DamageReason::CutShort);
                 continue;
             }
-            if (source_.crossesGap(entry.dataAt, end)) {
-                fail(DamageReason::MissingVolume);
-                continue;
+            if (encrypted && !password_.isEmpty() &&
+                RecoveryCheck::check(d_ + entry.dataAt, x.length, expectOf(entry, x.crc, x.size))
+                    .sound) {
+                entry.length = x.length;
+                entry.size = x.size;
+                entry.crc = x.crc;
+                entry.state = Entry::State::Sound;
+                return finish(entry);
             }
             if (encrypted) {
                 if (x.fromCentral || boundaryAt(end) ||
@@ -250,8 +260,7 @@ public:
                 continue;
             }
             const RecoveryCheck::Result r = RecoveryCheck::check(
-                d_ + entry.dataAt, x.length, {entry.method, entry.flags, x.crc, x.size}, nullptr,
-                cancelled_);
+                d_ + entry.dataAt, x.length, expectOf(entry, x.crc, x.size), nullptr, cancelled_);
             if (r.sound) {
                 entry.length = x.length;
                 entry.size = x.size;
@@ -358,6 +367,21 @@ private:
         return source_.locate(r.disk, r.localOffset, &at) && at + shift_ == headerAt;
     }
 
+    RecoveryCheck::Expect expectOf(const Entry &entry, std::uint32_t crc,
+                                   std::optional<std::uint64_t> size) const
+    {
+        RecoveryCheck::Expect e;
+        e.method = entry.method;
+        e.flags = entry.flags;
+        e.crc = crc;
+        e.size = size;
+        e.dosTime = entry.dosTime;
+        e.extra = entry.localExtra;
+        if (entry.flags & 1)
+            e.password = password_;
+        return e;
+    }
+
     // A record starts here, or the file ends: the data before it ends here too.
     bool boundaryAt(std::uint64_t at) const
     {
@@ -458,8 +482,7 @@ private:
                 crcTo = at;
                 sound = crc == said;
             } else {
-                sound = RecoveryCheck::check(d_ + entry.dataAt, length,
-                                             {entry.method, entry.flags, said, size})
+                sound = RecoveryCheck::check(d_ + entry.dataAt, length, expectOf(entry, said, size))
                             .sound;
             }
             if (sound) {
@@ -487,8 +510,7 @@ private:
                                         cancelled_);
         else
             RecoveryCheck::check(d_ + entry.dataAt, end - entry.dataAt,
-                                 {entry.method, entry.flags, entry.crc, std::nullopt}, &entry.part,
-                                 cancelled_);
+                                 expectOf(entry, entry.crc, std::nullopt), &entry.part, cancelled_);
         entry.hasPart = !entry.part.isEmpty();
     }
 
@@ -511,6 +533,7 @@ private:
     const unsigned char *d_;
     std::uint64_t size_;
     bool keepParts_;
+    QByteArray password_;
     const std::function<bool()> &cancelled_;
     QMultiHash<QByteArray, std::size_t> byName_;
     std::uint64_t shift_ = 0;
@@ -545,12 +568,12 @@ bool applyZip64(const QByteArray &extra, std::uint64_t *values[], int count, QBy
     return applied;
 }
 
-std::optional<Found> scan(const RecoverySource &source, bool keepParts,
+std::optional<Found> scan(const RecoverySource &source, bool keepParts, const QByteArray &password,
                           const std::function<bool()> &cancelled,
                           const std::function<void(int)> &progress,
                           const std::function<void(const Entry &)> &entryFound)
 {
-    Scanner scanner(source, keepParts, cancelled);
+    Scanner scanner(source, keepParts, password, cancelled);
     scanner.readCentral();
     if (scanner.cancelledNow())
         return std::nullopt;

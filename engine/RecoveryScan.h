@@ -66,10 +66,11 @@ struct Found
     std::optional<QByteArray> comment; ///< from an end record whose comment fits the file
 };
 
-/// Scans every byte of `source`. `keepParts` fills the damaged entries' parts; `progress` gets
-/// 0 to 100, `entryFound` each entry written back as it is found; a cancel ends the scan early
-/// (returns nothing).
-std::optional<Found> scan(const RecoverySource &source, bool keepParts,
+/// Scans every byte of `source`. Encrypted entries are checked with `password` when one is
+/// given (and kept unchecked when that fails). `keepParts` fills the damaged entries' parts;
+/// `progress` gets 0 to 100, `entryFound` each entry written back as it is found; a cancel ends the
+/// scan early (returns nothing).
+std::optional<Found> scan(const RecoverySource &source, bool keepParts, const QByteArray &password,
                           const std::function<bool()> &cancelled,
                           const std::function<void(int)> &progress,
                           const std::function<void(const Entry &)> &entryFound);

@@ -101,8 +101,6 @@ int RecoverySource::open(const QString &path)
 
 bool RecoverySource::crossesGap(std::uint64_t from, std::uint64_t to) const
 {
-    if (to > size_)
-        return true;
     return std::any_of(gaps_.cbegin(), gaps_.cend(),
                        [&](std::uint64_t gap) { return gap > from && gap < to; });
 }

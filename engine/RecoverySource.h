@@ -30,7 +30,7 @@ public:
     /// Volumes the set should have, present or not.
     int volumeCount() const { return int(starts_.size()); }
     bool missingVolumes() const { return !gaps_.empty(); }
-    /// True when [from, to) runs over a missing volume (or to is past the run).
+    /// True when [from, to) runs over a missing volume.
     bool crossesGap(std::uint64_t from, std::uint64_t to) const;
     /// The first gap at or after `from`, or the run's size.
     std::uint64_t nextGap(std::uint64_t from) const;

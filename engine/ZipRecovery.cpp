@@ -184,10 +184,20 @@ int checkArchive(const ZipJob &job, ZipSink &sink, RepairOutcome &outcome)
             local->dataOffset + e.compressedSize > limit)
             return ZipCode::StructureInvalid;
         sink.entryStarted(e.name());
-        if (!e.encrypted()) {
+        // Encrypted entries are read only with a password, and only traditional ones (the
+        // AES ones need their extra field, which the directory reader does not keep).
+        const bool readable = !e.encrypted() || (!job.password.isEmpty() && e.aesStrength == 0);
+        if (readable) {
+            RecoveryCheck::Expect expect;
+            expect.method = e.method;
+            expect.flags = e.flags;
+            expect.crc = e.crc;
+            expect.size = e.uncompressedSize;
+            expect.dosTime = e.dosTime;
+            if (e.encrypted())
+                expect.password = job.password;
             const RecoveryCheck::Result r = RecoveryCheck::check(
-                d + local->dataOffset, e.compressedSize,
-                {e.method, e.flags, e.crc, e.uncompressedSize}, nullptr, cancelled);
+                d + local->dataOffset, e.compressedSize, expect, nullptr, cancelled);
             if (sink.cancelled())
                 return ZipCode::Cancelled;
             if (!r.sound) {
@@ -214,7 +224,7 @@ int recoverArchive(const ZipJob &job, ZipSink &sink, RepairOutcome &outcome)
 
     const auto cancelled = [&sink] { return sink.cancelled(); };
     std::optional<RecoveryScan::Found> found = RecoveryScan::scan(
-        source, job.keepDamaged, cancelled,
+        source, job.keepDamaged, job.password, cancelled,
         [&sink](int percent) { sink.progress(percent * 9 / 10); },
         [&sink](const Entry &e) { sink.entryStarted(nameOf(e)); });
     if (!found || sink.cancelled())

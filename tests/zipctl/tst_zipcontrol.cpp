@@ -768,15 +768,29 @@ void TestZipControl::repairsDamagedEntry()
     bytes[at] = char(bytes[at] ^ 0x55);
     QVERIFY(AB::writeFile(dir.path(), "r.zip", bytes));
     QVERIFY(!peerTests(archive));
+    // The strict pass finds the entry and writes nothing; the recovery leaves it out, names it
+    // and keeps the original beside the archive.
     dz.set(Zip::RepairFirst, true);
+    dz.set(Zip::Action, Zip::Add);
+    QCOMPARE(dz.get(Zip::ResultCode).toInt(), int(ZipCode::ArchiveInvalid));
+    QCOMPARE(ArchiveBuilder::readFile(archive), bytes);
+    QCOMPARE(dz.lastRepair().damaged.size(), 1);
+    dz.set(Zip::RepairSecond, true);
     dz.set(Zip::Action, Zip::Add);
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
     QVERIFY(peerTests(archive));
     QCOMPARE(entryNames(archive), QStringList{"good.txt"});
     QCOMPARE(AB::unzip({"-p", archive, "good.txt"}).output, good);
+    const RepairOutcome outcome = dz.lastRepair();
+    QCOMPARE(outcome.recovered, 1);
+    QCOMPARE(outcome.damaged.size(), 1);
+    QCOMPARE(outcome.damaged.first().name, QString("bad.txt"));
+    QCOMPARE(outcome.originalKeptAs, dir.path() + "/r.damaged.zip");
+    QCOMPARE(ArchiveBuilder::readFile(outcome.originalKeptAs), bytes);
 
     // The flags served that repair; the next action 4 adds again.
     QCOMPARE(dz.get(Zip::RepairFirst).toBool(), false);
+    QCOMPARE(dz.get(Zip::RepairSecond).toBool(), false);
     dz.set(Zip::ItemList, QString("\"%1/bad.txt\"").arg(dir.path()));
     dz.set(Zip::NoFolderNames, true);
     dz.set(Zip::Action, Zip::Add);
@@ -809,6 +823,8 @@ void TestZipControl::repairsInTwoAttempts()
     QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
     QVERIFY(peerTests(archive));
     QCOMPARE(entryNames(archive), (QStringList{"a.txt", "b.txt"}));
+    QCOMPARE(dz.lastRepair().recovered, 2);
+    QVERIFY(dz.lastRepair().damaged.isEmpty());
 }
 
 void TestZipControl::writesSplitSet()

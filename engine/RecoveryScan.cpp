@@ -22,6 +22,7 @@ constexpr std::uint32_t sigEnd64 = 0x06064b50;
 constexpr std::uint64_t localFixed = 30;
 constexpr std::uint64_t centralFixed = 46;
 constexpr std::uint64_t endFixed = 22;
+constexpr int maxVersion = 63; // the newest version of the format a header can ask for
 
 std::uint16_t get16(const unsigned char *p)
 {
@@ -66,6 +67,12 @@ bool wellFormedExtra(const unsigned char *p, std::size_t length)
     return std::all_of(p + i, p + length, [](unsigned char c) { return c == 0; });
 }
 
+// `length` bytes from `from` lie inside `size`, without overflow.
+bool fits(std::uint64_t from, std::uint64_t length, std::uint64_t size)
+{
+    return from <= size && length <= size - from;
+}
+
 bool plainName(const unsigned char *p, std::size_t length)
 {
     return length > 0 && std::memchr(p, 0, length) == nullptr;
@@ -96,7 +103,10 @@ std::optional<CentralRecord> parseCentral(const RecoverySource &source, std::uin
     CentralRecord r;
     r.at = at;
     r.versionMadeBy = get16(p + 4);
+    r.versionNeeded = get16(p + 6);
     r.flags = get16(p + 8);
+    r.dosTime = get16(p + 12);
+    r.dosDate = get16(p + 14);
     r.method = get16(p + 10);
     r.crc = get32(p + 16);
     r.compressedSize = get32(p + 20);
@@ -125,16 +135,16 @@ std::optional<CentralRecord> parseCentral(const RecoverySource &source, std::uin
     return r;
 }
 
-// The last end record whose comment fits in the file.
-std::optional<QByteArray> endComment(const RecoverySource &source)
+// Where end records start whose comment fits in the file.
+std::vector<std::uint64_t> endRecords(const RecoverySource &source)
 {
     const unsigned char *d = source.data();
-    std::optional<QByteArray> found;
+    std::vector<std::uint64_t> found;
     for (const unsigned char *p = findSignature(d, source.size(), 0, sigEnd); p;
          p = findSignature(d, source.size(), std::uint64_t(p - d) + 1, sigEnd)) {
         const auto at = std::uint64_t(p - d);
         if (at + endFixed <= source.size() && at + endFixed + get16(p + 20) <= source.size())
-            found = QByteArray(reinterpret_cast<const char *>(p + endFixed), get16(p + 20));
+            found.push_back(at);
     }
     return found;
 }
@@ -160,13 +170,43 @@ public:
         }
         for (std::size_t i = 0; i < found.central.size(); ++i)
             byName_.insert(found.central[i].name, i);
-        found.comment = endComment(source_);
+        ends_ = endRecords(source_);
+    }
+
+    // The archive's comment: from the end record outside every entry's data whose comment
+    // ends the file, else the last one; never a comment that holds an end record's signature,
+    // as readers would take that for the end.
+    void readComment()
+    {
+        const auto commentOf = [this](std::uint64_t at) {
+            return QByteArray(reinterpret_cast<const char *>(d_ + at + endFixed),
+                              get16(d_ + at + 20));
+        };
+        std::optional<std::uint64_t> chosen;
+        for (auto it = ends_.crbegin(); it != ends_.crend(); ++it) {
+            if (insideSound(*it))
+                continue;
+            if (!chosen)
+                chosen = *it;
+            if (*it + endFixed + get16(d_ + *it + 20) == size_) {
+                chosen = *it;
+                break;
+            }
+        }
+        if (!chosen)
+            return;
+        const QByteArray comment = commentOf(*chosen);
+        for (const char *sig : {"PK\x05\x06", "PK\x06\x06", "PK\x06\x07"}) {
+            if (comment.contains(QByteArray(sig, 4)))
+                return;
+        }
+        found.comment = comment;
     }
 
     // The entry whose local header is at `at`, or nothing when the bytes there are no header.
     std::optional<Entry> readLocal(std::uint64_t at)
     {
-        if (at + localFixed > size_)
+        if (!fits(at, localFixed, size_))
             return std::nullopt;
         const unsigned char *p = d_ + at;
         const std::size_t n = get16(p + 26), e = get16(p + 28);
@@ -177,9 +217,10 @@ public:
         entry.method = get16(p + 8);
         entry.dosTime = get16(p + 10);
         entry.dosDate = get16(p + 12);
-        if ((entry.versionNeeded & 0xff) > 100 || !knownMethod(entry.method) ||
-            !plausibleDosTime(entry.dosTime, entry.dosDate) || at + localFixed + n + e > size_ ||
-            !plainName(p + 30, n) || !wellFormedExtra(p + 30 + n, e))
+        if ((entry.versionNeeded & 0xff) > maxVersion || !knownMethod(entry.method) ||
+            !plausibleDosTime(entry.dosTime, entry.dosDate) ||
+            !fits(at, localFixed + n + e, size_) || !plainName(p + 30, n) ||
+            !wellFormedExtra(p + 30 + n, e))
             return std::nullopt;
         entry.crc = get32(p + 14);
         entry.length = get32(p + 18);
@@ -224,7 +265,9 @@ public:
         bool reasonSet = false;
         std::uint64_t partEnd = 0;
         for (const Extent &x : extents) {
-            const std::uint64_t end = entry.dataAt + x.length;
+            // A length past the file (perhaps past every number) ends at the file's end.
+            const std::uint64_t end =
+                fits(entry.dataAt, x.length, size_) ? entry.dataAt + x.length : size_ + 1;
             partEnd = std::max(partEnd, std::min(end, source_.nextGap(entry.dataAt)));
             const auto fail = [&](DamageReason why) {
                 if (!reasonSet)
@@ -303,23 +346,81 @@ public:
 
     // Central records no local header was found for: their entries are reported, unless the
     // record lies inside an entry's data (a directory of an archive stored in an entry).
+    // Central records no local header was found for. Where the record's offset still leads to
+    // its name and data that check out, the entry comes back by the record alone (its local
+    // header's signature or fields were hit). Others are reported, unless the record lies
+    // inside an entry's data (a directory of an archive stored in an entry).
     void reportUnmatched()
     {
         for (CentralRecord &r : found.central) {
             if (r.used || insideSound(r.at))
                 continue;
+            if (cancelledNow())
+                return;
             r.used = true;
             Entry entry;
             entry.name = r.name;
             entry.flags = r.flags;
             entry.method = r.method;
+            entry.versionNeeded = r.versionNeeded;
+            entry.dosTime = r.dosTime;
+            entry.dosDate = r.dosDate;
             entry.central = &r;
             std::uint64_t at = 0;
+            const bool located = source_.locate(r.disk, r.localOffset, &at);
+            entry.headerAt = at + shift_;
             entry.reason = !source_.volumePresent(r.disk) ? DamageReason::MissingVolume
-                           : !source_.locate(r.disk, r.localOffset, &at) ? DamageReason::CutShort
-                                                                         : DamageReason::BadData;
+                           : !located                     ? DamageReason::CutShort
+                                                          : DamageReason::BadData;
+            if (located)
+                byRecordAlone(entry);
             found.entries.push_back(std::move(entry));
         }
+    }
+
+    void byRecordAlone(Entry &entry)
+    {
+        const CentralRecord &r = *entry.central;
+        const std::uint64_t at = entry.headerAt;
+        const auto n = std::uint64_t(r.name.size());
+        if (!fits(at, localFixed + n, size_) || insideSound(at) ||
+            std::memcmp(d_ + at + localFixed, r.name.constData(), n) != 0)
+            return;
+        const std::uint64_t e = get16(d_ + at + 28);
+        if (!fits(at, localFixed + n + e, size_))
+            return;
+        const std::uint64_t dataAt = at + localFixed + n + e;
+        const std::uint64_t end =
+            fits(dataAt, r.compressedSize, size_) ? dataAt + r.compressedSize : size_ + 1;
+        if (source_.crossesGap(dataAt, end)) {
+            entry.reason = DamageReason::MissingVolume;
+            return;
+        }
+        if (end > size_) {
+            entry.reason = DamageReason::CutShort;
+            return;
+        }
+        if (overlapsSound(dataAt, end) || !wellFormedExtra(d_ + at + localFixed + n, e))
+            return;
+        entry.dataAt = dataAt;
+        entry.length = r.compressedSize;
+        entry.size = r.size;
+        entry.crc = r.crc;
+        applyZip64(
+            QByteArray(reinterpret_cast<const char *>(d_ + at + localFixed + n), qsizetype(e)),
+            nullptr, 0, &entry.localExtra);
+        if (entry.flags & 1) {
+            entry.state = Entry::State::Unchecked;
+        } else {
+            const RecoveryCheck::Result result = RecoveryCheck::check(
+                d_ + dataAt, r.compressedSize, expectOf(entry, r.crc, r.size), nullptr, cancelled_);
+            if (!result.sound) {
+                entry.reason = result.reason;
+                return;
+            }
+            entry.state = Entry::State::Sound;
+        }
+        sound_.push_back({dataAt, end});
     }
 
     bool cancelledNow() const { return cancelled_ && cancelled_(); }
@@ -523,6 +624,12 @@ private:
         return entry.dataAt + entry.length + entry.descriptorLength;
     }
 
+    bool overlapsSound(std::uint64_t from, std::uint64_t to) const
+    {
+        return std::any_of(sound_.cbegin(), sound_.cend(),
+                           [&](const auto &span) { return from < span.second && span.first < to; });
+    }
+
     bool insideSound(std::uint64_t at) const
     {
         return std::any_of(sound_.cbegin(), sound_.cend(),
@@ -537,6 +644,7 @@ private:
     const std::function<bool()> &cancelled_;
     QMultiHash<QByteArray, std::size_t> byName_;
     std::uint64_t shift_ = 0;
+    std::vector<std::uint64_t> ends_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> sound_;
 };
 
@@ -582,6 +690,12 @@ std::optional<Found> scan(const RecoverySource &source, bool keepParts, const QB
     if (scanner.cancelledNow())
         return std::nullopt;
     scanner.reportUnmatched();
+    scanner.readComment();
+    if (scanner.cancelledNow())
+        return std::nullopt;
+    // The new archive keeps the entries in the order they had.
+    std::stable_sort(scanner.found.entries.begin(), scanner.found.entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.headerAt < b.headerAt; });
     return std::move(scanner.found);
 }
 

@@ -22,8 +22,11 @@ struct CentralRecord
     QByteArray extra; ///< without its zip64 field
     QByteArray comment;
     std::uint16_t versionMadeBy = 0;
+    std::uint16_t versionNeeded = 0;
     std::uint16_t flags = 0;
     std::uint16_t method = 0;
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
     std::uint16_t internalAttributes = 0;
     std::uint32_t externalAttributes = 0;
     std::uint32_t crc = 0;

@@ -43,7 +43,10 @@ Out fromEntry(const Entry &e, const RecoverySource &source)
     Out o;
     const RecoveryScan::CentralRecord *c = e.central;
     o.name = e.name;
-    o.versionNeeded = e.versionNeeded & 0xff;
+    // A version past the format's newest is a damaged field: the method's own then.
+    o.versionNeeded = (e.versionNeeded & 0xff) <= 63 ? e.versionNeeded & 0xff
+                      : e.method == 0                ? 10
+                                                     : 20;
     o.versionMadeBy = c ? c->versionMadeBy : std::uint16_t(hostDos << 8 | 20);
     o.descriptor = (e.flags & 1) && (e.flags & 8);
     o.flags = o.descriptor ? e.flags : std::uint16_t(e.flags & ~0x0008);

@@ -181,7 +181,7 @@ int checkArchive(const ZipJob &job, ZipSink &sink, RepairOutcome &outcome)
                                     e.localHeaderOffset, source.size(), &incomplete);
         }();
         if (!local || local->rawName != e.rawName || local->method != e.method ||
-            local->dataOffset + e.compressedSize > limit)
+            local->dataOffset > limit || e.compressedSize > limit - local->dataOffset)
             return ZipCode::StructureInvalid;
         sink.entryStarted(e.name());
         // Encrypted entries are read only with a password, and only traditional ones (the

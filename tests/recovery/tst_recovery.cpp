@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -53,6 +54,7 @@ method = zipfile.ZIP_STORED if kind == 'stored-pipe' else zipfile.ZIP_DEFLATED
 with open(out, 'wb') as f:
     target = f if kind == 'zip64' else Pipe(f)
     with zipfile.ZipFile(target, 'w', method) as z:
+        z.comment = b'kept comment'
         for n in names:
             with z.open(n, 'w', force_zip64=(kind == 'zip64')) as e:
                 e.write(open(n, 'rb').read())
@@ -72,7 +74,16 @@ QString makeArchive(const QString &folder, const QString &kind, const Files &fil
             : AB::run("python3", QStringList{"-c", pythonWriter, archive, kind} + names, folder);
     for (const QString &name : names)
         QFile::remove(folder + u'/' + name);
-    return r.exitCode == 0 ? archive : QString();
+    if (r.exitCode != 0)
+        return {};
+    if (kind == "zip" &&
+        AB::run("python3", {"-c",
+                            "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'a') as z: "
+                            "z.comment = b'kept comment'",
+                            archive})
+                .exitCode != 0)
+        return {};
+    return archive;
 }
 
 qsizetype directoryStart(const QByteArray &b)
@@ -97,6 +108,8 @@ QByteArray damaged(QByteArray b, const QString &how)
             b[at + 2] = 'x';
     else if (how == "garbage around")
         b = QByteArray(333, 'G') + b + QByteArray(77, 'T');
+    else if (how == "local header signature broken")
+        b[b.indexOf("sub/three.txt") - 30 + 3] = 0;
     return b;
 }
 
@@ -178,6 +191,7 @@ private slots:
     void recoversDamagedStructure();
     void reportsFlippedBytes_data();
     void reportsFlippedBytes();
+    void keepsStoredArchiveWhole();
     void recoversSplitSetWithMissingVolume();
     void keepsOriginalUnderFreeName();
     void cancelLeavesEverything();
@@ -199,7 +213,8 @@ void TestRecovery::recoversDamagedStructure_data()
                               "cut before end record",
                               "directory zeroed",
                               "directory signatures broken",
-                              "garbage around"};
+                              "garbage around",
+                              "local header signature broken"};
     for (const QString &kind : kinds)
         for (const QString &damage : damages)
             QTest::addRow("%s, %s", qPrintable(kind), qPrintable(damage)) << kind << damage;
@@ -237,6 +252,9 @@ void TestRecovery::recoversDamagedStructure()
         lastLost ? QList<DamagedEntry>{{"last.bin", DamageReason::CutShort, false}}
                  : QList<DamagedEntry>{};
     QCOMPARE(run.outcome.damaged, damagedEntries);
+    // The comment comes from an end record that is still there.
+    const bool endKept = !damage.startsWith("cut") && damage != "directory zeroed";
+    QCOMPARE(AB::readFile(archive).endsWith("kept comment"), endKept);
     // The original stays beside it, byte for byte.
     QCOMPARE(run.outcome.originalKeptAs, dir.path() + "/a.damaged.zip");
     QCOMPARE(AB::readFile(run.outcome.originalKeptAs), bytes);
@@ -313,6 +331,34 @@ void TestRecovery::reportsFlippedBytes()
     }
     expected.sort();
     QCOMPARE(entryNames(archive), expected);
+}
+
+// A stored archive inside an entry holds headers of its own: they stay inside that entry.
+void TestRecovery::keepsStoredArchiveWhole()
+{
+    QTemporaryDir dir;
+    const QString inner = makeArchive(dir.path(), "zip", sampleFiles());
+    QVERIFY(!inner.isEmpty());
+    QVERIFY(QFile::rename(inner, dir.path() + "/inner.zip"));
+    const QByteArray innerBytes = AB::readFile(dir.path() + "/inner.zip");
+    QVERIFY(AB::writeFile(dir.path(), "x.txt", textLike(3000, 20)));
+    const QString archive = dir.path() + "/outer.zip";
+    QCOMPARE(AB::zipFiles(dir.path(), archive, {"inner.zip", "x.txt"}, {"-0"}).exitCode, 0);
+    QVERIFY(QFile::remove(dir.path() + "/inner.zip") && QFile::remove(dir.path() + "/x.txt"));
+    // Only the outer directory goes: the inner one, inside the first entry, stays.
+    QByteArray bytes = AB::readFile(archive);
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    const qsizetype outer = qFromLittleEndian<quint32>(bytes.constData() + end + 16);
+    QCOMPARE(bytes.mid(outer, 4), QByteArray("PK\x01\x02", 4));
+    bytes.replace(outer, bytes.size() - outer, QByteArray(bytes.size() - outer, '\0'));
+    QVERIFY(AB::writeFile(dir.path(), "outer.zip", bytes));
+
+    const Run run = repair(archive);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(entryNames(archive), (QStringList{"inner.zip", "x.txt"}));
+    QCOMPARE(entryBytes(archive, "inner.zip"), innerBytes);
+    QCOMPARE(run.outcome.recovered, 2);
+    QVERIFY(run.outcome.damaged.isEmpty());
 }
 
 void TestRecovery::recoversSplitSetWithMissingVolume()

@@ -1,12 +1,14 @@
 #pragma once
 // What the cancel suites share: a hook that acts once a run is under way, a report that keeps
 // the share reached, and clicks as the window system delivers them.
+#include "ArchiveBuilder.h"
 #include "engine/ActionRunner.h"
 #include "platform/Dialogs.h"
 #include "tarnwick/frame/RunReport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -69,4 +71,27 @@ inline QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
+}
+
+// Writes `archive` of small.txt (`smallText`) and big.bin (`bigBytes` of zeros, deflated fast):
+// small on disk, yet slow to read whole. `smallFirst` puts small.txt first in the archive.
+// big.bin is removed from `source` again. False on failure.
+inline bool makeZerosArchive(const QString &source, const QString &archive,
+                             const QByteArray &smallText, qint64 bigBytes, bool smallFirst)
+{
+    if (!ArchiveBuilder::writeFile(source, "small.txt", smallText))
+        return false;
+    QFile big(source + "/big.bin");
+    if (!big.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(1 << 20, '\0');
+    for (qint64 done = 0; done < bigBytes; done += block.size()) {
+        if (big.write(block) != block.size())
+            return false;
+    }
+    big.close();
+    const QStringList order =
+        smallFirst ? QStringList{"small.txt", "big.bin"} : QStringList{"big.bin", "small.txt"};
+    const auto made = ArchiveBuilder::zipFiles(source, archive, order, {"-1"});
+    return made.exitCode == 0 && QFile::remove(source + "/big.bin");
 }

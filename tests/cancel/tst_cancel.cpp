@@ -67,18 +67,8 @@ void TestCancel::initTestCase()
 {
     QVERIFY(fixtures_.isValid());
     const QString source = fixtures_.filePath("source");
-    QVERIFY(ArchiveBuilder::writeFile(source, "small.txt", "complete before the big one\n"));
-    QFile big(source + "/big.bin");
-    QVERIFY(big.open(QIODevice::WriteOnly));
-    const QByteArray block(1 << 20, '\0');
-    for (qint64 done = 0; done < bigSize; done += block.size())
-        QVERIFY(big.write(block) == block.size());
-    big.close();
     bigArchive_ = fixtures_.filePath("big.zip");
-    const auto made =
-        ArchiveBuilder::zipFiles(source, bigArchive_, {"small.txt", "big.bin"}, {"-1"});
-    QVERIFY2(made.exitCode == 0, made.output.constData());
-    QVERIFY(QFile::remove(source + "/big.bin"));
+    QVERIFY(makeZerosArchive(source, bigArchive_, "complete before the big one\n", bigSize, true));
 }
 
 void TestCancel::init()

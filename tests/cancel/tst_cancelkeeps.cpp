@@ -76,17 +76,8 @@ void TestCancelKeeps::initTestCase()
     QVERIFY(fixtures_.isValid());
     // Zeros make a small archive that takes a while to read whole.
     const QString source = fixtures_.filePath("source");
-    QVERIFY(ArchiveBuilder::writeFile(source, "small.txt", "a small entry\n"));
-    QFile big(source + "/big.bin");
-    QVERIFY(big.open(QIODevice::WriteOnly));
-    const QByteArray block(1 << 20, '\0');
-    for (int i = 0; i < 1024; ++i)
-        QVERIFY(big.write(block) == block.size());
-    big.close();
     zerosArchive_ = fixtures_.filePath("zeros.zip");
-    auto made = ArchiveBuilder::zipFiles(source, zerosArchive_, {"big.bin", "small.txt"}, {"-1"});
-    QVERIFY2(made.exitCode == 0, made.output.constData());
-    QVERIFY(QFile::remove(source + "/big.bin"));
+    QVERIFY(makeZerosArchive(source, zerosArchive_, "a small entry\n", qint64(1) << 30, false));
     // Random bytes stored: every rewrite of the archive copies all of them, and a repair reads
     // them back entry by entry, so its bar moves before its end.
     QStringList stored;
@@ -96,7 +87,7 @@ void TestCancelKeeps::initTestCase()
                                           ArchiveBuilder::randomBytes(8 << 20, quint32(i))));
     }
     noiseArchive_ = fixtures_.filePath("noise.zip");
-    made =
+    const auto made =
         ArchiveBuilder::zipFiles(source, noiseArchive_, stored + QStringList{"small.txt"}, {"-0"});
     QVERIFY2(made.exitCode == 0, made.output.constData());
 }

@@ -112,22 +112,15 @@ void TestDialogCancel::initTestCase()
     QVERIFY(fixtures_.isValid());
     // Zeros make a small archive that takes a while to extract.
     const QString source = fixtures_.filePath("source");
-    QVERIFY(ArchiveBuilder::writeFile(source, "small.txt", "complete before the big one\n"));
-    QFile big(source + "/big.bin");
-    QVERIFY(big.open(QIODevice::WriteOnly));
-    const QByteArray block(1 << 20, '\0');
-    for (int i = 0; i < 1024; ++i)
-        QVERIFY(big.write(block) == block.size());
-    big.close();
     zerosArchive_ = fixtures_.filePath("zeros.zip");
-    auto made = ArchiveBuilder::zipFiles(source, zerosArchive_, {"small.txt", "big.bin"}, {"-1"});
-    QVERIFY2(made.exitCode == 0, made.output.constData());
-    QVERIFY(QFile::remove(source + "/big.bin"));
+    QVERIFY(makeZerosArchive(source, zerosArchive_, "complete before the big one\n",
+                             qint64(1) << 30, true));
     // Random bytes stored: every rewrite of the archive copies all of them.
     QVERIFY(
         ArchiveBuilder::writeFile(source, "stored.bin", ArchiveBuilder::randomBytes(160 << 20, 7)));
     noiseArchive_ = fixtures_.filePath("noise.zip");
-    made = ArchiveBuilder::zipFiles(source, noiseArchive_, {"small.txt", "stored.bin"}, {"-0"});
+    const auto made =
+        ArchiveBuilder::zipFiles(source, noiseArchive_, {"small.txt", "stored.bin"}, {"-0"});
     QVERIFY2(made.exitCode == 0, made.output.constData());
     QVERIFY(QFile::remove(source + "/stored.bin"));
 }

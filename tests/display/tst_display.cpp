@@ -3,6 +3,7 @@
 // runs itself again under xvfb-run with openbox, at the normal and at twice the scale.
 #include "../forms/FormFactory.h"
 #include "ArchiveBuilder.h"
+#include "RealDisplay.h"
 #include "TempHome.h"
 
 #include "shared/Settings.h"
@@ -24,7 +25,6 @@
 #include <QWindow>
 
 namespace {
-const char innerRun[] = "TARNWICK_ON_DISPLAY";
 
 QString describe(const QRect &r)
 {
@@ -77,21 +77,10 @@ void TestDisplay::underAWindowManager()
     QFETCH(QString, scale);
     if (!ArchiveBuilder::toolAvailable("xvfb-run") || !ArchiveBuilder::toolAvailable("openbox"))
         QSKIP("needs xvfb-run and openbox (the set-up installs both)");
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert(innerRun, "1");
-    env.insert("QT_SCALE_FACTOR", scale);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    const QString script = QStringLiteral("openbox >/dev/null 2>&1 & wm=$!; sleep 1; \"$0\"; "
-                                          "status=$?; kill $wm; exit $status");
-    process.start("xvfb-run", {"-a", "-s", "-screen 0 1600x1000x24", "sh", "-c", script,
-                               QCoreApplication::applicationFilePath()});
-    QVERIFY(process.waitForFinished(120000));
-    const bool passed = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    QString report;
+    const bool passed = RealDisplay::runChecks(120000, &report, scale);
     if (!passed)
-        qWarning().noquote() << QString::fromLocal8Bit(process.readAll());
+        qWarning().noquote() << report;
     QVERIFY2(passed, "checks failed on the display; their report is above");
 }
 
@@ -256,7 +245,7 @@ void OnDisplay::helpWindowOnScreen()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(innerRun)) {
+    if (RealDisplay::onDisplay()) {
         QApplication app(argc, argv);
         OnDisplay checks;
         return QTest::qExec(&checks, argc, argv);

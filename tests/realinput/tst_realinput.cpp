@@ -3,6 +3,7 @@
 // runs itself again under xvfb-run with openbox and moves the pointer with xdotool.
 #include "ArchiveBuilder.h"
 #include "ModalDriver.h"
+#include "RealDisplay.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
@@ -46,7 +47,6 @@
 #include <memory>
 
 namespace {
-const char innerRun[] = "TARNWICK_ON_DISPLAY";
 
 bool framed(const QWidget *w)
 {
@@ -125,20 +125,10 @@ void TestRealInput::onADisplay()
         if (!ArchiveBuilder::toolAvailable(tool))
             QSKIP("needs xvfb-run, openbox and xdotool (the set-up installs them)");
     }
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert(innerRun, "1");
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    const QString script = QStringLiteral("openbox >/dev/null 2>&1 & wm=$!; sleep 1; \"$0\"; "
-                                          "status=$?; kill $wm; exit $status");
-    process.start("xvfb-run", {"-a", "-s", "-screen 0 1600x1000x24", "sh", "-c", script,
-                               QCoreApplication::applicationFilePath()});
-    QVERIFY(process.waitForFinished(240000));
-    const bool passed = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    QString report;
+    const bool passed = RealDisplay::runChecks(240000, &report);
     if (!passed)
-        qWarning().noquote() << QString::fromLocal8Bit(process.readAll());
+        qWarning().noquote() << report;
     QVERIFY2(passed, "checks failed on the display; their report is above");
 }
 
@@ -382,7 +372,7 @@ void OnDisplay::addFilesCancelWithPointer()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(innerRun)) {
+    if (RealDisplay::onDisplay()) {
         QApplication app(argc, argv);
         OnDisplay checks;
         return QTest::qExec(&checks, argc, argv);

@@ -9,31 +9,22 @@
 
 namespace {
 
+// The stored reader's blocks, straight from the volumes.
 class VolumeSource : public ByteSource
 {
 public:
     VolumeSource(const VolumeSet &volumes, std::uint64_t offset, std::uint64_t size,
                  ReaderScratch &scratch)
-        : volumes_(volumes), offset_(offset), left_(size), s_(scratch)
+        : reader_(volumes, offset, size, scratch)
     {
     }
     int next(const unsigned char **data, std::size_t *length) override
     {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(left_, ReaderScratch::blockSize));
-        unsigned char *in = s_.input();
-        if (n && !volumes_.read(in, n, offset_))
-            return UnzipCode::UnexpectedEnd;
-        offset_ += n;
-        left_ -= n;
-        *data = in;
-        *length = n;
-        return UnzipCode::Success;
+        return reader_.next(data, length);
     }
 
 private:
-    const VolumeSet &volumes_;
-    std::uint64_t offset_, left_;
-    ReaderScratch &s_;
+    StoredReader reader_;
 };
 
 class MemorySource : public ByteSource

@@ -54,7 +54,12 @@ const CentralRecord *Scanner::match(Entry &entry)
     for (CentralRecord &r : found.central) {
         if (!r.used && !r.inData && r.method == entry.method && pointsAt(r, entry.headerAt) &&
             nameWasHit(entry.name, r.name)) {
+            // The extra field and the data follow the name the record gives.
+            std::optional<Entry> relaid = readLocal(entry.headerAt, std::size_t(r.name.size()));
+            if (!relaid)
+                continue;
             r.used = true;
+            entry = std::move(*relaid);
             entry.name = r.name;
             return &r;
         }
@@ -104,12 +109,12 @@ void Scanner::readComment()
 }
 
 // The entry whose local header is at `at`, or nothing when the bytes there are no header.
-std::optional<Entry> Scanner::readLocal(std::uint64_t at)
+std::optional<Entry> Scanner::readLocal(std::uint64_t at, std::optional<std::size_t> nameLength)
 {
     if (!fits(at, localFixed, size_))
         return std::nullopt;
     const unsigned char *p = d_ + at;
-    const std::size_t n = get16(p + 26), e = get16(p + 28);
+    const std::size_t n = nameLength.value_or(get16(p + 26)), e = get16(p + 28);
     Entry entry;
     entry.headerAt = at;
     entry.versionNeeded = get16(p + 4);

@@ -35,8 +35,10 @@ public:
     // as readers would take that for the end.
     void readComment();
 
-    // The entry whose local header is at `at`, or nothing when the bytes there are no header.
-    std::optional<Entry> readLocal(std::uint64_t at);
+    // The entry whose local header is at `at`, or nothing when the bytes there are no header;
+    // `nameLength` stands for a name length that was hit.
+    std::optional<Entry> readLocal(std::uint64_t at,
+                                   std::optional<std::size_t> nameLength = std::nullopt);
 
     // Where the scan goes on after `entry`.
     std::uint64_t evaluate(Entry &entry);

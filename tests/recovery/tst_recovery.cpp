@@ -213,6 +213,7 @@ private slots:
     void writesDisketteSet();
     void keepsOriginalUnderFreeName();
     void cancelLeavesEverything();
+    void soundArchiveIsNotRewritten_data();
     void soundArchiveIsNotRewritten();
     void firstPassOnlyReports_data();
     void firstPassOnlyReports();
@@ -609,11 +610,27 @@ void TestRecovery::cancelLeavesEverything()
     }
 }
 
+void TestRecovery::soundArchiveIsNotRewritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString kind : {"zip", "deflate-pipe", "stored-pipe", "zip64", "preamble"})
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// Every local header agrees with its record: descriptors, zip64 fields and a preamble whose
+// offsets zip -A adjusted are sound.
 void TestRecovery::soundArchiveIsNotRewritten()
 {
+    QFETCH(QString, kind);
     QTemporaryDir dir;
-    const QString archive = makeArchive(dir.path(), "deflate-pipe", sampleFiles());
+    const QString archive =
+        makeArchive(dir.path(), kind == "preamble" ? QString("zip") : kind, sampleFiles());
     QVERIFY(!archive.isEmpty());
+    if (kind == "preamble") {
+        QVERIFY(
+            AB::writeFile(dir.path(), "a.zip", AB::randomBytes(1500, 22) + AB::readFile(archive)));
+        QCOMPARE(AB::run("zip", {"-A", archive}).exitCode, 0);
+    }
     const QByteArray bytes = AB::readFile(archive);
     const QDateTime modified = QFileInfo(archive).lastModified();
     const Run run = repair(archive);

@@ -243,7 +243,8 @@ std::uint64_t Scanner::evaluate(Entry &entry)
 }
 
 // The header's own extent runs past the end of the file, and nothing says that extent was hit:
-// the central record gives the same length, and a stored entry's two sizes agree.
+// the central record gives the same length, a stored entry's two sizes agree, and deflated
+// data runs to the end unfinished.
 bool Scanner::cutShortByHeader(const Entry &entry) const
 {
     // Nothing the recovery tried has changed the header's values: it found no other end.
@@ -252,7 +253,15 @@ bool Scanner::cutShortByHeader(const Entry &entry) const
         return false;
     if (entry.central && entry.central->compressedSize != entry.length)
         return false;
-    return entry.method != 0 || (entry.flags & 1) || entry.length == entry.size;
+    if (entry.flags & 1)
+        return true;
+    if (entry.method == 0)
+        return entry.length == entry.size;
+    if (entry.method == 8)
+        return RecoveryCheck::inflateToEnd(d_ + entry.dataAt, size_ - entry.dataAt, nullptr,
+                                           cancelled_)
+            .ranOut;
+    return true;
 }
 
 void Scanner::scanLocal(const std::function<void(int)> &progress)

@@ -434,6 +434,8 @@ void TestRecovery::keepsCutShortEntryWhole_data()
             << "stored archive cut" << keep;
     QTest::newRow("stored size hit past the end, directory zeroed")
         << "stored size hit past the end" << false;
+    QTest::newRow("deflated size hit past the end, data hit, directory zeroed")
+        << "deflated size hit past the end" << false;
 }
 
 // An entry whose own header gives an extent past the end of a cut file holds the bytes to the
@@ -476,17 +478,28 @@ void TestRecovery::keepsCutShortEntryWhole()
                  (QList<DamagedEntry>{{"inner.zip", DamageReason::CutShort, keepDamaged}}));
         QCOMPARE(run.outcome.recovered, 1);
     } else {
+        const bool stored = damage.startsWith("stored");
         QVERIFY(AB::writeFiles(dir.path(), {{"x.txt", x}, {"y.txt", y}}));
-        QCOMPARE(AB::zipFiles(dir.path(), archive, {"x.txt", "y.txt"}, {"-0"}).exitCode, 0);
+        QCOMPARE(AB::zipFiles(dir.path(), archive, {"x.txt", "y.txt"},
+                              stored ? QStringList{"-0"} : QStringList{})
+                     .exitCode,
+                 0);
         bytes = AB::readFile(archive);
         bytes[18 + 3] = char(0x7f); // x.txt's compressed size, top byte
+        if (!stored) {
+            // Its stream still ends before y.txt, but no longer checks out.
+            const qsizetype at = bytes.indexOf("x.txt") + 5 + 28 + 200;
+            bytes[at] = char(bytes[at] ^ 0x10);
+        }
         const qsizetype cd = directoryStart(bytes);
         bytes.replace(cd, bytes.size() - cd, QByteArray(bytes.size() - cd, '\0'));
         QVERIFY(AB::writeFile(dir.path(), "outer.zip", bytes));
         run = repair(archive, keepDamaged);
         QCOMPARE(run.code, 0);
-        QCOMPARE(entryNames(archive), (QStringList{"x.txt", "y.txt"}));
-        QCOMPARE(entryBytes(archive, "x.txt"), x);
+        const QStringList expected = stored ? QStringList{"x.txt", "y.txt"} : QStringList{"y.txt"};
+        QCOMPARE(entryNames(archive), expected);
+        if (stored)
+            QCOMPARE(entryBytes(archive, "x.txt"), x);
         QCOMPARE(entryBytes(archive, "y.txt"), y);
     }
     QVERIFY(peerTests(archive));

@@ -12,13 +12,29 @@ namespace RecoveryScan {
 
 using namespace RecoveryRecords;
 
+namespace {
+
+// The local name is the record's with its length field hit (cut short or run on) or a few of
+// its bytes hit; a name unlike the record's is sound, and the record another entry's.
+bool nameWasHit(const QByteArray &local, const QByteArray &recorded)
+{
+    if (local.size() != recorded.size())
+        return local.startsWith(recorded) || recorded.startsWith(local);
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < local.size(); ++i)
+        differing += local[i] != recorded[i];
+    return differing * 4 <= local.size();
+}
+
+} // namespace
+
 const CentralRecord *Scanner::match(Entry &entry)
 {
     CentralRecord *first = nullptr;
     for (auto it = byName_.constFind(entry.name); it != byName_.cend() && it.key() == entry.name;
          ++it) {
         CentralRecord &r = found.central[*it];
-        if (r.used)
+        if (r.used || r.inData)
             continue;
         if (pointsAt(r, entry.headerAt)) {
             r.used = true;
@@ -36,8 +52,14 @@ const CentralRecord *Scanner::match(Entry &entry)
         return first;
     }
     for (CentralRecord &r : found.central) {
-        if (!r.used && r.method == entry.method && pointsAt(r, entry.headerAt)) {
+        if (!r.used && !r.inData && r.method == entry.method && pointsAt(r, entry.headerAt) &&
+            nameWasHit(entry.name, r.name)) {
+            // The extra field and the data follow the name the record gives.
+            std::optional<Entry> relaid = readLocal(entry.headerAt, std::size_t(r.name.size()));
+            if (!relaid)
+                continue;
             r.used = true;
+            entry = std::move(*relaid);
             entry.name = r.name;
             return &r;
         }
@@ -87,12 +109,12 @@ void Scanner::readComment()
 }
 
 // The entry whose local header is at `at`, or nothing when the bytes there are no header.
-std::optional<Entry> Scanner::readLocal(std::uint64_t at)
+std::optional<Entry> Scanner::readLocal(std::uint64_t at, std::optional<std::size_t> nameLength)
 {
     if (!fits(at, localFixed, size_))
         return std::nullopt;
     const unsigned char *p = d_ + at;
-    const std::size_t n = get16(p + 26), e = get16(p + 28);
+    const std::size_t n = nameLength.value_or(get16(p + 26)), e = get16(p + 28);
     Entry entry;
     entry.headerAt = at;
     entry.versionNeeded = get16(p + 4);
@@ -212,11 +234,37 @@ std::uint64_t Scanner::evaluate(Entry &entry)
         return finish(entry);
     if (keepParts_ && !encrypted)
         keepPart(entry, partEnd);
+    if (cutShortByHeader(entry)) {
+        // Headers after its start are those of an archive stored in it, not of this one.
+        sound_.push_back({entry.dataAt, size_});
+        return size_;
+    }
     return entry.dataAt;
 }
 
-void Scanner::scanLocal(const std::function<void(int)> &progress,
-                        const std::function<void(const Entry &)> &entryFound)
+// The header's own extent runs past the end of the file, and nothing says that extent was hit:
+// the central record gives the same length, a stored entry's two sizes agree, and deflated
+// data runs to the end unfinished.
+bool Scanner::cutShortByHeader(const Entry &entry) const
+{
+    // Nothing the recovery tried has changed the header's values: it found no other end.
+    if ((entry.flags & 8) || fits(entry.dataAt, entry.length, size_) ||
+        source_.crossesGap(entry.dataAt, size_))
+        return false;
+    if (entry.central && entry.central->compressedSize != entry.length)
+        return false;
+    if (entry.flags & 1)
+        return true;
+    if (entry.method == 0)
+        return entry.length == entry.size;
+    if (entry.method == 8)
+        return RecoveryCheck::inflateToEnd(d_ + entry.dataAt, size_ - entry.dataAt, nullptr,
+                                           cancelled_)
+            .ranOut;
+    return true;
+}
+
+void Scanner::scanLocal(const std::function<void(int)> &progress)
 {
     std::uint64_t pos = 0;
     while (const unsigned char *p = findSignature(d_, size_, pos, sigLocal)) {
@@ -229,16 +277,33 @@ void Scanner::scanLocal(const std::function<void(int)> &progress,
             continue;
         }
         pos = std::max(evaluate(*entry), at + 1);
-        if (entry->state != Entry::State::Damaged)
-            entryFound(*entry);
         found.entries.push_back(std::move(*entry));
         if (progress && size_ > 0)
             progress(int(pos * 100 / size_));
     }
 }
 
-// Central records no local header was found for: their entries are reported, unless the
-// record lies inside an entry's data (a directory of an archive stored in an entry).
+bool Scanner::leaveOutRecordsInData()
+{
+    bool matched = false;
+    for (CentralRecord &r : found.central) {
+        if (!r.inData && insideSound(r.at)) {
+            r.inData = true;
+            matched = matched || r.used;
+        }
+    }
+    return matched;
+}
+
+void Scanner::restart()
+{
+    found.entries.clear();
+    for (CentralRecord &r : found.central)
+        r.used = false;
+    sound_.clear();
+    shift_ = 0;
+}
+
 // Central records no local header was found for. Where the record's offset still leads to
 // its name and data that check out, the entry comes back by the record alone (its local
 // header's signature or fields were hit). Others are reported, unless the record lies
@@ -246,7 +311,7 @@ void Scanner::scanLocal(const std::function<void(int)> &progress,
 void Scanner::reportUnmatched()
 {
     for (CentralRecord &r : found.central) {
-        if (r.used || insideSound(r.at))
+        if (r.used || r.inData || insideSound(r.at))
             continue;
         if (cancelledNow())
             return;
@@ -367,9 +432,21 @@ std::optional<Found> scan(const RecoverySource &source, bool keepParts, const QB
     if (scanner.cancelledNow())
         return std::nullopt;
     scanner.found.central.shrink_to_fit(); // entries point into it from here on
-    scanner.scanLocal(progress, entryFound);
+    scanner.scanLocal(progress);
+    // Each pass leaves out more records; a few passes cover archives stored in archives.
+    for (int pass = 0; pass < 4 && scanner.leaveOutRecordsInData(); ++pass) {
+        if (scanner.cancelledNow())
+            return std::nullopt;
+        scanner.restart();
+        scanner.scanLocal(nullptr);
+    }
     if (scanner.cancelledNow())
         return std::nullopt;
+    // Reported once the matches are settled, so that no name is given that a later pass drops.
+    for (const Entry &e : scanner.found.entries) {
+        if (e.state != Entry::State::Damaged)
+            entryFound(e);
+    }
     scanner.reportUnmatched();
     scanner.readComment();
     if (scanner.cancelledNow())

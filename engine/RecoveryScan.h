@@ -35,6 +35,7 @@ struct CentralRecord
     std::uint64_t localOffset = 0;
     std::uint32_t disk = 0;
     bool used = false;
+    bool inData = false; ///< lies inside an entry's data: a record of an archive stored there
 };
 
 /// An entry found by its local header, or by a central record alone.
@@ -71,8 +72,8 @@ struct Found
 
 /// Scans every byte of `source`. Encrypted entries are checked with `password` when one is
 /// given (and kept unchecked when that fails). `keepParts` fills the damaged entries' parts;
-/// `progress` gets 0 to 100, `entryFound` each entry written back as it is found; a cancel ends the
-/// scan early (returns nothing).
+/// `progress` gets 0 to 100, `entryFound` each entry written back once the local headers are
+/// matched; a cancel ends the scan early (returns nothing).
 std::optional<Found> scan(const RecoverySource &source, bool keepParts, const QByteArray &password,
                           const std::function<bool()> &cancelled,
                           const std::function<void(int)> &progress,

@@ -35,17 +35,24 @@ public:
     // as readers would take that for the end.
     void readComment();
 
-    // The entry whose local header is at `at`, or nothing when the bytes there are no header.
-    std::optional<Entry> readLocal(std::uint64_t at);
+    // The entry whose local header is at `at`, or nothing when the bytes there are no header;
+    // `nameLength` stands for a name length that was hit.
+    std::optional<Entry> readLocal(std::uint64_t at,
+                                   std::optional<std::size_t> nameLength = std::nullopt);
 
     // Where the scan goes on after `entry`.
     std::uint64_t evaluate(Entry &entry);
 
-    void scanLocal(const std::function<void(int)> &progress,
-                   const std::function<void(const Entry &)> &entryFound);
+    void scanLocal(const std::function<void(int)> &progress);
 
-    // Central records no local header was found for: their entries are reported, unless the
-    // record lies inside an entry's data (a directory of an archive stored in an entry).
+    // Marks the records inside the data of entries that checked out (the directory of an
+    // archive stored in an entry): nothing may be matched with them. True when a match used
+    // one, so that the local scan must be done again.
+    bool leaveOutRecordsInData();
+
+    // Forgets what the local scan found, but not the records left out.
+    void restart();
+
     // Central records no local header was found for. Where the record's offset still leads to
     // its name and data that check out, the entry comes back by the record alone (its local
     // header's signature or fields were hit). Others are reported, unless the record lies
@@ -58,8 +65,8 @@ public:
 
 private:
     // The central record of a local header: by name, preferring the one whose offset points
-    // here; failing that, the one whose offset points here whatever its name (the local name
-    // is what was damaged then).
+    // here; failing that, the one whose offset points here when the local name is the record's
+    // damaged (its length or a few of its bytes hit).
     const CentralRecord *match(Entry &entry);
 
     bool pointsAt(const CentralRecord &r, std::uint64_t headerAt) const;
@@ -86,6 +93,8 @@ private:
 
     void keepPart(Entry &entry, std::uint64_t end);
 
+    bool cutShortByHeader(const Entry &entry) const;
+
     std::uint64_t finish(Entry &entry);
 
     bool overlapsSound(std::uint64_t from, std::uint64_t to) const;
@@ -110,6 +119,8 @@ private:
 
     std::vector<std::uint64_t> ends_;
 
+    // The data of entries that checked out, and of one cut short whose header's extent is
+    // believed: nothing inside is a record of this archive.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> sound_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/CentralDirectory.h"
 #include "engine/RecoveryCheck.h"
+#include "engine/RecoveryRecords.h"
 #include "engine/RecoveryScan.h"
 #include "engine/RecoverySource.h"
 #include "engine/RecoveryWriter.h"
@@ -64,6 +65,38 @@ bool endsCleanly(const RecoverySource &source, const CentralDirectory &directory
             return at + 22 + (d[at + 20] | d[at + 21] << 8) == source.size();
     }
     return false;
+}
+
+// The local header at `h` says what its central record says: the descriptor bit, and the CRC
+// and sizes where the header carries them (a zip64 field for the wide ones). With a descriptor
+// they are zero, wide (zip64) or the true values. A header that disagrees was hit: readers that
+// go by it read the entry wrongly.
+bool localAgrees(const unsigned char *h, const CdEntry &e)
+{
+    using namespace RecoveryRecords;
+    const std::uint16_t flags = get16(h + 6);
+    if ((flags & 8) != (e.flags & 8))
+        return false;
+    const std::uint32_t crc = get32(h + 14);
+    std::uint64_t compressed = get32(h + 18), size = get32(h + 22);
+    if (flags & 8) {
+        const auto blank = [](std::uint64_t value, std::uint64_t truth) {
+            return value == 0 || value == max32 || value == truth;
+        };
+        return (crc == 0 || crc == e.crc) && blank(compressed, e.compressedSize) &&
+               blank(size, e.uncompressedSize);
+    }
+    std::uint64_t *wide[2];
+    int count = 0;
+    if (size == max32)
+        wide[count++] = &size;
+    if (compressed == max32)
+        wide[count++] = &compressed;
+    const std::size_t n = get16(h + 26);
+    const QByteArray extra(reinterpret_cast<const char *>(h + localFixed + n), get16(h + 28));
+    if (count > 0 && !RecoveryScan::applyZip64(extra, wide, count, nullptr))
+        return false;
+    return crc == e.crc && compressed == e.compressedSize && size == e.uncompressedSize;
 }
 
 // The names the original takes aside: NAME.damaged.zip (and NAME.damaged.z01... for a set),
@@ -181,7 +214,8 @@ int checkArchive(const ZipJob &job, ZipSink &sink, RepairOutcome &outcome)
                                     e.localHeaderOffset, source.size(), &incomplete);
         }();
         if (!local || local->rawName != e.rawName || local->method != e.method ||
-            local->dataOffset > limit || e.compressedSize > limit - local->dataOffset)
+            local->dataOffset > limit || e.compressedSize > limit - local->dataOffset ||
+            !localAgrees(d + e.localHeaderOffset, e))
             return ZipCode::StructureInvalid;
         sink.entryStarted(e.name());
         // Encrypted entries are read only with a password, and only traditional ones (the

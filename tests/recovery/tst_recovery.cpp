@@ -111,6 +111,12 @@ QByteArray damaged(QByteArray b, const QString &how)
         b = QByteArray(333, 'G') + b + QByteArray(77, 'T');
     else if (how == "local header signature broken")
         b[b.indexOf("sub/three.txt") - 30 + 3] = 0;
+    else if (how == "local size hit")
+        // two.bin's compressed size in its header only; the directory still has it right.
+        b[b.indexOf("two.bin") - 30 + 19] = char(b[b.indexOf("two.bin") - 30 + 19] ^ 0x40);
+    else if (how == "local name length hit")
+        // four.txt's name runs on over what follows it.
+        b[b.indexOf("four.txt") - 30 + 26] = char(8 + 16);
     else if (how == "local sizes and directory broken") {
         // one.txt's compressed size, in the header zip wrote; then no directory to ask.
         b[b.indexOf("one.txt") - 30 + 19] = char(b[b.indexOf("one.txt") - 30 + 19] ^ 0x40);
@@ -199,11 +205,15 @@ private slots:
     void recoversDamagedStructure();
     void reportsFlippedBytes_data();
     void reportsFlippedBytes();
+    void keepsStoredArchiveWhole_data();
     void keepsStoredArchiveWhole();
+    void keepsCutShortEntryWhole_data();
+    void keepsCutShortEntryWhole();
     void recoversSplitSetWithMissingVolume();
     void writesDisketteSet();
     void keepsOriginalUnderFreeName();
     void cancelLeavesEverything();
+    void soundArchiveIsNotRewritten_data();
     void soundArchiveIsNotRewritten();
     void firstPassOnlyReports_data();
     void firstPassOnlyReports();
@@ -224,6 +234,8 @@ void TestRecovery::recoversDamagedStructure_data()
                               "directory signatures broken",
                               "garbage around",
                               "local header signature broken",
+                              "local size hit",
+                              "local name length hit",
                               "local sizes and directory broken"};
     for (const QString &kind : kinds)
         for (const QString &damage : damages)
@@ -344,32 +356,154 @@ void TestRecovery::reportsFlippedBytes()
     QCOMPARE(entryNames(archive), expected);
 }
 
-// A stored archive inside an entry holds headers of its own: they stay inside that entry.
+// An archive stored in an entry, after or before another entry; one.txt is also the name of
+// the inner archive's first entry, whose record carries a comment.
+const char nestedWriter[] = R"(
+import sys, zipfile
+folder, layout = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(folder + '/inner.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    one = zipfile.ZipInfo('one.txt')
+    one.compress_type, one.comment = zipfile.ZIP_DEFLATED, b'inner comment'
+    z.writestr(one, open(folder + '/one.txt', 'rb').read())
+    z.writestr(zipfile.ZipInfo('two.bin'), open(folder + '/two.bin', 'rb').read())
+outer = {'archive first': ['inner.zip', 'x.txt'], 'entry first': ['x.txt', 'inner.zip'],
+         'same name first': ['one.txt', 'inner.zip']}[layout]
+with zipfile.ZipFile(folder + '/outer.zip', 'w') as z:
+    for n in outer:
+        data = open(folder + '/' + ('x.txt' if n == 'one.txt' else n), 'rb').read()
+        z.writestr(n, data, zipfile.ZIP_STORED if n.endswith('.zip') else zipfile.ZIP_DEFLATED)
+)";
+
+void TestRecovery::keepsStoredArchiveWhole_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("damage");
+    for (const QString layout : {"archive first", "entry first", "same name first"}) {
+        for (const QString damage : {"directory zeroed", "directory signatures broken"})
+            QTest::addRow("%s, %s", qPrintable(layout), qPrintable(damage)) << layout << damage;
+    }
+}
+
+// A stored archive inside an entry holds headers and records of its own: they stay inside that
+// entry, and lend nothing (name, comment) to the outer entries.
 void TestRecovery::keepsStoredArchiveWhole()
 {
+    QFETCH(QString, layout);
+    QFETCH(QString, damage);
     QTemporaryDir dir;
-    const QString inner = makeArchive(dir.path(), "zip", sampleFiles());
-    QVERIFY(!inner.isEmpty());
-    QVERIFY(QFile::rename(inner, dir.path() + "/inner.zip"));
+    const QByteArray x = textLike(3000, 20);
+    QVERIFY(AB::writeFiles(
+        dir.path(),
+        {{"one.txt", textLike(20000, 1)}, {"two.bin", AB::randomBytes(4000, 2)}, {"x.txt", x}}));
+    QCOMPARE(AB::run("python3", {"-c", nestedWriter, dir.path(), layout}).exitCode, 0);
     const QByteArray innerBytes = AB::readFile(dir.path() + "/inner.zip");
-    QVERIFY(AB::writeFile(dir.path(), "x.txt", textLike(3000, 20)));
     const QString archive = dir.path() + "/outer.zip";
-    QCOMPARE(AB::zipFiles(dir.path(), archive, {"inner.zip", "x.txt"}, {"-0"}).exitCode, 0);
-    QVERIFY(QFile::remove(dir.path() + "/inner.zip") && QFile::remove(dir.path() + "/x.txt"));
-    // Only the outer directory goes: the inner one, inside the first entry, stays.
+    for (const QString name : {"inner.zip", "one.txt", "two.bin", "x.txt"})
+        QVERIFY(QFile::remove(dir.path() + u'/' + name));
+    // Only the outer directory is hit: the inner one, inside its entry, stays.
     QByteArray bytes = AB::readFile(archive);
     const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
     const qsizetype outer = qFromLittleEndian<quint32>(bytes.constData() + end + 16);
     QCOMPARE(bytes.mid(outer, 4), QByteArray("PK\x01\x02", 4));
-    bytes.replace(outer, bytes.size() - outer, QByteArray(bytes.size() - outer, '\0'));
+    if (damage == "directory zeroed")
+        bytes.replace(outer, bytes.size() - outer, QByteArray(bytes.size() - outer, '\0'));
+    else
+        for (qsizetype at = outer; at >= 0; at = bytes.indexOf(QByteArray("PK\x01\x02", 4), at + 1))
+            bytes[at + 2] = 'x';
     QVERIFY(AB::writeFile(dir.path(), "outer.zip", bytes));
 
     const Run run = repair(archive);
     QCOMPARE(run.code, 0);
-    QCOMPARE(entryNames(archive), (QStringList{"inner.zip", "x.txt"}));
+    QVERIFY(peerTests(archive));
+    const QString other = layout == "same name first" ? "one.txt" : "x.txt";
+    QCOMPARE(entryNames(archive), (QStringList{"inner.zip", other}));
     QCOMPARE(entryBytes(archive, "inner.zip"), innerBytes);
+    QCOMPARE(entryBytes(archive, other), x);
     QCOMPARE(run.outcome.recovered, 2);
     QVERIFY(run.outcome.damaged.isEmpty());
+    // The inner record's comment is in the inner archive's bytes only.
+    QCOMPARE(AB::readFile(archive).count("inner comment"), 1);
+}
+
+void TestRecovery::keepsCutShortEntryWhole_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("keepDamaged");
+    for (const bool keep : {false, true})
+        QTest::addRow("stored archive cut%s", keep ? ", part kept" : "")
+            << "stored archive cut" << keep;
+    QTest::newRow("stored size hit past the end, directory zeroed")
+        << "stored size hit past the end" << false;
+    QTest::newRow("deflated size hit past the end, data hit, directory zeroed")
+        << "deflated size hit past the end" << false;
+}
+
+// An entry whose own header gives an extent past the end of a cut file holds the bytes to the
+// end: the headers there are an archive's stored in it. Only a stored entry whose two sizes
+// agree (or one a record confirms) is believed; a hit size does not swallow what follows.
+void TestRecovery::keepsCutShortEntryWhole()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, keepDamaged);
+    QTemporaryDir dir;
+    const QByteArray x = textLike(3000, 20), y = textLike(900, 21);
+    const QString archive = dir.path() + "/outer.zip";
+    QByteArray bytes;
+    Run run;
+    if (damage == "stored archive cut") {
+        const QString inner = makeArchive(dir.path(), "zip", sampleFiles());
+        QVERIFY(!inner.isEmpty());
+        QVERIFY(QFile::rename(inner, dir.path() + "/inner.zip"));
+        const QByteArray innerBytes = AB::readFile(dir.path() + "/inner.zip");
+        QVERIFY(AB::writeFile(dir.path(), "x.txt", x));
+        QCOMPARE(AB::zipFiles(dir.path(), archive, {"x.txt", "inner.zip"}).exitCode, 0);
+        QVERIFY(QFile::remove(dir.path() + "/inner.zip") && QFile::remove(dir.path() + "/x.txt"));
+        // Cut halfway through the inner archive, past several of its headers.
+        bytes = AB::readFile(archive);
+        const qsizetype innerAt = bytes.indexOf(innerBytes.left(64));
+        QVERIFY(innerAt > 0);
+        bytes.truncate(innerAt + innerBytes.size() / 2);
+        QVERIFY(AB::writeFile(dir.path(), "outer.zip", bytes));
+        run = repair(archive, keepDamaged);
+        QCOMPARE(run.code, 0);
+        QStringList expected{"x.txt"};
+        if (keepDamaged) {
+            expected.append("inner.zip.damaged");
+            QCOMPARE(entryBytes(archive, "inner.zip.damaged"),
+                     innerBytes.left(innerBytes.size() / 2));
+        }
+        expected.sort();
+        QCOMPARE(entryNames(archive), expected);
+        QCOMPARE(run.outcome.damaged,
+                 (QList<DamagedEntry>{{"inner.zip", DamageReason::CutShort, keepDamaged}}));
+        QCOMPARE(run.outcome.recovered, 1);
+    } else {
+        const bool stored = damage.startsWith("stored");
+        QVERIFY(AB::writeFiles(dir.path(), {{"x.txt", x}, {"y.txt", y}}));
+        QCOMPARE(AB::zipFiles(dir.path(), archive, {"x.txt", "y.txt"},
+                              stored ? QStringList{"-0"} : QStringList{})
+                     .exitCode,
+                 0);
+        bytes = AB::readFile(archive);
+        bytes[18 + 3] = char(0x7f); // x.txt's compressed size, top byte
+        if (!stored) {
+            // Its stream still ends before y.txt, but no longer checks out.
+            const qsizetype at = bytes.indexOf("x.txt") + 5 + 28 + 200;
+            bytes[at] = char(bytes[at] ^ 0x10);
+        }
+        const qsizetype cd = directoryStart(bytes);
+        bytes.replace(cd, bytes.size() - cd, QByteArray(bytes.size() - cd, '\0'));
+        QVERIFY(AB::writeFile(dir.path(), "outer.zip", bytes));
+        run = repair(archive, keepDamaged);
+        QCOMPARE(run.code, 0);
+        const QStringList expected = stored ? QStringList{"x.txt", "y.txt"} : QStringList{"y.txt"};
+        QCOMPARE(entryNames(archive), expected);
+        if (stored)
+            QCOMPARE(entryBytes(archive, "x.txt"), x);
+        QCOMPARE(entryBytes(archive, "y.txt"), y);
+    }
+    QVERIFY(peerTests(archive));
+    QCOMPARE(AB::readFile(run.outcome.originalKeptAs), bytes);
 }
 
 void TestRecovery::recoversSplitSetWithMissingVolume()
@@ -489,11 +623,27 @@ void TestRecovery::cancelLeavesEverything()
     }
 }
 
+void TestRecovery::soundArchiveIsNotRewritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString kind : {"zip", "deflate-pipe", "stored-pipe", "zip64", "preamble"})
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// Every local header agrees with its record: descriptors, zip64 fields and a preamble whose
+// offsets zip -A adjusted are sound.
 void TestRecovery::soundArchiveIsNotRewritten()
 {
+    QFETCH(QString, kind);
     QTemporaryDir dir;
-    const QString archive = makeArchive(dir.path(), "deflate-pipe", sampleFiles());
+    const QString archive =
+        makeArchive(dir.path(), kind == "preamble" ? QString("zip") : kind, sampleFiles());
     QVERIFY(!archive.isEmpty());
+    if (kind == "preamble") {
+        QVERIFY(
+            AB::writeFile(dir.path(), "a.zip", AB::randomBytes(1500, 22) + AB::readFile(archive)));
+        QCOMPARE(AB::run("zip", {"-A", archive}).exitCode, 0);
+    }
     const QByteArray bytes = AB::readFile(archive);
     const QDateTime modified = QFileInfo(archive).lastModified();
     const Run run = repair(archive);
@@ -516,6 +666,7 @@ void TestRecovery::firstPassOnlyReports_data()
     QTest::newRow("garbage around") << "garbage around" << int(ZipCode::StructureInvalid);
     QTest::newRow("garbage after") << "garbage after" << int(ZipCode::StructureInvalid);
     QTest::newRow("flipped data") << "flipped data" << int(ZipCode::ArchiveInvalid);
+    QTest::newRow("local size hit") << "local size hit" << int(ZipCode::StructureInvalid);
 }
 
 void TestRecovery::firstPassOnlyReports()

@@ -50,8 +50,9 @@ open(out, 'wb').write(local + central + end)
 )";
 
 // Writes NAME and NAME.bz2 for the bzip2 entries cut into runs of blocks: mixed text and random
-// data in one stream of many blocks, the same with a stream per block, a block whose header holds
-// a false block magic, and a block whose output is too large for a run.
+// data in one stream of many blocks (also with bytes after it), streams of 900k of levels 1 and 9
+// in turn, a block whose header holds a false block magic, and a block whose output is too large
+// for a run.
 const char *const bzip2Script = R"(
 import bz2, random, zlib
 rnd = random.Random(7)
@@ -98,9 +99,12 @@ def write(name, data, packed):
     open(name, 'wb').write(data)
     open(name + '.bz2', 'wb').write(packed)
 blocks = mixed(6 << 20)
-write('blocks.bin', blocks, bz2.compress(blocks, 9))
+packed = bz2.compress(blocks, 9)
+write('blocks.bin', blocks, packed)
+write('trailing.bin', blocks, packed + b'\0 and bytes that start no stream')
 chunks = [blocks[i:i + 900000] for i in range(0, 9 << 19, 900000)]
-write('streams.bin', b''.join(chunks), b''.join(bz2.compress(c, 9) for c in chunks))
+write('streams.bin', b''.join(chunks),
+      b''.join(bz2.compress(c, 9 if i % 2 else 1) for i, c in enumerate(chunks)))
 false, packed = planted()
 write('planted.bin', false + blocks[:4 << 20], packed + bz2.compress(blocks[:4 << 20], 9))
 zeros = bytes(6 << 20)
@@ -479,7 +483,8 @@ void TestLibMethods::bzip2RunsDecodeInOrder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("one stream of many blocks") << "blocks.bin";
-    QTest::newRow("a stream per block") << "streams.bin";
+    QTest::newRow("streams of levels 1 and 9") << "streams.bin";
+    QTest::newRow("bytes after the last stream") << "trailing.bin";
     QTest::newRow("a false block magic in a block header") << "planted.bin";
     QTest::newRow("a block too large for a run, after others") << "zeros.bin";
 }
@@ -502,7 +507,7 @@ void TestLibMethods::bzip2DamagedBlockIsReported_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("one stream of many blocks") << "blocks.bin";
-    QTest::newRow("a stream per block") << "streams.bin";
+    QTest::newRow("streams of levels 1 and 9") << "streams.bin";
 }
 
 void TestLibMethods::bzip2DamagedBlockIsReported()

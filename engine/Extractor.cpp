@@ -606,10 +606,18 @@ int Run::decode(Worker &w, std::size_t pos, std::size_t batchEnd,
             if (!data)
                 return UnzipCode::UnexpectedEnd;
             source = memorySource(data, std::size_t(e.compressedSize));
+        } else if (method == ZipMethod::BZip2 && bzip2PoolThreads() > 1) {
+            // Large bzip2 entries are cut into runs of blocks decoded on the shared pool.
+            reader = readBzip2Parallel(
+                [this, dataOffset, size = e.compressedSize, &scratch = w.scratch] {
+                    return volumeSource(*volumes_, dataOffset, size, scratch);
+                },
+                e.uncompressedSize, w.scratch);
         } else {
             source = volumeSource(*volumes_, dataOffset, e.compressedSize, w.scratch);
         }
-        reader = readMethod(method, e.flags, e.uncompressedSize, std::move(source), w.scratch);
+        if (!reader)
+            reader = readMethod(method, e.flags, e.uncompressedSize, std::move(source), w.scratch);
     } else if (ownPath && small && (e.method == ZipMethod::Stored || w.scratch.whole)) {
         const unsigned char *data = blockData(w, pos, batchEnd);
         if (!data)

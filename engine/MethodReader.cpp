@@ -370,3 +370,12 @@ std::unique_ptr<EntryReader> readMethod(std::uint16_t method, std::uint16_t flag
     }
     return std::make_unique<MethodReader>(std::move(decoder), std::move(source), scratch);
 }
+
+std::unique_ptr<EntryReader> readBzip2Parallel(SourceOpener open, std::uint64_t uncompressedSize,
+                                               ReaderScratch &scratch)
+{
+    ReaderOpener sequential = [open, uncompressedSize, &scratch] {
+        return readMethod(ZipMethod::BZip2, 0, uncompressedSize, open(), scratch);
+    };
+    return parallelBzip2Reader(std::move(open), std::move(sequential), uncompressedSize);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ByteSource.h"
+#include "engine/Bzip2Blocks.h"
 #include "engine/EntryReader.h"
 
 #include <cstddef>
@@ -18,3 +19,8 @@ bool readsMethod(std::uint16_t method);
 std::unique_ptr<EntryReader> readMethod(std::uint16_t method, std::uint16_t flags,
                                         std::uint64_t uncompressedSize,
                                         std::unique_ptr<ByteSource> source, ReaderScratch &scratch);
+
+/// A bzip2 entry of `uncompressedSize` bytes decoded on the shared pool, run by run; `open`
+/// gives its stored bytes from the start, again if the entry must be read sequentially.
+std::unique_ptr<EntryReader> readBzip2Parallel(SourceOpener open, std::uint64_t uncompressedSize,
+                                               ReaderScratch &scratch);

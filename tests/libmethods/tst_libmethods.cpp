@@ -4,6 +4,7 @@
 
 #include "tests/support/ArchiveBuilder.h"
 
+#include "engine/Bzip2Blocks.h"
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 
@@ -17,15 +18,17 @@ namespace AB = ArchiveBuilder;
 
 namespace {
 
-// Writes a one-volume archive of `names` (files in the working folder) with method 12 (bzip2, two
-// streams as parallel compressors write), 14 (LZMA, with the end-marker flag when asked), 93
-// (zstd, from NAME.zst made beforehand) or 95 (xz).
+// Writes a one-volume archive of `names` (files in the working folder) with method 12 (bzip2: from
+// NAME.bz2 when there is one, else two streams as parallel compressors write), 14 (LZMA, with the
+// end-marker flag when asked), 93 (zstd, from NAME.zst made beforehand) or 95 (xz).
 const char *const craftScript = R"(
-import bz2, lzma, struct, sys, zlib
+import bz2, lzma, os, struct, sys, zlib
 out, method, flags, names = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
 def pack(data):
     if method == 95:
         return lzma.compress(data, format=lzma.FORMAT_XZ, preset=1)
+    if method == 12 and os.path.exists(name + '.bz2'):
+        return open(name + '.bz2', 'rb').read()
     if method == 12:
         return bz2.compress(data[:len(data) // 2]) + bz2.compress(data[len(data) // 2:])
     if method == 93:
@@ -44,6 +47,68 @@ for name in names:
 end = struct.pack('<4sHHHHIIH', b'PK\5\6', 0, 0, len(names), len(names), len(central), len(local),
                   0)
 open(out, 'wb').write(local + central + end)
+)";
+
+// Writes NAME and NAME.bz2 for the bzip2 entries cut into runs of blocks: mixed text and random
+// data in one stream of many blocks (also with bytes after it), streams of 900k of levels 1 and 9
+// in turn, a block whose header holds a false block magic, and a block whose output is too large
+// for a run.
+const char *const bzip2Script = R"(
+import bz2, random, zlib
+rnd = random.Random(7)
+def mixed(size):
+    out, n = bytearray(), 0
+    while len(out) < size:
+        for _ in range(4000):
+            out += b'row %d of a text-like file, %d\n' % (n, n * 7919 % 1000)
+            n += 1
+        out += rnd.randbytes(200 * 1024)
+    return bytes(out[:size])
+# bzip2's CRC is zlib's with every bit order reversed.
+rev = bytes(int(f'{i:08b}'[::-1], 2) for i in range(256))
+def msb_crc(data, start=0):
+    return zlib.crc32(data.translate(rev), start)
+# Stored CRC, randomised bit, origPtr and symbol map read as a block magic from bit 22 of the CRC
+# on: origPtr is 706866 when the first byte is the only one of its value and 706866 bytes are
+# smaller; the byte ranges in use and the CRC's low ten bits do the rest.
+def planted():
+    low = [v for r in (0, 3, 4, 6, 8, 9) for v in range(16 * r, 16 * r + 16)]
+    high = list(range(0xc1, 0xd0))
+    kinds = [0] * 706866 + [1] * 93133
+    rnd.shuffle(kinds)
+    data = bytearray([0xc0])
+    for k in kinds:
+        pool = high if k else low
+        v = rnd.choice(pool)
+        while v == data[-1]:
+            v = rnd.choice(pool)
+        data.append(v)
+    head, tail = bytes(data[:-16]), bytearray(data[-16:])
+    start = msb_crc(head)
+    while True:
+        rnd.shuffle(tail)
+        crc = int(f'{msb_crc(bytes(tail), start):032b}'[::-1], 2)
+        if crc & 0x3ff == 0x0c5 and tail[0] != head[-1] and all(
+                tail[i] != tail[i + 1] for i in range(15)):
+            break
+    data = head + bytes(tail)
+    packed = bz2.compress(data, 9)
+    assert (int.from_bytes(packed[:20], 'big') >> 10) & (2**48 - 1) == 0x314159265359
+    return data, packed
+def write(name, data, packed):
+    open(name, 'wb').write(data)
+    open(name + '.bz2', 'wb').write(packed)
+blocks = mixed(6 << 20)
+packed = bz2.compress(blocks, 9)
+write('blocks.bin', blocks, packed)
+write('trailing.bin', blocks, packed + b'\0 and bytes that start no stream')
+chunks = [blocks[i:i + 900000] for i in range(0, 9 << 19, 900000)]
+write('streams.bin', b''.join(chunks),
+      b''.join(bz2.compress(c, 9 if i % 2 else 1) for i, c in enumerate(chunks)))
+false, packed = planted()
+write('planted.bin', false + blocks[:4 << 20], packed + bz2.compress(blocks[:4 << 20], 9))
+zeros = bytes(6 << 20)
+write('zeros.bin', blocks[:3 << 20] + zeros, bz2.compress(blocks[:3 << 20]) + bz2.compress(zeros))
 )";
 
 // Turns the WinZip AES entries of an archive into AE-1 ones: the version in both extra fields set
@@ -185,8 +250,16 @@ private slots:
     void damagedEntryIsReported();
     void aesVersionOneKeepsCrc_data();
     void aesVersionOneKeepsCrc();
+    void findsBzip2MarksAtAnyBit_data();
+    void findsBzip2MarksAtAnyBit();
+    void bzip2RunsDecodeInOrder_data();
+    void bzip2RunsDecodeInOrder();
+    void bzip2DamagedBlockIsReported_data();
+    void bzip2DamagedBlockIsReported();
 
 private:
+    // An archive of `name` (bzip2, from bzip2Script) and short.txt.
+    QString bzip2Archive(const QString &name);
     // The archive of a row, made once: its path (the last volume of a split set).
     QString archive(const QString &maker, const QStringList &options);
     QTemporaryDir source_;
@@ -351,6 +424,106 @@ void TestLibMethods::aesVersionOneKeepsCrc()
                         archive));
     QVERIFY(python(source_.path(), {archive, QString::number(crcXor)}, aeOneScript));
     QCOMPARE(runAll(archive, {}, "secret"), expected);
+}
+
+void TestLibMethods::findsBzip2MarksAtAnyBit_data()
+{
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<bool>("end");
+    for (const int bit : {0, 1, 7, 8, 13, 203})
+        QTest::addRow("block magic at bit %d", bit) << bit << false;
+    for (const int bit : {5, 99})
+        QTest::addRow("end magic at bit %d", bit) << bit << true;
+}
+
+void TestLibMethods::findsBzip2MarksAtAnyBit()
+{
+    QFETCH(int, bit);
+    QFETCH(bool, end);
+    QByteArray data = AB::randomBytes(64, quint32(bit));
+    auto *d = reinterpret_cast<unsigned char *>(data.data());
+    const quint64 magic = end ? 0x177245385090 : 0x314159265359;
+    for (int i = 0; i < 48; ++i) {
+        const int at = bit + i;
+        const unsigned char mask = 0x80 >> (at % 8);
+        if ((magic >> (47 - i)) & 1)
+            d[at / 8] |= mask;
+        else
+            d[at / 8] &= ~mask;
+    }
+    const std::size_t size = std::size_t(data.size());
+    for (const quint64 from : {quint64(0), quint64(bit)}) {
+        const Bzip2Mark m = findBzip2Mark(d, size, from);
+        QCOMPARE(m.bit, quint64(bit));
+        QCOMPARE(m.end, end);
+    }
+    QCOMPARE(findBzip2Mark(d, size, bit + 1).bit, Bzip2Mark::none);
+    // A magic cut off by the end of the data is no magic.
+    QCOMPARE(findBzip2Mark(d, std::size_t(bit + 47) / 8, 0).bit, Bzip2Mark::none);
+}
+
+QString TestLibMethods::bzip2Archive(const QString &name)
+{
+    if (!QFile::exists(source_.filePath("blocks.bin.bz2")) &&
+        !python(source_.path(), {}, bzip2Script))
+        return {};
+    const QString key = "bzip2 " + name;
+    if (!made_.contains(key)) {
+        const QString archive = archives_.filePath(name + ".zip");
+        if (!python(source_.path(), {archive, "12", "0", name, "short.txt"}))
+            return {};
+        made_.insert(key, archive);
+    }
+    return made_.value(key);
+}
+
+// Entries over a few MB are cut into runs of blocks decoded side by side; whatever the runs meet,
+// the output is the entry's, in order.
+void TestLibMethods::bzip2RunsDecodeInOrder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one stream of many blocks") << "blocks.bin";
+    QTest::newRow("streams of levels 1 and 9") << "streams.bin";
+    QTest::newRow("bytes after the last stream") << "trailing.bin";
+    QTest::newRow("a false block magic in a block header") << "planted.bin";
+    QTest::newRow("a block too large for a run, after others") << "zeros.bin";
+}
+
+void TestLibMethods::bzip2RunsDecodeInOrder()
+{
+    QFETCH(QString, name);
+    const QString archive = bzip2Archive(name);
+    QVERIFY(!archive.isEmpty());
+    QTemporaryDir work;
+    QCOMPARE(runAll(archive, {}), int(UnzipCode::Success));
+    QCOMPARE(runAll(archive, work.path()), int(UnzipCode::Success));
+    const QByteArray expected = AB::readFile(source_.filePath(name));
+    QVERIFY(expected.size() > (4 << 20));
+    QVERIFY(AB::readFile(work.filePath(name)) == expected);
+    QCOMPARE(AB::readFile(work.filePath("short.txt")), sourceFiles().last().second);
+}
+
+void TestLibMethods::bzip2DamagedBlockIsReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one stream of many blocks") << "blocks.bin";
+    QTest::newRow("streams of levels 1 and 9") << "streams.bin";
+}
+
+void TestLibMethods::bzip2DamagedBlockIsReported()
+{
+    QFETCH(QString, name);
+    QTemporaryDir work;
+    const QString archive = work.filePath("damaged.zip");
+    QVERIFY(QFile::copy(bzip2Archive(name), archive));
+    const auto [offset, size] = entryData(archive, name.toUtf8());
+    QVERIFY(offset > 0 && size > (1 << 20));
+    QVERIFY(flipByte(archive, offset + size / 2));
+
+    QCOMPARE(runAll(archive, {}), int(UnzipCode::BadCrc));
+    QCOMPARE(runAll(archive, work.filePath("out")), int(UnzipCode::BadCrc));
+    QVERIFY(!QFile::exists(work.filePath("out/" + name)));
+    QCOMPARE(AB::readFile(work.filePath("out/short.txt")), sourceFiles().last().second);
 }
 
 QTEST_GUILESS_MAIN(TestLibMethods)

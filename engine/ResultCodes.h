@@ -70,6 +70,10 @@ enum Code : int {
     InvalidMultiVolume = 20, ///< the multiple-disk property asks for something unsupported
     MultiVolumeUsage = 21,
     LastCode = 21,
+    // The engine's own codes, past the table's.
+    FirstEngineCode = 60,
+    ArchiveInUse = 60, ///< another writer held the archive for the whole wait
+    LastEngineCode = 60,
 };
 } // namespace ZipCode
 

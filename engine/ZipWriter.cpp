@@ -1,5 +1,6 @@
 #include "engine/ZipWriter.h"
 
+#include "engine/ArchiveLock.h"
 #include "engine/EntryPattern.h"
 #include "engine/ResultCodes.h"
 #include "engine/ZipAesCrc.h"
@@ -45,6 +46,12 @@ QString preambleQuestion(const QString &path, std::uint64_t bytes)
                           "Change the archive and keep the preamble in front of it?")
         .arg(program ? QStringLiteral("EXE file") : QStringLiteral("file"), path)
         .arg(bytes);
+}
+
+// Shown while another writer holds the archive (as the entry being written).
+QString waitingText(const QString &path)
+{
+    return QStringLiteral("Waiting for another program to finish with %1...").arg(path);
 }
 
 constexpr qsizetype maxCommentBytes = 0xffff;
@@ -496,6 +503,22 @@ int dispatch(const ZipJob &job, ZipSink &sink, RepairOutcome &repair)
         return ZipCode::InvalidParameters;
     if (job.useTempFolder && !QFileInfo(job.tempFolder).isDir())
         return ZipCode::TempFileFailure;
+    // Every action but the check writes: it holds the archive from its first read to the
+    // moment the new archive is in place, so a second writer waits instead of losing ours.
+    ArchiveLock lock;
+    if (!(job.action == Zip::Add && job.repairFirst && !job.repairSecond)) {
+        bool waited = false;
+        const int code = lock.acquire(
+            job.archivePath, [&sink] { return sink.cancelled(); },
+            [&] {
+                waited = true;
+                sink.entryStarted(waitingText(job.archivePath));
+            });
+        if (waited)
+            sink.entryStarted(QString()); // the wait is over: the status line clears
+        if (code != ZipCode::Success)
+            return code;
+    }
     switch (job.action) {
     case Zip::Delete:
         return deleteEntries(job, sink);

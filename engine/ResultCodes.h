@@ -40,7 +40,9 @@ enum Code : int {
     VolumeMissing = 64,         ///< a volume before the last one of a split set is not there
     SplitEntryUnsupported = 65, ///< encrypted or other-method entry of a split set; skipped
     ReplacesArchive = 66,       ///< entry's file would replace the archive being read; skipped
-    LastEngineCode = 66,
+    SameName = 67,              ///< a later entry of the same name replaced this one
+    FileFolderClash = 68,       ///< a file and a folder of one name; the later entry left out
+    LastEngineCode = 68,
 };
 } // namespace UnzipCode
 

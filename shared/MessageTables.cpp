@@ -76,6 +76,11 @@ constexpr const char *unzipText(UnzipCode::Code code)
         return "Encrypted or unusually packed entry in a split set, skipped";
     case UnzipCode::ReplacesArchive:
         return "Entry would replace the archive being read, skipped";
+    case UnzipCode::SameName:
+        return "These entries have the same name as an earlier one; the later one was kept";
+    case UnzipCode::FileFolderClash:
+        return "These entries clash with an earlier file or folder of the same name; "
+               "the earlier one was kept";
     }
     return nullptr;
 }

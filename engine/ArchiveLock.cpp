@@ -58,6 +58,11 @@ int ArchiveLock::waitLimitMs()
     return ok && set >= 0 ? set : defaultWaitMs;
 }
 
+QString ArchiveLock::waitingText(const QString &path)
+{
+    return QStringLiteral("Waiting for another program to finish with %1...").arg(path);
+}
+
 int ArchiveLock::acquire(const QString &path, const std::function<bool()> &cancelled,
                          const std::function<void()> &waiting)
 {

@@ -26,6 +26,8 @@ public:
 
     /// How long a writer waits: 30 s, or TARNWICK_LOCK_WAIT_MS where that is set.
     static int waitLimitMs();
+    /// What the host shows while it waits (as the entry being written).
+    static QString waitingText(const QString &path);
 
 private:
     int fd_ = -1;

@@ -48,12 +48,6 @@ QString preambleQuestion(const QString &path, std::uint64_t bytes)
         .arg(bytes);
 }
 
-// Shown while another writer holds the archive (as the entry being written).
-QString waitingText(const QString &path)
-{
-    return QStringLiteral("Waiting for another program to finish with %1...").arg(path);
-}
-
 constexpr qsizetype maxCommentBytes = 0xffff;
 
 // Data in front of the entries is kept, but only when the host agrees to change such a file.
@@ -512,7 +506,7 @@ int dispatch(const ZipJob &job, ZipSink &sink, RepairOutcome &repair)
             job.archivePath, [&sink] { return sink.cancelled(); },
             [&] {
                 waited = true;
-                sink.entryStarted(waitingText(job.archivePath));
+                sink.entryStarted(ArchiveLock::waitingText(job.archivePath));
             });
         if (waited)
             sink.entryStarted(QString()); // the wait is over: the status line clears

@@ -6,6 +6,7 @@
 #include "engine/FailureDetail.h"
 #include "engine/ListingText.h"
 #include "engine/MethodReader.h"
+#include "engine/NameCollisions.h"
 #include "engine/OwnDecoders.h"
 #include "engine/ResultCodes.h"
 #include "engine/SafePath.h"
@@ -273,6 +274,7 @@ private:
     int prepare();
     int checkLocalHeaders();
     void makeBatches();
+    void findCollisions();
     void work();
     int handle(Worker &w, std::size_t pos, std::size_t batchEnd);
     int openFolder(Worker &w, const QByteArray &folders, int *err);
@@ -310,6 +312,8 @@ private:
     std::vector<std::uint8_t> local_;  // per job entry: a LocalState
     std::vector<std::pair<std::size_t, std::size_t>> batches_; // job positions [first, end)
     std::vector<int> codes_;
+    std::vector<int> collisions_;            // per job entry: why it is not written, 0 to write it
+    std::vector<QByteArray> collidingPaths_; // per job entry: its target, where it collides
     std::vector<FolderStamp> stamps_;
     std::mutex stampMutex_;
     std::atomic<std::size_t> nextBatch_{0};
@@ -428,6 +432,7 @@ int Run::prepare()
     if (const int code = checkLocalHeaders())
         return code;
     makeBatches();
+    findCollisions();
 
     if (!job_.testMode) {
         const QString dest = job_.destination.isEmpty() ? QStringLiteral(".") : job_.destination;
@@ -494,6 +499,34 @@ void Run::makeBatches()
     }
     if (first < count)
         batches_.emplace_back(first, count);
+}
+
+// Entries of colliding names are settled before any worker starts, in directory order.
+void Run::findCollisions()
+{
+    collisions_.assign(job_.entries.size(), UnzipCode::Success);
+    if (job_.testMode)
+        return;
+    std::vector<EntryTarget> targets(job_.entries.size());
+    for (std::size_t pos = 0; pos < targets.size(); ++pos) {
+        const CdEntry &e = entry(pos);
+        QByteArray path;
+        if (splitEntryPath(fileNameBytes(e), &path) != NameCheck::Inside)
+            continue;
+        const bool folder = e.isDirectory();
+        if (job_.dropFolders) {
+            if (folder)
+                continue;
+            path = path.mid(path.lastIndexOf('/') + 1);
+        }
+        targets[pos] = {path, folder};
+    }
+    collisions_ = findNameCollisions(targets);
+    collidingPaths_.resize(targets.size());
+    for (std::size_t pos = 0; pos < targets.size(); ++pos) {
+        if (collisions_[pos])
+            collidingPaths_[pos] = targets[pos].path;
+    }
 }
 
 int Run::openFolder(Worker &w, const QByteArray &folders, int *err)
@@ -1007,6 +1040,18 @@ void Run::work()
         for (std::size_t pos = first; pos < end; ++pos) {
             lastWriteErrno = 0;
             w.writing.clear();
+            if (const int collision = collisions_[pos]) {
+                codes_[pos] = collision;
+                const CdEntry &e = entry(pos);
+                {
+                    std::lock_guard lock(sinkMutex_);
+                    sink_.entryRefused(
+                        QDir(job_.destination).filePath(QFile::decodeName(collidingPaths_[pos])),
+                        collision);
+                }
+                addProgress(w, saturatingAdd(e.uncompressedSize, 1));
+                continue;
+            }
             int code = handle(w, pos, end);
             if (code == UnzipCode::BadPassword && entry(pos).encrypted())
                 code = retryWithPassword(w, pos, end);
@@ -1070,10 +1115,16 @@ int Run::exec()
     if (stop_.load())
         return UnzipCode::Cancelled;
     addProgress(total_);
-    // A declined overwrite counts as success to the callers, so it must not hide a later failure.
+    // A declined overwrite counts as success to the callers, so it must not hide a later failure;
+    // nor must colliding names, which are told once every entry is through.
     int result = UnzipCode::Success;
+    QStringList sameName, clashing;
     for (std::size_t pos = 0; pos < codes_.size(); ++pos) {
         const int code = codes_[pos];
+        if (code == UnzipCode::SameName || code == UnzipCode::FileFolderClash) {
+            (code == UnzipCode::SameName ? sameName : clashing).append(storedNameText(entry(pos)));
+            continue;
+        }
         if (code != UnzipCode::Success && code != UnzipCode::Skipped) {
             if (isWriteFailure(code))
                 failure_ = {QDir(job_.destination).filePath(QFile::decodeName(failedFiles_[pos])),
@@ -1088,6 +1139,12 @@ int Run::exec()
         if (code == UnzipCode::Skipped)
             result = code;
     }
+    // A missing file or folder weighs more than a replaced twin.
+    const QStringList &named = clashing.isEmpty() ? sameName : clashing;
+    if (!named.isEmpty()) {
+        failure_ = {named.join(QStringLiteral(", ")), 0};
+        return clashing.isEmpty() ? UnzipCode::SameName : UnzipCode::FileFolderClash;
+    }
     return result;
 }
 
@@ -1097,7 +1154,8 @@ int runExtraction(const ExtractJob &job, ExtractSink &sink, FailureDetail *failu
 {
     Run run(job, sink);
     const int code = run.exec();
-    if (failure && isWriteFailure(code)) {
+    if (failure && (isWriteFailure(code) || code == UnzipCode::SameName ||
+                    code == UnzipCode::FileFolderClash)) {
         const auto [path, err] = run.writeFailure();
         failure->path = path;
         failure->reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QString();

@@ -40,7 +40,9 @@ enum Code : int {
     VolumeMissing = 64,         ///< a volume before the last one of a split set is not there
     SplitEntryUnsupported = 65, ///< encrypted or other-method entry of a split set; skipped
     ReplacesArchive = 66,       ///< entry's file would replace the archive being read; skipped
-    LastEngineCode = 66,
+    SameName = 67,              ///< a later entry of the same name replaced this one
+    FileFolderClash = 68,       ///< a file and a folder of one name; the later entry left out
+    LastEngineCode = 68,
 };
 } // namespace UnzipCode
 
@@ -70,6 +72,10 @@ enum Code : int {
     InvalidMultiVolume = 20, ///< the multiple-disk property asks for something unsupported
     MultiVolumeUsage = 21,
     LastCode = 21,
+    // The engine's own codes, past the table's.
+    FirstEngineCode = 60,
+    ArchiveInUse = 60, ///< another writer held the archive for the whole wait
+    LastEngineCode = 60,
 };
 } // namespace ZipCode
 

@@ -17,6 +17,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qsizetype bufferSize = 1 << 20;
@@ -124,9 +126,32 @@ QString ZipArchiveFile::tempPrefix() const
     return u'.' + QFileInfo(path_).fileName() + u'.';
 }
 
+bool ZipArchiveFile::startFile(int fd, const QString &path)
+{
+    // The lock tells a later run that this file is in use; it goes when the process does.
+    ::flock(fd, LOCK_EX);
+    struct stat st;
+    ::fstat(fd, &st);
+    tempDevice_ = st.st_dev;
+    tempInode_ = st.st_ino;
+    writeFd_ = fd;
+    tempPath_ = path;
+    writePos_ = writeSize_ = bufferStart_ = 0;
+    buffer_.clear();
+    buffer_.reserve(bufferSize);
+    committed_ = false;
+    return copyPreamble();
+}
+
 bool ZipArchiveFile::beginWrite()
 {
     dropTemp();
+    // A file without a name first: a killed run leaves nothing behind. It gets its name only
+    // when it is complete, just before it goes over the archive.
+    const int unnamed =
+        ::open(encoded(tempFolder_).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0)
+        return startFile(unnamed, QString());
     for (int attempt = 0; attempt < 20; ++attempt) {
         const QString candidate = tempFolder_ + u'/' + tempPrefix() + randomPart() + tempSuffix;
         const int fd =
@@ -136,24 +161,39 @@ bool ZipArchiveFile::beginWrite()
                 continue;
             break;
         }
-        // The lock tells a later run that this file is in use; it goes when the process does.
-        ::flock(fd, LOCK_EX);
-        struct stat st;
-        ::fstat(fd, &st);
-        tempDevice_ = st.st_dev;
-        tempInode_ = st.st_ino;
-        writeFd_ = fd;
-        tempPath_ = candidate;
-        writePos_ = writeSize_ = bufferStart_ = 0;
-        buffer_.clear();
-        buffer_.reserve(bufferSize);
-        committed_ = false;
-        return copyPreamble();
+        return startFile(fd, candidate);
     }
     // Beside the archive this is the archive's own folder refusing us.
     failureCode_ = tempFolder_ == QFileInfo(path_).absolutePath() ? ZipCode::CreateFailed
                                                                   : ZipCode::TempFileFailure;
     zip_error_set(&error_, ZIP_ER_TMPOPEN, errno);
+    return false;
+}
+
+QString ZipArchiveFile::writtenPath() const
+{
+    if (writeFd_ >= 0 && tempPath_.isEmpty())
+        return QStringLiteral("/proc/self/fd/%1").arg(writeFd_);
+    return tempPath_;
+}
+
+bool ZipArchiveFile::nameTemp()
+{
+    if (!tempPath_.isEmpty())
+        return true;
+    // A link cannot replace the archive, so the file takes a name of ours and is renamed over
+    // it; only a run killed between the two leaves that name, which the next write removes.
+    const QByteArray fdPath = QStringLiteral("/proc/self/fd/%1").arg(writeFd_).toLatin1();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString candidate = tempFolder_ + u'/' + tempPrefix() + randomPart() + tempSuffix;
+        if (::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, encoded(candidate).constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            tempPath_ = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
     return false;
 }
 
@@ -480,9 +520,11 @@ int ZipArchiveFile::writeEmpty(const QByteArray &comment)
     return finish();
 }
 
-int ZipArchiveFile::moveIntoPlace(const QString &from)
+int ZipArchiveFile::moveIntoPlace()
 {
-    if (::rename(encoded(from).constData(), encoded(path_).constData()) == 0)
+    if (!nameTemp())
+        return zipCodeForWriteErrno(errno);
+    if (::rename(encoded(tempPath_).constData(), encoded(path_).constData()) == 0)
         return ZipCode::Success;
     return zipCodeForWriteErrno(errno);
 }
@@ -503,7 +545,7 @@ int ZipArchiveFile::finish()
     // No fsync: the rename is atomic for any failure of this process, and the file systems
     // we run on order a rename over a file after its data; a sync costs more than the write.
     keepOwnerAndMode();
-    int code = moveIntoPlace(tempPath_);
+    int code = moveIntoPlace();
     if (code != ZipCode::Success && errno == EXDEV) {
         // The temporary folder is on another file system: copy beside the archive first.
         const QString tempFolder = tempFolder_;
@@ -530,12 +572,13 @@ int ZipArchiveFile::finish()
             offset += n;
         }
         ::close(source);
-        ::unlink(encoded(firstTemp).constData());
-        tempFolder_ = tempFolder;
+        if (!firstTemp.isEmpty())
+            ::unlink(encoded(firstTemp).constData());
         if (code == ZipCode::Success) {
             keepOwnerAndMode();
-            code = moveIntoPlace(tempPath_);
+            code = moveIntoPlace(); // named beside the archive, where it was made
         }
+        tempFolder_ = tempFolder;
     }
     if (code != ZipCode::Success) {
         dropTemp();
@@ -552,12 +595,13 @@ int ZipArchiveFile::finish()
 
 void ZipArchiveFile::cleanStale(const QString &folder) const
 {
-    const QString prefix = tempPrefix();
+    // Any archive's left-behind file: ".NAME.RANDOM.twtmp".
     const QDir dir(folder);
     const QStringList names =
-        dir.entryList({prefix + u'*' + tempSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+        dir.entryList({u".*"_s + tempSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+    const qsizetype tail = randomLength + tempSuffix.size();
     for (const QString &name : names) {
-        if (name.size() != prefix.size() + randomLength + tempSuffix.size())
+        if (name.size() < 3 + tail || name.at(name.size() - tail - 1) != u'.')
             continue;
         const QByteArray path = encoded(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);

@@ -17,7 +17,9 @@
 /// The archive file as libzip sees it: reads come from the original, writes go to a private
 /// temporary file (in the archive's folder, or in a folder of the caller's), and finish() moves
 /// that file over the original only after libzip has written all of it. Until then the original
-/// is never touched; a temporary file left by a killed run is removed by the next finish().
+/// is never touched. The temporary file has no name until it is complete (O_TMPFILE) where the
+/// file system allows; else a named one, marked as ours, that a killed run may leave: the next
+/// finish() of any archive in that folder removes it when no run holds it.
 class ZipArchiveFile
 {
 public:
@@ -41,8 +43,9 @@ public:
     /// Writes the new file without the old one's preamble.
     void dropPreamble() { preamble_ = 0; }
 
-    /// The temporary file libzip wrote, while written() holds.
-    QString writtenPath() const { return tempPath_; }
+    /// The temporary file libzip wrote, while written() holds (a /proc path while it has no
+    /// name), to open.
+    QString writtenPath() const;
 
     /// The archive's directory as read when this object was made; empty when it has none.
     const std::optional<CentralDirectory> &directory() const { return directory_; }
@@ -85,13 +88,15 @@ private:
     static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t cmd);
     zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t cmd);
     bool beginWrite();
+    bool startFile(int fd, const QString &path);
+    bool nameTemp();
     bool copyPreamble();
     bool flush();
     bool writeAt(const char *data, size_t length);
     void dropTemp();
     void cleanStale(const QString &folder) const;
     QString tempPrefix() const;
-    int moveIntoPlace(const QString &from);
+    int moveIntoPlace();
     void keepOwnerAndMode();
 
     QString path_;
@@ -115,7 +120,7 @@ private:
     bool statDone_ = false;
 
     int writeFd_ = -1;
-    QString tempPath_;
+    QString tempPath_; // empty while the file has no name
     dev_t tempDevice_ = 0;
     ino_t tempInode_ = 0;
     zip_uint64_t writePos_ = 0;  // where the next byte goes

@@ -1,5 +1,6 @@
 #include "engine/ZipWriter.h"
 
+#include "engine/ArchiveLock.h"
 #include "engine/EntryPattern.h"
 #include "engine/ResultCodes.h"
 #include "engine/ZipAesCrc.h"
@@ -496,6 +497,22 @@ int dispatch(const ZipJob &job, ZipSink &sink, RepairOutcome &repair)
         return ZipCode::InvalidParameters;
     if (job.useTempFolder && !QFileInfo(job.tempFolder).isDir())
         return ZipCode::TempFileFailure;
+    // Every action but the check writes: it holds the archive from its first read to the
+    // moment the new archive is in place, so a second writer waits instead of losing ours.
+    ArchiveLock lock;
+    if (!(job.action == Zip::Add && job.repairFirst && !job.repairSecond)) {
+        bool waited = false;
+        const int code = lock.acquire(
+            job.archivePath, [&sink] { return sink.cancelled(); },
+            [&] {
+                waited = true;
+                sink.entryStarted(ArchiveLock::waitingText(job.archivePath));
+            });
+        if (waited)
+            sink.entryStarted(QString()); // the wait is over: the status line clears
+        if (code != ZipCode::Success)
+            return code;
+    }
     switch (job.action) {
     case Zip::Delete:
         return deleteEntries(job, sink);

@@ -76,11 +76,17 @@ constexpr const char *unzipText(UnzipCode::Code code)
         return "Encrypted or unusually packed entry in a split set, skipped";
     case UnzipCode::ReplacesArchive:
         return "Entry would replace the archive being read, skipped";
+    case UnzipCode::SameName:
+        return "These entries have the same name as an earlier one; the later one was kept";
+    case UnzipCode::FileFolderClash:
+        return "These entries clash with an earlier file or folder of the same name; "
+               "the earlier one was kept";
     }
     return nullptr;
 }
 
-/// The table's text of a zip code (empty for success); null for a number that is no code.
+/// The text of a zip code: the table's text (empty for success) for codes of the table, the
+/// engine's own text for codes from 60 on; null for a number that is no code.
 constexpr const char *zipText(ZipCode::Code code)
 {
     switch (code) {
@@ -128,6 +134,8 @@ constexpr const char *zipText(ZipCode::Code code)
         return "Invalid Multi-Volume control parameters";
     case ZipCode::MultiVolumeUsage:
         return "Improper usage of Multi-Volume Zip file";
+    case ZipCode::ArchiveInUse:
+        return "The archive is in use by another program";
     }
     return nullptr;
 }
@@ -159,7 +167,8 @@ static_assert(textsComplete(&unzipText, int(unzipTableSize), UnzipCode::FirstEng
                             UnzipCode::LastEngineCode),
               "every unzip code has its text");
 static_assert(ZipCode::LastCode + 1 == int(zipTableSize), "the zip table ends at 21");
-static_assert(textsComplete(&zipText, int(zipTableSize), int(zipTableSize), ZipCode::LastCode),
+static_assert(textsComplete(&zipText, int(zipTableSize), ZipCode::FirstEngineCode,
+                            ZipCode::LastEngineCode),
               "every zip code has its text");
 
 template <typename Code, std::size_t N>
@@ -196,6 +205,8 @@ QString unzipErrorLookup(int code)
 
 QString zipErrorLookup(int code)
 {
+    if (code >= ZipCode::FirstEngineCode && code <= ZipCode::LastEngineCode)
+        return QString::fromLatin1(zipText(ZipCode::Code(code)));
     return lookup(zipErrorText, code);
 }
 

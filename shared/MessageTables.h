@@ -12,7 +12,8 @@
 void loadErrorMessages();
 
 /// The table text of a result code; the empty text for a code the table has no entry for.
-/// The tables are filled first if nobody has done so yet.
+/// The tables are filled first if nobody has done so yet. The zip control's own codes (60 and
+/// up) take the engine's text.
 QString unzipErrorLookup(int code);
 QString zipErrorLookup(int code);
 

@@ -1,5 +1,7 @@
 #include "tarnwick/conversions/PkzipConversion.h"
 
+#include "engine/ActionRunner.h"
+#include "engine/ArchiveLock.h"
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
@@ -16,12 +18,15 @@
 #include "tarnwick/conversions/DosLauncher.h"
 #include "tarnwick/conversions/DosStage.h"
 #include "tarnwick/extract/ExtractRun.h"
+#include "tarnwick/frame/RunReport.h"
 #include "tarnwick/preferences/ProgramFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+
+#include <atomic>
 
 namespace {
 
@@ -82,6 +87,28 @@ void restoreArchive(const QString &archive, const QString &backup)
         msgBox(ConversionText::keptAsBackup.arg(backup), MsgBox::Exclamation);
 }
 
+// Holds the archive against other writers for the whole conversion, waiting for one that holds
+// it now (off the window's thread, so windows repaint and Cancel is heard). A failure is shown.
+bool lockArchive(ArchiveLock &lock, const QString &archive)
+{
+    ActionRunner runner;
+    std::atomic<bool> cancel{false};
+    runner.setCancelHandler([&cancel] { cancel = true; });
+    int code = ZipCode::Success;
+    runner.run([&] {
+        code = lock.acquire(
+            archive, [&cancel] { return cancel.load(); },
+            [&runner, &archive] {
+                runner.post(
+                    [&archive] { currentReport().entry(ArchiveLock::waitingText(archive)); });
+            });
+    });
+    currentReport().entry(QString());
+    if (code == ZipCode::ArchiveInUse)
+        msgBox(zipMessage(code), MsgBox::Exclamation);
+    return code == ZipCode::Success;
+}
+
 } // namespace
 
 QString backupNameFor(const QString &archivePath)
@@ -126,6 +153,11 @@ void convertToPkzip(Form1 &window)
         return;
     }
 
+    ArchiveLock lock;
+    if (!lockArchive(lock, archive)) {
+        setWindowPointer(&window, Pointer::Default);
+        return;
+    }
     extractInto(archive, files, window.List1->count());
 
     bool packed = false;
@@ -141,6 +173,7 @@ void convertToPkzip(Form1 &window)
         if (!packed)
             restoreArchive(archive, backup);
     }
+    lock.release();
 
     listArchive(window);
     if (packed)

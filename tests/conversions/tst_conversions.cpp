@@ -27,6 +27,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 using Files = QList<QPair<QString, QByteArray>>;
 
@@ -516,25 +520,41 @@ void TestConversions::convertDoesNothing_data()
 {
     QTest::addColumn<bool>("launcher");
     QTest::addColumn<bool>("backupThere");
+    QTest::addColumn<bool>("held"); // another writer holds the archive all the time
     QTest::addColumn<QList<int>>("replies");
     QTest::addColumn<QStringList>("shown");
     // ARCHIVE and BACKUP stand for the paths.
     const QString question = "36 Convert ARCHIVE to PKZIP110 format?";
-    QTest::newRow("answered No") << true << false << QList<int>{MsgBox::No}
+    QTest::newRow("answered No") << true << false << false << QList<int>{MsgBox::No}
                                  << QStringList{question};
-    QTest::newRow("no VADURO.PIF") << false << false << QList<int>{MsgBox::Ok}
+    QTest::newRow("no VADURO.PIF") << false << false << false << QList<int>{MsgBox::Ok}
                                    << QStringList{"48 Tarnwick cannot find the file VADURO.PIF!"};
-    QTest::newRow("backup taken") << true << true << QList<int>{MsgBox::Yes, MsgBox::Ok}
+    QTest::newRow("backup taken") << true << true << false << QList<int>{MsgBox::Yes, MsgBox::Ok}
                                   << QStringList{question, "48 BACKUP already exists!"};
+    QTest::newRow("archive in use")
+        << true << false << true << QList<int>{MsgBox::Yes, MsgBox::Ok}
+        << QStringList{question, "48 ZIP error: The archive is in use by another program"};
 }
 
 void TestConversions::convertDoesNothing()
 {
     QFETCH(bool, launcher);
     QFETCH(bool, backupThere);
+    QFETCH(bool, held);
     QFETCH(QList<int>, replies);
     QFETCH(QStringList, shown);
     const QString archive = makeArchive("DATA.ZIP", threeFiles);
+    // The lock a writer of the archive takes, held here for the whole run.
+    const int holder = held ? ::open(QFile::encodeName(archive).constData(), O_RDONLY) : -1;
+    const auto closeHolder = qScopeGuard([holder] {
+        if (holder >= 0)
+            ::close(holder);
+        qunsetenv("TARNWICK_LOCK_WAIT_MS");
+    });
+    if (held) {
+        QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX) == 0);
+        qputenv("TARNWICK_LOCK_WAIT_MS", "300");
+    }
     const QString backup = dir->filePath("DATA.bak");
     const QByteArray former = ArchiveBuilder::readFile(archive);
     if (backupThere)

@@ -60,6 +60,8 @@ private slots:
         QTest::newRow("zip 19") << true << 19 << "Media Error";
         QTest::newRow("zip 21") << true << 21 << "Improper usage of Multi-Volume Zip file";
         QTest::newRow("zip 22") << true << 22 << "";
+        QTest::newRow("zip 60") << true << 60 << "The archive is in use by another program";
+        QTest::newRow("zip 61") << true << 61 << "";
         QTest::newRow("zip -1") << true << -1 << "";
     }
     void texts()

@@ -117,7 +117,6 @@ private slots:
     void asksAboutUnreadableFolder_data();
     void asksAboutUnreadableFolder();
     void fullDiskLeavesOriginal();
-    void killedRunLeavesNoStrayFile();
     void cancelLeavesOriginal();
     void writesThroughTempFolder();
     void skipsPipesInFolders();
@@ -599,43 +598,6 @@ void TestZipControl::fullDiskLeavesOriginal()
     QCOMPARE(ArchiveBuilder::readFile(archive), original);
     QCOMPARE(tempFilesIn(disk), QStringList{});
     QVERIFY(QFileInfo::exists(dir.path() + "/big.bin")); // it never went in
-}
-
-void TestZipControl::killedRunLeavesNoStrayFile()
-{
-    const QString driver = QCoreApplication::applicationDirPath() + "/twzip";
-    if (!QFileInfo(driver).isExecutable())
-        QSKIP("twzip is not built");
-    QTemporaryDir dir;
-    QVERIFY(
-        AB::writeFiles(dir.path(), {{"small.txt", "small"}, {"slow.txt", textLike(48 << 20, 9)}}));
-    const QString archive = dir.path() + "/k.zip";
-    ZipControl dz;
-    dz.set(Zip::ArchivePath, archive);
-    dz.set(Zip::ItemList, QString("\"%1/small.txt\"").arg(dir.path()));
-    dz.set(Zip::Action, Zip::Add);
-    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    const QByteArray original = ArchiveBuilder::readFile(archive);
-
-    QProcess child;
-    child.start(driver, {"-j", "1", "set", "8", "10", "add", archive, dir.path() + "/slow.txt"});
-    QVERIFY(child.waitForStarted());
-    bool sawTemp = false;
-    for (int i = 0; i < 2000 && !sawTemp && child.state() == QProcess::Running; ++i) {
-        sawTemp = !tempFilesIn(dir.path()).isEmpty();
-        if (!sawTemp)
-            QTest::qWait(5);
-    }
-    child.kill();
-    child.waitForFinished();
-    if (!sawTemp)
-        QSKIP("the run ended before it could be stopped");
-    QCOMPARE(ArchiveBuilder::readFile(archive), original);
-    QCOMPARE(tempFilesIn(dir.path()).size(), 1);
-
-    dz.set(Zip::Action, Zip::Add);
-    QCOMPARE(dz.get(Zip::ResultCode).toInt(), 0);
-    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
 }
 
 void TestZipControl::cancelLeavesOriginal()

@@ -50,9 +50,16 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (events)
-        QObject::connect(&control, &ZipControl::progress, &control,
-                         [](int, qint32 percent, int) { std::printf("progress %d\n", percent); });
+    if (events) {
+        QObject::connect(&control, &ZipControl::progress, &control, [](int, qint32 percent, int) {
+            std::printf("progress %d\n", percent);
+            std::fflush(stdout);
+        });
+        QObject::connect(&control, &ZipControl::entry, &control, [](const QString &name) {
+            std::printf("entry %s\n", name.toUtf8().constData());
+            std::fflush(stdout);
+        });
+    }
     QObject::connect(&control, &ZipControl::question, &control, [&](Zip::Question &q) {
         if (events)
             std::printf("question %d %s\n", q.flag, q.message.toUtf8().constData());

@@ -1,6 +1,5 @@
 #include "tarnwick/conversions/PkzipConversion.h"
 
-#include "engine/ActionRunner.h"
 #include "engine/ArchiveLock.h"
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
@@ -18,6 +17,7 @@
 #include "tarnwick/conversions/DosLauncher.h"
 #include "tarnwick/conversions/DosStage.h"
 #include "tarnwick/extract/ExtractRun.h"
+#include "tarnwick/frame/ArchiveLockWait.h"
 #include "tarnwick/frame/RunReport.h"
 #include "tarnwick/preferences/ProgramFile.h"
 
@@ -25,8 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-
-#include <atomic>
 
 namespace {
 
@@ -87,28 +85,6 @@ void restoreArchive(const QString &archive, const QString &backup)
         msgBox(ConversionText::keptAsBackup.arg(backup), MsgBox::Exclamation);
 }
 
-// Holds the archive against other writers for the whole conversion, waiting for one that holds
-// it now (off the window's thread, so windows repaint and Cancel is heard). A failure is shown.
-bool lockArchive(ArchiveLock &lock, const QString &archive)
-{
-    ActionRunner runner;
-    std::atomic<bool> cancel{false};
-    runner.setCancelHandler([&cancel] { cancel = true; });
-    int code = ZipCode::Success;
-    runner.run([&] {
-        code = lock.acquire(
-            archive, [&cancel] { return cancel.load(); },
-            [&runner, &archive] {
-                runner.post(
-                    [&archive] { currentReport().entry(ArchiveLock::waitingText(archive)); });
-            });
-    });
-    currentReport().entry(QString());
-    if (code == ZipCode::ArchiveInUse)
-        msgBox(zipMessage(code), MsgBox::Exclamation);
-    return code == ZipCode::Success;
-}
-
 } // namespace
 
 QString backupNameFor(const QString &archivePath)
@@ -154,7 +130,7 @@ void convertToPkzip(Form1 &window)
     }
 
     ArchiveLock lock;
-    if (!lockArchive(lock, archive)) {
+    if (!lockArchiveWaiting(lock, archive)) {
         setWindowPointer(&window, Pointer::Default);
         return;
     }

@@ -1,5 +1,6 @@
 #include "tarnwick/maintenance/RenameArchive.h"
 
+#include "engine/ArchiveLock.h"
 #include "engine/ZipControl.h"
 #include "platform/Dialogs.h"
 #include "shared/Settings.h"
@@ -7,6 +8,7 @@
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/PathCase.h"
+#include "tarnwick/frame/ArchiveLockWait.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RecentFiles.h"
 #include "tarnwick/maintenance/MaintenanceTexts.h"
@@ -47,6 +49,10 @@ void renameArchive(Form1 &window)
         msgBox(newName + MaintenanceText::alreadyExists, MsgBox::Exclamation);
         return;
     }
+    // No writer may be halfway through the archive while it changes its name.
+    ArchiveLock lock;
+    if (!lockArchiveWaiting(lock, caption))
+        return;
     if (!QFile::rename(caption, newName)) {
         // Nothing changed: the window keeps showing the archive where it still is.
         msgBox(MaintenanceText::renameRefused.arg(caption, newName), MsgBox::Exclamation);

@@ -25,6 +25,10 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace AB = ArchiveBuilder;
 
 namespace {
@@ -76,6 +80,7 @@ private slots:
     void rename_data();
     void rename();
     void renameRefusedByFileSystem();
+    void renameWaitsForAnotherWriter();
 
 private:
     MaintenanceFixture fx;
@@ -465,6 +470,30 @@ void TestMaintenance::renameRefusedByFileSystem()
     QCOMPARE(currentArchivePath, archive);
     QCOMPARE(w->List1->count(), 3);
     QVERIFY(!QFile::exists(target));
+}
+
+// Another program writing the archive holds it: the rename waits for it and, when the wait runs
+// out, says so and leaves the archive where it is.
+void TestMaintenance::renameWaitsForAnotherWriter()
+{
+    const QString archive = fx.makeArchive(threeFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = fx.listed(archive);
+    const int held = ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    qputenv("TARNWICK_LOCK_WAIT_MS", "300");
+    fx.responder->queueFileReply(fx.dir->filePath("renamed.zip"));
+    fx.responder->queueMessageReply(MsgBox::Ok);
+    QVERIFY(runCommand(*w, "mnuFileItem", 7));
+    qunsetenv("TARNWICK_LOCK_WAIT_MS");
+    ::close(held);
+
+    QCOMPARE(fx.responder->messages().size(), 1);
+    QCOMPARE(fx.responder->messages()[0].text, zipMessage(60));
+    QVERIFY(QFile::exists(archive));
+    QVERIFY(!QFile::exists(fx.dir->filePath("renamed.zip")));
+    QCOMPARE(w->windowTitle(), archive);
 }
 
 QTEST_MAIN(TestMaintenance)

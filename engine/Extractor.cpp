@@ -7,6 +7,7 @@
 #include "engine/ListingText.h"
 #include "engine/MethodReader.h"
 #include "engine/OwnDecoders.h"
+#include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
 #include "engine/SafePath.h"
 #include "engine/SizeArithmetic.h"
@@ -556,7 +557,7 @@ int Run::openLibzip()
     zipTried_ = true;
     if (!zip_) {
         int error = 0;
-        zip_ = zip_open(QFile::encodeName(job_.archivePath).constData(), ZIP_RDONLY, &error);
+        zip_ = openZipRegular(job_.archivePath, &error);
         if (!zip_)
             return zipCode_ = unzipCodeForZipOpenError(error);
         ownZip_ = true;

@@ -5,6 +5,7 @@
 #include "engine/EntryReader.h"
 #include "engine/Extractor.h"
 #include "engine/ListingText.h"
+#include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
 #include "engine/SizeArithmetic.h"
 #include "engine/SplitVolumes.h"
@@ -116,17 +117,12 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
 // libzip reads the archive itself (the result code then says it all).
 QString openFailureReason(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    struct stat st;
-    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    if (folder)
-        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    const OpenedFile file = openRegularFile(path);
+    if (file.fd < 0)
+        return QString::fromLocal8Bit(std::strerror(file.error));
+    ::close(file.fd);
     int error = 0;
-    zip_t *opened = zip_open(name.constData(), ZIP_RDONLY, &error);
+    zip_t *opened = openZipRegular(path, &error);
     if (opened) {
         zip_discard(opened);
         return {};
@@ -190,8 +186,13 @@ int UnzipControl::State::open()
     // A large directory takes a moment: keep the host's windows alive meanwhile.
     runner.run([&] { code = readDirectory(path, directory); });
     // A file cut short is all the reason there is; libzip would call it no archive at all.
-    if (isArchiveOpenFailure(code))
-        failure = {path, code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
+    if (isArchiveOpenFailure(code)) {
+        if (isNonRegularFile(path))
+            failure = {path, {}, -1, true};
+        else
+            failure = {path,
+                       code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
+    }
     return code;
 }
 
@@ -208,7 +209,7 @@ int UnzipControl::State::openZip(const QString &path)
     if (zip)
         return UnzipCode::Success;
     int error = 0;
-    zip_t *opened = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    zip_t *opened = openZipRegular(path, &error);
     if (!opened)
         return zipOpenFailureCode(error, path);
     zip.reset(opened);

@@ -1,5 +1,6 @@
 #include "engine/ZipControl.h"
 
+#include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
 #include "engine/ZipWriter.h"
 
@@ -211,6 +212,12 @@ ArchiveControl::Outcome ZipControl::runAction(const QVariant &value)
     case Update:
     case Add: {
         const ZipJob job = this->job(code);
+        // A pipe or device named as the archive would hold the run; a folder is no archive.
+        if (isNonRegularFile(job.archivePath)) {
+            result = ZipCode::StructureInvalid;
+            failure() = {job.archivePath, {}, -1, true};
+            break;
+        }
         ControlSink sink(this, runner(), cancelFlag(), failure());
         const bool repair = code == Add && (job.repairFirst || job.repairSecond);
         RepairOutcome outcome;

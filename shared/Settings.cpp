@@ -85,11 +85,11 @@ QString readProtected(const QString &section, const QString &key)
     case DataProtection::Status::Ok:
         return result.text;
     case DataProtection::Status::NotProtected: {
-        // Left in clear by an earlier version: use it, and take it out of clear text now
-        // (only when protecting works, so a failure cannot lose it).
+        // Left in clear by an earlier version: use it, and take it out of clear text now. When
+        // it cannot be protected (no key, or a key file that is not to be trusted) it does not
+        // stay in clear either: it serves this once and goes.
         const QString sealed = DataProtection::protect(stored);
-        if (!sealed.isEmpty())
-            writeSetting(section, key, sealed);
+        writeSetting(section, key, sealed);
         return stored;
     }
     case DataProtection::Status::Damaged:

@@ -220,8 +220,10 @@ void frmOptions::saveSettings()
     writeZipSetting(Key::TempFlag, flag(ui->Check8));
     writeZipSetting(Key::Compression, QString::number(ui->HScroll1->value()));
     writeZipSetting(Key::Shorten, flag(ui->Check9));
-    writeProtected(QString::fromLatin1(Section::ZipOptions), QString::fromLatin1(Key::EncryptCode),
-                   ui->Text1->text());
+    if (!writeProtected(QString::fromLatin1(Section::ZipOptions),
+                        QString::fromLatin1(Key::EncryptCode), ui->Text1->text()) &&
+        !ui->Text1->text().isEmpty())
+        msgBox(FormText::passwordNotStored, MsgBox::Exclamation);
     const QString comment = ui->Text2->toPlainText();
     if (comment != commentPlaceholder())
         writeZipSetting(Key::CommentText, comment);

@@ -1,7 +1,9 @@
 #include "tarnwick/forms/frmUnzipOpt.h"
 
 #include "engine/NameCodePage.h"
+#include "platform/Dialogs.h"
 #include "shared/Settings.h"
+#include "tarnwick/forms/FormTexts.h"
 
 #include "ui_frmUnzipOpt.h"
 
@@ -93,6 +95,8 @@ void frmUnzipOpt::saveClicked()
     writeSetting(section, QLatin1String(Key::Decrypt), storedText(ui->Check1));
     writeSetting(section, QLatin1String(Key::Update), storedText(ui->Check4));
     writeSetting(section, QLatin1String(Key::AskReplace), storedText(ui->Check5));
-    writeProtected(section, QLatin1String(Key::DecryptCode), ui->Text1->text());
+    if (!writeProtected(section, QLatin1String(Key::DecryptCode), ui->Text1->text()) &&
+        !ui->Text1->text().isEmpty())
+        msgBox(FormText::passwordNotStored, MsgBox::Exclamation);
     writeSetting(section, QLatin1String(Key::NameCodePage), QString::number(chosenCodePage()));
 }

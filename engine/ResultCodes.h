@@ -40,7 +40,8 @@ enum Code : int {
     VolumeMissing = 64,         ///< a volume before the last one of a split set is not there
     SplitEntryUnsupported = 65, ///< encrypted or other-method entry of a split set; skipped
     ReplacesArchive = 66,       ///< entry's file would replace the archive being read; skipped
-    LastEngineCode = 66,
+    LinkTooLong = 67,           ///< link target longer than the system allows; skipped
+    LastEngineCode = 67,
 };
 } // namespace UnzipCode
 

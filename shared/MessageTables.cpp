@@ -76,6 +76,8 @@ constexpr const char *unzipText(UnzipCode::Code code)
         return "Encrypted or unusually packed entry in a split set, skipped";
     case UnzipCode::ReplacesArchive:
         return "Entry would replace the archive being read, skipped";
+    case UnzipCode::LinkTooLong:
+        return "Link target too long, skipped";
     }
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "engine/ListingText.h"
 #include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
+#include "engine/SecretHold.h"
 #include "engine/SizeArithmetic.h"
 #include "engine/SplitVolumes.h"
 
@@ -485,6 +486,8 @@ int UnzipControl::State::extract(UnzipControl *q)
                 answer.kind = PasswordAnswer::Use;
                 answer.password = event.password.toUtf8();
                 answer.forAll = event.forAll;
+                SecretHold::wipe(event.password);
+                SecretHold::set(static_cast<ArchiveControl *>(q), true); // until the run is over
             } else if (event.reply == PasswordReply::Skip) {
                 answer.kind = PasswordAnswer::Skip;
             } else if (event.reply == PasswordReply::Cancel) {
@@ -494,6 +497,10 @@ int UnzipControl::State::extract(UnzipControl *q)
         });
     int result = UnzipCode::Success;
     runner.run([&] { result = runExtraction(job, sink, &failure); });
+    if (job.password)
+        SecretHold::wipe(*job.password);
+    // The property's password, if any, is still held: the control answers for it.
+    SecretHold::set(static_cast<ArchiveControl *>(q), !text(DecryptCode).isEmpty());
     if (isArchiveOpenFailure(result) && failure.isEmpty())
         failure = {job.archivePath, result == UnzipCode::UnexpectedEnd
                                         ? QString()
@@ -505,6 +512,7 @@ UnzipControl::UnzipControl(QObject *parent)
     : ArchiveControl({Action, ResultCode, UnzipCode::Busy}, parent),
       d(std::make_unique<State>(*this))
 {
+    setSecretProperty(DecryptCode);
     clearProperties();
     put(EntryIndex, -1);
     put(EntryNumber, -1);

@@ -1,6 +1,7 @@
 #include "shared/Settings.h"
 
 #include "engine/NameCodePage.h"
+#include "engine/SecretHold.h"
 #include "platform/DataProtection.h"
 #include "platform/SettingsStore.h"
 #include "shared/VolumeSize.h"
@@ -135,6 +136,7 @@ void loadActiveOptions()
                              : readFlag(zip, Key::Compression);
     z.shortenNames = readFlag(zip, Key::Shorten);
     z.commentText = readSetting(zip, Key::CommentText);
+    SecretHold::wipe(z.password);
     z.password = readProtected(zip, Key::EncryptCode);
     z.tempPath = readSetting(zip, Key::TempPath);
 
@@ -144,7 +146,9 @@ void loadActiveOptions()
     UnzipOptions &u = ActiveUnzipOptions;
     u.restore = readFlag(unzip, Key::Restore);
     u.decrypt = readFlag(unzip, Key::Decrypt);
+    SecretHold::wipe(u.password);
     u.password = readProtected(unzip, Key::DecryptCode);
+    notePasswordsHeld();
     u.update = readFlag(unzip, Key::Update);
     u.askReplace = readFlag(unzip, Key::AskReplace);
     u.nameCodePage = storedNameCodePage();

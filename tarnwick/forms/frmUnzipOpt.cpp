@@ -1,7 +1,9 @@
 #include "tarnwick/forms/frmUnzipOpt.h"
 
 #include "engine/NameCodePage.h"
+#include "engine/SecretHold.h"
 #include "platform/Dialogs.h"
+#include "shared/ProgramState.h"
 #include "shared/Settings.h"
 #include "tarnwick/forms/FormTexts.h"
 
@@ -81,7 +83,9 @@ void frmUnzipOpt::okClicked()
     ActiveUnzipOptions.update = flagOf(ui->Check4);
     ActiveUnzipOptions.restore = flagOf(ui->Check3);
     ActiveUnzipOptions.askReplace = flagOf(ui->Check5);
+    SecretHold::wipe(ActiveUnzipOptions.password);
     ActiveUnzipOptions.password = ui->Text1->text();
+    notePasswordsHeld();
     const bool codePageChanged = ActiveUnzipOptions.nameCodePage != chosenCodePage();
     ActiveUnzipOptions.nameCodePage = chosenCodePage();
     accept();

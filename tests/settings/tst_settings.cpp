@@ -1,3 +1,4 @@
+#include "engine/SecretHold.h"
 #include "platform/DataProtection.h"
 #include "platform/SettingsStore.h"
 #include "shared/ProgramState.h"
@@ -48,6 +49,7 @@ private slots:
     void zip2exePathSpellings();
     void outOfRangeNumberIsNoValue();
     void protectedRoundTrip();
+    void heldPasswordKeepsProcessOutOfDumps();
     void legacyPlainPassword();
     void damagedProtectedValue();
     void protectionFailureNeverLeavesClearText_data();
@@ -264,6 +266,22 @@ void TestSettings::protectedRoundTrip()
     // Clearing the password stores the empty text, read back as no password.
     QVERIFY(writeProtected(Section::ZipOptions, Key::EncryptCode, QString()));
     QCOMPARE(readProtected(Section::ZipOptions, Key::EncryptCode), QString());
+}
+
+// The options' passwords, read at start-up, are held for the whole run: no core dump then.
+void TestSettings::heldPasswordKeepsProcessOutOfDumps()
+{
+    QVERIFY(SecretHold::processDumpable());
+    QVERIFY(writeProtected(Section::UnZipOptions, Key::DecryptCode, QStringLiteral("held")));
+    loadActiveOptions();
+    QVERIFY(!SecretHold::processDumpable());
+    resetSharedState();
+    QVERIFY(SecretHold::processDumpable());
+    loadActiveOptions();
+    QVERIFY(!SecretHold::processDumpable());
+    QVERIFY(writeProtected(Section::UnZipOptions, Key::DecryptCode, QString()));
+    loadActiveOptions();
+    QVERIFY(SecretHold::processDumpable());
 }
 
 void TestSettings::legacyPlainPassword()

@@ -1,5 +1,7 @@
 #include "engine/ArchiveControl.h"
 
+#include "engine/SecretHold.h"
+
 #include "engine/ListingText.h"
 
 ArchiveControl::ArchiveControl(Layout layout, QObject *parent) : QObject(parent), layout_(layout)
@@ -9,7 +11,29 @@ ArchiveControl::ArchiveControl(Layout layout, QObject *parent) : QObject(parent)
     runner_.setCancelHandler([this] { requestCancel(); });
 }
 
-ArchiveControl::~ArchiveControl() = default;
+ArchiveControl::~ArchiveControl()
+{
+    releaseSecret();
+}
+
+void ArchiveControl::putSecret(const QVariant &value)
+{
+    QString old = props_[secret_].toString();
+    props_[secret_] = coerce(secret_, value);
+    SecretHold::wipe(old);
+    SecretHold::set(this, !props_[secret_].toString().isEmpty());
+}
+
+// No coerce() here: the destructor of the derived control has run.
+void ArchiveControl::releaseSecret()
+{
+    if (secret_ < 0)
+        return;
+    QString old = props_[secret_].toString();
+    props_[secret_] = QVariant();
+    SecretHold::wipe(old);
+    SecretHold::set(this, false);
+}
 
 void ArchiveControl::clearProperties()
 {

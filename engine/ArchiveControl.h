@@ -70,7 +70,16 @@ protected:
     QVariant value(int number) const;
 
     /// Keeps a value without running anything; `number` must lie inside the store.
-    void put(int number, const QVariant &value) { props_[number] = coerce(number, value); }
+    void put(int number, const QVariant &value)
+    {
+        if (number == secret_)
+            putSecret(value);
+        else
+            props_[number] = coerce(number, value);
+    }
+    /// The property that holds a password: while it is not empty the process is kept out of
+    /// core dumps (SecretHold), and its text is wiped when replaced.
+    void setSecretProperty(int number) { secret_ = number; }
     const QVariant &at(int number) const { return props_[number]; }
 
     ActionRunner &runner() { return runner_; }
@@ -86,10 +95,14 @@ protected:
     virtual Outcome runAction(const QVariant &code) = 0;
 
 private:
+    void putSecret(const QVariant &value);
+    void releaseSecret();
+
     Layout layout_;
     std::array<QVariant, propertySlots> props_;
     ActionRunner runner_;
     std::atomic<bool> cancel_{false};
     int workers_ = 2;
+    int secret_ = -1;
     FailureDetail failure_; // of the last action
 };

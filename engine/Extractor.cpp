@@ -8,6 +8,7 @@
 #include "engine/MethodReader.h"
 #include "engine/NameCollisions.h"
 #include "engine/OwnDecoders.h"
+#include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
 #include "engine/SafePath.h"
 #include "engine/SizeArithmetic.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -38,7 +40,8 @@
 namespace {
 
 constexpr std::size_t localHeaderSize = 30;
-constexpr std::size_t maxLinkTarget = 4096;
+// The longest target the system takes, its NUL not counted.
+constexpr std::size_t maxLinkTarget = PATH_MAX - 1;
 constexpr std::size_t folderCacheLimit = 256;
 // Entries and bytes a worker takes at once: enough to read runs of small entries as one block,
 // few enough that the workers stay evenly loaded.
@@ -112,7 +115,7 @@ int codeForWriteErrno(int err)
 bool isWriteFailure(int code)
 {
     return code == UnzipCode::CreateOutputFailed || code == UnzipCode::DiskFull ||
-           code == UnzipCode::ReplacesArchive;
+           code == UnzipCode::ReplacesArchive || code == UnzipCode::LinkTooLong;
 }
 
 // Why a folder could not be made: the error of making the first missing one on its path.
@@ -589,7 +592,7 @@ int Run::openLibzip()
     zipTried_ = true;
     if (!zip_) {
         int error = 0;
-        zip_ = zip_open(QFile::encodeName(job_.archivePath).constData(), ZIP_RDONLY, &error);
+        zip_ = openZipRegular(job_.archivePath, &error);
         if (!zip_)
             return zipCode_ = unzipCodeForZipOpenError(error);
         ownZip_ = true;
@@ -897,6 +900,8 @@ int Run::writeLink(int dirFd, const QByteArray &leaf, const QByteArray &shown,
     for (int attempt = 0; attempt < 16 && rc != 0; ++attempt) {
         tmp = temporaryName();
         rc = ::symlinkat(target.constData(), dirFd, tmp.constData());
+        if (rc != 0 && errno == ENAMETOOLONG)
+            return UnzipCode::LinkTooLong;
         if (rc != 0 && errno != EEXIST)
             return codeForWriteErrno(errno);
     }
@@ -975,7 +980,7 @@ int Run::handle(Worker &w, std::size_t pos, std::size_t batchEnd)
         QByteArray target;
         code = decode(w, pos, batchEnd, [&target](const unsigned char *data, std::size_t n) {
             if (std::size_t(target.size()) + n > maxLinkTarget)
-                return int(UnzipCode::BadCrc);
+                return int(UnzipCode::LinkTooLong);
             target.append(reinterpret_cast<const char *>(data), qsizetype(n));
             return int(UnzipCode::Success);
         });

@@ -42,7 +42,8 @@ enum Code : int {
     ReplacesArchive = 66,       ///< entry's file would replace the archive being read; skipped
     SameName = 67,              ///< a later entry of the same name replaced this one
     FileFolderClash = 68,       ///< a file and a folder of one name; the later entry left out
-    LastEngineCode = 68,
+    LinkTooLong = 69,           ///< link target longer than the system allows; skipped
+    LastEngineCode = 69,
 };
 } // namespace UnzipCode
 

@@ -1,6 +1,7 @@
 #include "engine/SplitVolumes.h"
 
 #include "engine/CentralDirectory.h"
+#include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
 #include "engine/ZipSplitSet.h"
 
@@ -19,17 +20,18 @@ constexpr std::uint32_t maxVolumes = 0xFFFF;
 
 int openRegular(const QString &path, struct stat *st, int *code)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *code = unzipCodeForOpenErrno(errno);
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.fd < 0) {
+        *code =
+            opened.notRegular ? UnzipCode::OpenArchiveFailed : unzipCodeForOpenErrno(opened.error);
         return -1;
     }
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-        ::close(fd);
+    if (::fstat(opened.fd, st) != 0) {
+        ::close(opened.fd);
         *code = UnzipCode::OpenArchiveFailed;
         return -1;
     }
-    return fd;
+    return opened.fd;
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "engine/EntryReader.h"
 #include "engine/Extractor.h"
 #include "engine/ListingText.h"
+#include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
+#include "engine/SecretHold.h"
 #include "engine/SizeArithmetic.h"
 #include "engine/SplitVolumes.h"
 
@@ -116,17 +118,12 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
 // libzip reads the archive itself (the result code then says it all).
 QString openFailureReason(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    struct stat st;
-    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    if (folder)
-        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    const OpenedFile file = openRegularFile(path);
+    if (file.fd < 0)
+        return QString::fromLocal8Bit(std::strerror(file.error));
+    ::close(file.fd);
     int error = 0;
-    zip_t *opened = zip_open(name.constData(), ZIP_RDONLY, &error);
+    zip_t *opened = openZipRegular(path, &error);
     if (opened) {
         zip_discard(opened);
         return {};
@@ -190,8 +187,13 @@ int UnzipControl::State::open()
     // A large directory takes a moment: keep the host's windows alive meanwhile.
     runner.run([&] { code = readDirectory(path, directory); });
     // A file cut short is all the reason there is; libzip would call it no archive at all.
-    if (isArchiveOpenFailure(code))
-        failure = {path, code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
+    if (isArchiveOpenFailure(code)) {
+        if (isNonRegularFile(path))
+            failure = {path, {}, -1, true};
+        else
+            failure = {path,
+                       code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
+    }
     return code;
 }
 
@@ -208,7 +210,7 @@ int UnzipControl::State::openZip(const QString &path)
     if (zip)
         return UnzipCode::Success;
     int error = 0;
-    zip_t *opened = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    zip_t *opened = openZipRegular(path, &error);
     if (!opened)
         return zipOpenFailureCode(error, path);
     zip.reset(opened);
@@ -484,6 +486,8 @@ int UnzipControl::State::extract(UnzipControl *q)
                 answer.kind = PasswordAnswer::Use;
                 answer.password = event.password.toUtf8();
                 answer.forAll = event.forAll;
+                SecretHold::wipe(event.password);
+                SecretHold::set(static_cast<ArchiveControl *>(q), true); // until the run is over
             } else if (event.reply == PasswordReply::Skip) {
                 answer.kind = PasswordAnswer::Skip;
             } else if (event.reply == PasswordReply::Cancel) {
@@ -493,6 +497,10 @@ int UnzipControl::State::extract(UnzipControl *q)
         });
     int result = UnzipCode::Success;
     runner.run([&] { result = runExtraction(job, sink, &failure); });
+    if (job.password)
+        SecretHold::wipe(*job.password);
+    // The property's password, if any, is still held: the control answers for it.
+    SecretHold::set(static_cast<ArchiveControl *>(q), !text(DecryptCode).isEmpty());
     if (isArchiveOpenFailure(result) && failure.isEmpty())
         failure = {job.archivePath, result == UnzipCode::UnexpectedEnd
                                         ? QString()
@@ -504,6 +512,7 @@ UnzipControl::UnzipControl(QObject *parent)
     : ArchiveControl({Action, ResultCode, UnzipCode::Busy}, parent),
       d(std::make_unique<State>(*this))
 {
+    setSecretProperty(DecryptCode);
     clearProperties();
     put(EntryIndex, -1);
     put(EntryNumber, -1);

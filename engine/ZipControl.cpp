@@ -1,6 +1,8 @@
 #include "engine/ZipControl.h"
 
+#include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
+#include "engine/SecretHold.h"
 #include "engine/ZipWriter.h"
 
 #include <atomic>
@@ -177,6 +179,7 @@ private:
 ZipControl::ZipControl(QObject *parent)
     : ArchiveControl({Action, ResultCode, ZipCode::Busy}, parent)
 {
+    setSecretProperty(Password);
     clearProperties();
     put(Level, DefaultLevel);
     put(NameMode, 64);
@@ -210,11 +213,18 @@ ArchiveControl::Outcome ZipControl::runAction(const QVariant &value)
     case Delete:
     case Update:
     case Add: {
-        const ZipJob job = this->job(code);
+        ZipJob job = this->job(code);
+        // A pipe or device named as the archive would hold the run; a folder is no archive.
+        if (isNonRegularFile(job.archivePath)) {
+            result = ZipCode::StructureInvalid;
+            failure() = {job.archivePath, {}, -1, true};
+            break;
+        }
         ControlSink sink(this, runner(), cancelFlag(), failure());
         const bool repair = code == Add && (job.repairFirst || job.repairSecond);
         RepairOutcome outcome;
         runner().run([&] { result = runZipJob(job, sink, repair ? &outcome : nullptr); });
+        SecretHold::wipe(job.password);
         if (repair)
             lastRepair_ = outcome;
         // Failures of the archive itself name it; a declined question or nothing to do are no

@@ -11,6 +11,12 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qsizetype KeySize = crypto_secretbox_KEYBYTES;
@@ -38,19 +44,37 @@ bool sodiumReady()
     return sodium_init() >= 0;
 }
 
+// The key is trusted only from a regular file of the key's size that the user owns and nobody
+// else may read or write, opened without following a link: a key another user could read, or
+// could have put there, would protect nothing. Such a file is left as it is and no key is used.
 bool readKeyFile(const QString &path, Key &key)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    // A key file others can read is tightened rather than trusted as it is.
-    if (file.permissions() & ~(OwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
-        file.setPermissions(OwnerOnly);
-    if (file.size() != KeySize)
-        return false;
-    const qint64 got = file.read(reinterpret_cast<char *>(key.data()), KeySize);
-    key.valid = got == KeySize;
+    struct stat st;
+    const bool trusted = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                         (st.st_mode & (S_IRWXG | S_IRWXO)) == 0 && st.st_size == KeySize;
+    qsizetype got = 0;
+    while (trusted && got < KeySize) {
+        const ssize_t n = ::read(fd, key.data() + got, size_t(KeySize - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    key.valid = trusted && got == KeySize;
     return key.valid;
+}
+
+// Anything at all at the path, a link to nowhere included.
+bool somethingAt(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
 }
 
 // Creates the key file once: written under a temporary name (made 0600) and renamed into place
@@ -71,11 +95,11 @@ bool createKeyFile(const QString &path)
         temp.flush();
     if (!written)
         return false;
-    if (temp.rename(path)) {
-        temp.setAutoRemove(false);
-        return true;
-    }
-    return QFile::exists(path);
+    // link() never replaces what is there, a link to nowhere included.
+    const QByteArray target = QFile::encodeName(path);
+    const bool linked =
+        ::link(QFile::encodeName(temp.fileName()).constData(), target.constData()) == 0;
+    return linked || errno == EEXIST;
 }
 
 bool loadKey(Key &key, bool create)
@@ -83,7 +107,7 @@ bool loadKey(Key &key, bool create)
     const QString path = DataProtection::keyFilePath();
     if (readKeyFile(path, key))
         return true;
-    if (!create || QFile::exists(path))
+    if (!create || somethingAt(path))
         return false; // never replace an existing key: values made with it would be lost
     return createKeyFile(path) && readKeyFile(path, key);
 }

@@ -81,6 +81,8 @@ constexpr const char *unzipText(UnzipCode::Code code)
     case UnzipCode::FileFolderClash:
         return "These entries clash with an earlier file or folder of the same name; "
                "the earlier one was kept";
+    case UnzipCode::LinkTooLong:
+        return "Link target too long, skipped";
     }
     return nullptr;
 }
@@ -253,10 +255,17 @@ QString unreadableMethodText(int method)
         .arg(program);
 }
 
+QString notArchiveFileText(const QString &path)
+{
+    return path + QStringLiteral(" is not a file that can be read as an archive.");
+}
+
 QString withFailureDetail(const QString &message, const FailureDetail &detail)
 {
     if (detail.isEmpty())
         return message;
+    if (detail.notRegularFile)
+        return message + QLatin1Char('\n') + notArchiveFileText(detail.path);
     QString text = message + QLatin1Char('\n') + detail.path;
     const QString reason = detail.reason.isEmpty() && detail.method >= 0
                                ? unreadableMethodText(detail.method)

@@ -33,6 +33,9 @@ QString unzipMessageAsZip(int code);
 /// PPMd method, which Tarnwick cannot read" ("method N" for a number without a name).
 QString unreadableMethodText(int method);
 
+/// What the user is told of a folder, pipe, socket or device named as an archive.
+QString notArchiveFileText(const QString &path);
+
 /// `message` with the file it is about and the reason on a second line ("PATH: REASON", or the
 /// path alone when there is no reason; the unreadable method's text when the detail names one);
 /// `message` alone when the detail is empty.

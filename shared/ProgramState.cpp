@@ -1,6 +1,7 @@
 #include "shared/ProgramState.h"
 
 #include "engine/NameCodePage.h"
+#include "engine/SecretHold.h"
 
 ZipOptions ActiveZipOptions;
 UnzipOptions ActiveUnzipOptions;
@@ -10,10 +11,19 @@ bool messageTablesLoaded = false;
 qint16 deleteConfirmed = 0;
 qint16 alwaysUnzip = 0;
 
+void notePasswordsHeld()
+{
+    SecretHold::set(&ActiveZipOptions, !ActiveZipOptions.password.isEmpty());
+    SecretHold::set(&ActiveUnzipOptions, !ActiveUnzipOptions.password.isEmpty());
+}
+
 void resetSharedState()
 {
+    SecretHold::wipe(ActiveZipOptions.password);
+    SecretHold::wipe(ActiveUnzipOptions.password);
     ActiveZipOptions = ZipOptions{};
     ActiveUnzipOptions = UnzipOptions{};
+    notePasswordsHeld();
     unzipErrorText.fill(QString());
     zipErrorText.fill(QString());
     messageTablesLoaded = false;

@@ -14,6 +14,10 @@
 extern ZipOptions ActiveZipOptions;
 extern UnzipOptions ActiveUnzipOptions;
 
+/// To call after the options' passwords change: keeps the process out of core dumps while either
+/// holds one (SecretHold).
+void notePasswordsHeld();
+
 /// Texts of the unzip control's result codes, by code; filled by loadErrorMessages().
 extern std::array<QString, 51> unzipErrorText;
 /// Texts of the zip control's result codes, by code; filled by loadErrorMessages().

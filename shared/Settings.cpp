@@ -1,6 +1,7 @@
 #include "shared/Settings.h"
 
 #include "engine/NameCodePage.h"
+#include "engine/SecretHold.h"
 #include "platform/DataProtection.h"
 #include "platform/SettingsStore.h"
 #include "shared/VolumeSize.h"
@@ -85,11 +86,11 @@ QString readProtected(const QString &section, const QString &key)
     case DataProtection::Status::Ok:
         return result.text;
     case DataProtection::Status::NotProtected: {
-        // Left in clear by an earlier version: use it, and take it out of clear text now
-        // (only when protecting works, so a failure cannot lose it).
+        // Left in clear by an earlier version: use it, and take it out of clear text now. When
+        // it cannot be protected (no key, or a key file that is not to be trusted) it does not
+        // stay in clear either: it serves this once and goes.
         const QString sealed = DataProtection::protect(stored);
-        if (!sealed.isEmpty())
-            writeSetting(section, key, sealed);
+        writeSetting(section, key, sealed);
         return stored;
     }
     case DataProtection::Status::Damaged:
@@ -135,6 +136,7 @@ void loadActiveOptions()
                              : readFlag(zip, Key::Compression);
     z.shortenNames = readFlag(zip, Key::Shorten);
     z.commentText = readSetting(zip, Key::CommentText);
+    SecretHold::wipe(z.password);
     z.password = readProtected(zip, Key::EncryptCode);
     z.tempPath = readSetting(zip, Key::TempPath);
 
@@ -144,7 +146,9 @@ void loadActiveOptions()
     UnzipOptions &u = ActiveUnzipOptions;
     u.restore = readFlag(unzip, Key::Restore);
     u.decrypt = readFlag(unzip, Key::Decrypt);
+    SecretHold::wipe(u.password);
     u.password = readProtected(unzip, Key::DecryptCode);
+    notePasswordsHeld();
     u.update = readFlag(unzip, Key::Update);
     u.askReplace = readFlag(unzip, Key::AskReplace);
     u.nameCodePage = storedNameCodePage();

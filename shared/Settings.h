@@ -31,7 +31,8 @@ std::optional<qint16> readNumber(const QString &section, const QString &key);
 qint16 readFlag(const QString &section, const QString &key);
 
 /// The clear text of a stored password. A value stored in clear (by an earlier version) is
-/// returned as it stands and re-stored protected at once; a damaged one gives the empty text.
+/// returned as it stands and re-stored protected at once (emptied when it cannot be protected);
+/// a damaged one, or any when the key file is not to be trusted, gives the empty text.
 QString readProtected(const QString &section, const QString &key);
 /// Stores the text protected; the clear text never reaches the store. On failure the value is
 /// emptied (never left in clear, never left at its old text) and false is returned.

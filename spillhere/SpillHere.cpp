@@ -2,6 +2,7 @@
 
 #include "engine/UnzipControl.h"
 #include "platform/Pointer.h"
+#include "shared/ArchiveFileCheck.h"
 #include "shared/MessageTables.h"
 #include "shared/ProgressBar.h"
 #include "spillto/SpillForm.h"
@@ -16,6 +17,10 @@ int runSpillHere(const QStringList &arguments)
     if (commandLine.isEmpty()) {
         setApplicationPointer(Pointer::Default);
         return noArchiveStatus;
+    }
+    if (refuseNonArchiveFile(commandLine)) {
+        setApplicationPointer(Pointer::Default);
+        return 1;
     }
     form.archivePath = commandLine;
     form.setWindowTitle(spillCaption(form.archivePath));

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pointer.h"
 #include "platform/ProgramName.h"
+#include "shared/ArchiveFileCheck.h"
 #include "shared/MessageTables.h"
 #include "shared/ProgressBar.h"
 #include "spillto/SpillForm.h"
@@ -12,6 +13,9 @@
 int runSpillTo(const QStringList &arguments)
 {
     spill::Form1 form(spill::SpillKind::To);
+    // Refused before a folder is asked for: nothing could be extracted from it.
+    if (refuseNonArchiveFile(commandLineOf(arguments)))
+        return 1;
     form.targetFolder = browseForFolder(&form, QString::fromLatin1(ProgramName));
     if (form.targetFolder.isEmpty())
         return 0;

@@ -2,6 +2,7 @@
 
 #include "engine/UnzipControl.h"
 #include "platform/Pointer.h"
+#include "shared/ArchiveFileCheck.h"
 #include "shared/Settings.h"
 #include "tarnwick/add/AddFiles.h"
 #include "tarnwick/archive/ArchiveWindows.h"
@@ -72,6 +73,8 @@ void listCommandLineArchive(const QString &given)
 {
     // Relative to the folder the program was started in, which is not where it stays.
     const QString path = absoluteArchivePath(given);
+    if (refuseNonArchiveFile(path))
+        return;
     MDIForm1 *frame = mdiForm1();
     setWindowPointer(frame, Pointer::Hourglass);
     unzipControl().set(Unzip::ArchivePath, path);

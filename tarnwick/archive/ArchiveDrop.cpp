@@ -29,13 +29,21 @@ DragOutBuilder &dragOutBuilder()
 }
 
 // Accepts a drag that carries local paths and, when `filesOnly`, at least one file among them.
+// Anything but a folder: a pipe or device dropped is taken, to be refused with its message
+// when it is opened.
+bool namesAFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
 bool acceptable(const QMimeData *data, bool filesOnly)
 {
     const QStringList paths = droppedPaths(data);
     if (!filesOnly)
         return !paths.isEmpty();
     for (const QString &path : paths) {
-        if (QFileInfo(path).isFile())
+        if (namesAFile(path))
             return true;
     }
     return false;
@@ -163,7 +171,7 @@ public:
             auto *drop = static_cast<QDropEvent *>(event);
             QStringList files;
             for (const QString &path : droppedPaths(drop->mimeData())) {
-                if (QFileInfo(path).isFile())
+                if (namesAFile(path))
                     files.append(path);
             }
             if (files.isEmpty()) {

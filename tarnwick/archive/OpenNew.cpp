@@ -1,6 +1,7 @@
 #include "tarnwick/archive/OpenNew.h"
 
 #include "engine/UnzipControl.h"
+#include "shared/ArchiveFileCheck.h"
 #include "shared/Settings.h"
 #include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
@@ -86,6 +87,12 @@ void openArchiveAt(const QString &path)
 
 bool listIntoSlot(int slot, Form1 *previous)
 {
+    // Refused before any window changes: reading a pipe or device would hold the program.
+    if (refuseNonArchiveFile(currentArchivePath)) {
+        if (!archiveWindows[slot])
+            slotClosed[slot] = true; // the slot chosen for it stays free
+        return false;
+    }
     const bool existed = archiveWindows[slot] != nullptr;
     Form1 *window = archiveWindow(slot);
     const QString before = window->archivePath();

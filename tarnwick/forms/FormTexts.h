@@ -24,6 +24,9 @@ inline QString extractAllQuestion(const QString &archiveName)
                           "the entire contents of \"") +
            archiveName + QStringLiteral("\" ?");
 }
+/// A password typed in an options dialog that could not be stored protected (no usable key).
+inline const QString passwordNotStored = QStringLiteral(
+    "The password could not be stored protected, so it was not stored. Everything else was saved.");
 /// Zip Options' answer to a volume size it cannot read, or one too small or too large.
 inline QString volumeSizeRefused(const QString &typed)
 {

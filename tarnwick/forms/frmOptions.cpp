@@ -1,6 +1,8 @@
 #include "tarnwick/forms/frmOptions.h"
 
+#include "engine/SecretHold.h"
 #include "platform/Dialogs.h"
+#include "shared/ProgramState.h"
 #include "shared/Settings.h"
 #include "shared/VolumeSize.h"
 #include "tarnwick/forms/FormTexts.h"
@@ -189,7 +191,9 @@ void frmOptions::applyOptions()
     o.multipleDisks = checked(ui->Check5);
     o.volumeSize = VolumeSize::parse(ui->Combo2->currentText()).value_or(0);
     o.recurseFolders = checked(ui->Check6);
+    SecretHold::wipe(o.password);
     o.password = ui->Text1->text();
+    notePasswordsHeld();
     o.storeFolderNames = checked(ui->Check7);
     o.useTempPath = checked(ui->Check8);
     o.tempPath = ui->Text3->text();
@@ -220,8 +224,10 @@ void frmOptions::saveSettings()
     writeZipSetting(Key::TempFlag, flag(ui->Check8));
     writeZipSetting(Key::Compression, QString::number(ui->HScroll1->value()));
     writeZipSetting(Key::Shorten, flag(ui->Check9));
-    writeProtected(QString::fromLatin1(Section::ZipOptions), QString::fromLatin1(Key::EncryptCode),
-                   ui->Text1->text());
+    if (!writeProtected(QString::fromLatin1(Section::ZipOptions),
+                        QString::fromLatin1(Key::EncryptCode), ui->Text1->text()) &&
+        !ui->Text1->text().isEmpty())
+        msgBox(FormText::passwordNotStored, MsgBox::Exclamation);
     const QString comment = ui->Text2->toPlainText();
     if (comment != commentPlaceholder())
         writeZipSetting(Key::CommentText, comment);

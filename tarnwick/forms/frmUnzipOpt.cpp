@@ -1,7 +1,11 @@
 #include "tarnwick/forms/frmUnzipOpt.h"
 
 #include "engine/NameCodePage.h"
+#include "engine/SecretHold.h"
+#include "platform/Dialogs.h"
+#include "shared/ProgramState.h"
 #include "shared/Settings.h"
+#include "tarnwick/forms/FormTexts.h"
 
 #include "ui_frmUnzipOpt.h"
 
@@ -79,7 +83,9 @@ void frmUnzipOpt::okClicked()
     ActiveUnzipOptions.update = flagOf(ui->Check4);
     ActiveUnzipOptions.restore = flagOf(ui->Check3);
     ActiveUnzipOptions.askReplace = flagOf(ui->Check5);
+    SecretHold::wipe(ActiveUnzipOptions.password);
     ActiveUnzipOptions.password = ui->Text1->text();
+    notePasswordsHeld();
     const bool codePageChanged = ActiveUnzipOptions.nameCodePage != chosenCodePage();
     ActiveUnzipOptions.nameCodePage = chosenCodePage();
     accept();
@@ -93,6 +99,8 @@ void frmUnzipOpt::saveClicked()
     writeSetting(section, QLatin1String(Key::Decrypt), storedText(ui->Check1));
     writeSetting(section, QLatin1String(Key::Update), storedText(ui->Check4));
     writeSetting(section, QLatin1String(Key::AskReplace), storedText(ui->Check5));
-    writeProtected(section, QLatin1String(Key::DecryptCode), ui->Text1->text());
+    if (!writeProtected(section, QLatin1String(Key::DecryptCode), ui->Text1->text()) &&
+        !ui->Text1->text().isEmpty())
+        msgBox(FormText::passwordNotStored, MsgBox::Exclamation);
     writeSetting(section, QLatin1String(Key::NameCodePage), QString::number(chosenCodePage()));
 }

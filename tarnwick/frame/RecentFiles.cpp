@@ -128,7 +128,8 @@ void openRecentFile(Form1 *window, int index)
     QWidget *pointerOwner = window ? static_cast<QWidget *>(window) : frame;
     setWindowPointer(pointerOwner, Pointer::Hourglass);
     currentArchivePath = entry->text().mid(3);
-    if (!QFileInfo(currentArchivePath).isFile()) {
+    // A folder or pipe put in its place is refused when it is listed, with its own message.
+    if (!QFileInfo::exists(currentArchivePath)) {
         msgBox(captionForPath(currentArchivePath) + doesNotExist, MsgBox::Exclamation);
         setWindowPointer(pointerOwner, Pointer::Default);
         return;

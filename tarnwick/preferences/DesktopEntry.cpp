@@ -1,6 +1,7 @@
 #include "tarnwick/preferences/DesktopEntry.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace DesktopEntry {
@@ -45,8 +46,18 @@ QString escapeValue(const QString &value)
 
 QString execLine(const QString &program)
 {
+    // GLib looks for the program named first as written, "%%" and all, and drops an entry
+    // whose program it cannot find; a program path with "%" is therefore handed to env,
+    // whose own path has none, and reaches the program unescaped as its first argument.
+    QString start = execArgument(program);
+    if (program.contains(QLatin1Char('%'))) {
+        QString env = QStandardPaths::findExecutable(QStringLiteral("env"));
+        if (env.isEmpty() || env.contains(QLatin1Char('%')))
+            env = QStringLiteral("env");
+        start = execArgument(env) + QLatin1Char(' ') + start;
+    }
     // The quoting rule works on the unescaped value, so the string escapes come last.
-    return escapeValue(execArgument(program) + QLatin1String(" %f"));
+    return escapeValue(start + QLatin1String(" %f"));
 }
 
 QString applicationEntry(const QString &name, const QString &program, const QString &icon)

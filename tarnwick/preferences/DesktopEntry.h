@@ -17,7 +17,8 @@ QString execArgument(const QString &argument);
 /// A text as the value of a string key: '\', newline, tab and carriage return escaped.
 QString escapeValue(const QString &value);
 
-/// The Exec value that starts `program` with the opened file as its one argument.
+/// The Exec value that starts `program` with the opened file as its one argument (through env
+/// when the program's path holds a "%", which GLib would not find as written).
 QString execLine(const QString &program);
 
 /// An application entry named `name` that opens archives (application/zip) with `program`,

@@ -2,6 +2,7 @@
 // dragged out come as extracted files, an archive dropped on the frame opens. Drops are sent as
 // the events a real drag delivers; the results are checked with the peer unzip.
 #include "ArchiveBuilder.h"
+#include "NonRegularFiles.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 
@@ -79,6 +80,8 @@ private slots:
     void dragStartsOnSelectedRow_data();
     void dragStartsOnSelectedRow();
     void frameDropOpensArchive();
+    void frameDropRefusesNonRegularFile_data();
+    void frameDropRefusesNonRegularFile();
 
 private:
     Form1 *listed(const Files &files);
@@ -310,6 +313,30 @@ void TestDragDrop::frameDropOpensArchive()
     QCOMPARE(dropOn(frame->mdiArea->viewport(), data.get()), qMakePair(true, true));
     QTRY_COMPARE(archiveWindows[1]->List1->count(), 2);
     QCOMPARE(archiveWindows[1]->archivePath(), archive);
+}
+
+void TestDragDrop::frameDropRefusesNonRegularFile_data()
+{
+    QTest::addColumn<QString>("thing");
+    for (const QString &thing : NonRegularFiles::kinds())
+        if (thing != "folder") // a folder is no drop the frame takes
+            QTest::newRow(qPrintable(thing)) << thing;
+}
+
+// A pipe, socket or device dropped on the frame is refused with its message, not read.
+void TestDragDrop::frameDropRefusesNonRegularFile()
+{
+    QFETCH(QString, thing);
+    const QString path = NonRegularFiles::make(dir->path(), thing);
+    QVERIFY(!path.isEmpty());
+    responder->queueMessageReply(MsgBox::Ok);
+    const auto data = urlData({path});
+    QCOMPARE(dropOn(frame->mdiArea->viewport(), data.get()), qMakePair(true, true));
+    QTRY_COMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             path + QStringLiteral(" is not a file that can be read as an archive."));
+    QCOMPARE(openWindowCount(), 1);
+    QVERIFY(archiveWindows[1]->archivePath().isEmpty());
 }
 
 QTEST_MAIN(TestDragDrop)

@@ -5,12 +5,15 @@
 #include "tests/support/ArchiveBuilder.h"
 
 #include "engine/ResultCodes.h"
+#include "engine/SecretHold.h"
 #include "engine/UnzipControl.h"
 #include "engine/ZipControl.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -77,6 +80,8 @@ class TestArchiveControl : public QObject
 private slots:
     void actionStoredDuringRunIsBusy_data();
     void actionStoredDuringRunIsBusy();
+    void passwordKeepsProcessOutOfDumps_data();
+    void passwordKeepsProcessOutOfDumps();
 };
 
 void TestArchiveControl::actionStoredDuringRunIsBusy_data()
@@ -97,6 +102,47 @@ void TestArchiveControl::actionStoredDuringRunIsBusy()
     QVERIFY2(r.detail.isEmpty(), qPrintable(r.detail));
     QCOMPARE(r.inHandler, busy);
     QCOMPARE(r.afterRun, 0);
+}
+
+void TestArchiveControl::passwordKeepsProcessOutOfDumps_data()
+{
+    QTest::addColumn<bool>("zip"); // the zip control's password, else the unzip control's
+    QTest::newRow("unzip control") << false;
+    QTest::newRow("zip control") << true;
+}
+
+// No core dump (nor another process attaching) may read a password held in a control's
+// property: the process is not dumpable from the store of one until the last is gone.
+void TestArchiveControl::passwordKeepsProcessOutOfDumps()
+{
+    QFETCH(bool, zip);
+    QVERIFY(SecretHold::processDumpable());
+    const auto setPassword = [zip](ArchiveControl &control, const QString &password) {
+        if (zip)
+            static_cast<ZipControl &>(control).set(Zip::Password, password);
+        else
+            static_cast<UnzipControl &>(control).set(Unzip::DecryptCode, password);
+    };
+    const auto make = [zip]() -> std::unique_ptr<ArchiveControl> {
+        if (zip)
+            return std::make_unique<ZipControl>();
+        return std::make_unique<UnzipControl>();
+    };
+    auto first = make();
+    QVERIFY(SecretHold::processDumpable());
+    setPassword(*first, QStringLiteral("hunter2"));
+    QVERIFY(!SecretHold::processDumpable());
+    setPassword(*first, QString());
+    QVERIFY(SecretHold::processDumpable());
+
+    // Two holders: the flag comes back only when both have let go, a control's end included.
+    auto second = make();
+    setPassword(*first, QStringLiteral("one"));
+    setPassword(*second, QStringLiteral("two"));
+    setPassword(*first, QString());
+    QVERIFY(!SecretHold::processDumpable());
+    second.reset();
+    QVERIFY(SecretHold::processDumpable());
 }
 
 QTEST_GUILESS_MAIN(TestArchiveControl)

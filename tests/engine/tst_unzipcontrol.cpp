@@ -5,6 +5,7 @@
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -533,7 +534,8 @@ void TestUnzipControl::openErrors_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("reason"); // lastFailure's, for the archive's path; "-": no detail
+    // lastFailure's, for the archive's path; "-": no detail; "not regular": no file to read
+    QTest::addColumn<QString>("reason");
     const auto system = [](int err) { return QString::fromLocal8Bit(strerror(err)); };
     QTest::newRow("missing") << "missing" << int(UnzipCode::FileNotFound) << system(ENOENT);
     QTest::newRow("empty path") << "empty path" << int(UnzipCode::FileNotFound) << "-";
@@ -541,7 +543,10 @@ void TestUnzipControl::openErrors_data()
                                << "Not a zip archive";
     QTest::newRow("empty file") << "empty" << int(UnzipCode::OpenArchiveFailed)
                                 << "Not a zip archive";
-    QTest::newRow("folder") << "folder" << int(UnzipCode::OpenArchiveFailed) << system(EISDIR);
+    // Refused without a read: a pipe nobody writes to would wait, /dev/zero never ends.
+    for (const QString &thing : NonRegularFiles::kinds())
+        QTest::newRow(qPrintable(thing))
+            << thing << int(UnzipCode::OpenArchiveFailed) << QStringLiteral("not regular");
     QTest::newRow("cut in half") << "truncated" << int(UnzipCode::UnexpectedEnd) << "";
     QTest::newRow("damaged directory")
         << "damaged" << int(UnzipCode::StructureInvalid) << "Not a zip archive";
@@ -559,8 +564,9 @@ void TestUnzipControl::openErrors()
         QVERIFY(ArchiveBuilder::writeFile(work.path(), "x.zip", QByteArray(500, 'z')));
     } else if (kind == u"empty") {
         QVERIFY(ArchiveBuilder::writeFile(work.path(), "x.zip", {}));
-    } else if (kind == u"folder") {
-        archive = work.path();
+    } else if (NonRegularFiles::kinds().contains(kind)) {
+        archive = NonRegularFiles::make(work.path(), kind);
+        QVERIFY(!archive.isEmpty());
     } else if (kind != u"missing") {
         QVERIFY(QFile::copy(three, archive));
         const QByteArray bytes = ArchiveBuilder::readFile(archive);
@@ -576,7 +582,10 @@ void TestUnzipControl::openErrors()
     QCOMPARE(control.get(EntryCount).toLongLong(), 0);
     const auto detail = [&] {
         const FailureDetail failure = control.lastFailure();
-        return failure.isEmpty() ? QStringLiteral("-") : failure.path + " | " + failure.reason;
+        if (failure.isEmpty())
+            return QStringLiteral("-");
+        return failure.path + " | " +
+               (failure.notRegularFile ? QStringLiteral("not regular") : failure.reason);
     };
     const QString expected = reason == "-" ? reason : archive + " | " + reason;
     QCOMPARE(detail(), expected);

@@ -8,6 +8,7 @@
 
 #include "engine/NameCodePage.h"
 #include "engine/UnzipControl.h"
+#include "platform/DataProtection.h"
 #include "shared/MessageTables.h"
 #include "shared/Settings.h"
 #include "tarnwick/app/StartUp.h"
@@ -22,6 +23,7 @@
 #include "tarnwick/extract/PrivateTemp.h"
 #include "tarnwick/forms/Always.h"
 #include "tarnwick/forms/Form3.h"
+#include "tarnwick/forms/FormTexts.h"
 #include "tarnwick/forms/FormsUi.h"
 #include "tarnwick/forms/frmUnzipOpt.h"
 #include "tarnwick/frame/MDIForm1.h"
@@ -39,6 +41,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -169,6 +173,7 @@ private slots:
     void testModeMessages();
     void testModeHostileSize();
     void optionsDialog();
+    void optionsSaveWithUntrustedKey();
     void codePageListsAgain_data();
     void codePageListsAgain();
     void askBeforeReplacing_data();
@@ -774,6 +779,24 @@ void TestExtractUi::testModeHostileSize()
     extractSelected(*w, QString());
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text, unzipMessage(39));
+}
+
+// A key file others can read protects nothing: Save stores no password, not even in clear,
+// and says so; the other choices are saved.
+void TestExtractUi::optionsSaveWithUntrustedKey()
+{
+    QVERIFY(writeProtected("UnZipOptions", "DecryptCode", "hush"));
+    QCOMPARE(::chmod(QFile::encodeName(DataProtection::keyFilePath()).constData(), 0644), 0);
+    frmUnzipOpt options;
+    QCOMPARE(options.ui->Text1->text(), QString()); // the stored one cannot be read either
+    options.ui->Text1->setText("new code");
+    options.ui->Check3->setChecked(true);
+    responder->queueMessageReply(MsgBox::Ok);
+    options.ui->Command3->click();
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text, FormText::passwordNotStored);
+    QCOMPARE(readSetting("UnZipOptions", "DecryptCode"), QString());
+    QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
 }
 
 void TestExtractUi::optionsDialog()

@@ -140,6 +140,14 @@ void TestExtractSafety::linkEntries_data()
     QTest::newRow("writing through an escaping link")
         << QJsonArray{linkEntry("esc", "../keep"), entry("esc/evil.txt", "evil")} << stored << "esc"
         << "file";
+    // Longer than the system takes (PATH_MAX with its NUL), and longer than any it could:
+    // skipped as too long, not reported as damage.
+    const int tooLong = UnzipCode::LinkTooLong;
+    for (int length : {PATH_MAX, PATH_MAX + 1000})
+        QTest::addRow("target of %d bytes", length)
+            << QJsonArray{linkEntry("long", QString(length, 'a')), entry("ok.txt", "ok")} << tooLong
+            << "long"
+            << "missing";
 }
 
 void TestExtractSafety::linkEntries()
@@ -243,6 +251,7 @@ void TestExtractSafety::engineTexts()
         QVERIFY2(!engineMessage(code).isEmpty(), qPrintable(QString::number(code)));
     QCOMPARE(engineMessage(UnzipCode::NameOutside),
              QString("Entry name outside the destination, skipped"));
+    QCOMPARE(engineMessage(UnzipCode::LinkTooLong), QString("Link target too long, skipped"));
     QVERIFY(engineMessage(UnzipCode::BadCrc).isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -38,6 +39,8 @@ private slots:
     void unprotectedAndDamaged();
     void lostKeyMeansDamaged();
     void badKeyFileIsNeverReplaced();
+    void untrustedKeyFileIsNotUsed_data();
+    void untrustedKeyFileIsNotUsed();
 
 private:
     std::unique_ptr<TempHome> home_;
@@ -88,11 +91,16 @@ void TestDataProtection::keyFileIsPrivateAndKept()
     QCOMPARE(fileMode(path), 0600);
     QCOMPARE(QFile(path).size(), 32);
 
-    // A key file opened up by someone is tightened again and still works.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::ReadOther);
+    // The key made first is the one used from then on (one opened up to others is not: see
+    // untrustedKeyFileIsNotUsed).
+    QFile key(path);
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    const QByteArray first = key.readAll();
+    key.close();
+    QVERIFY(!DataProtection::protect(QStringLiteral("b")).isEmpty());
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    QCOMPARE(key.readAll(), first);
     QCOMPARE(DataProtection::unprotect(sealed).text, QStringLiteral("a"));
-    QCOMPARE(fileMode(path), 0600);
 }
 
 void TestDataProtection::unprotectedAndDamaged_data()
@@ -147,6 +155,76 @@ void TestDataProtection::badKeyFileIsNeverReplaced()
     QCOMPARE(DataProtection::protect(QStringLiteral("secret")), QString());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("short"));
+}
+
+void TestDataProtection::untrustedKeyFileIsNotUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to the key") << "link";
+    QTest::newRow("link to nowhere") << "dangling link";
+    QTest::newRow("one byte short") << "short";
+    QTest::newRow("one byte more") << "long";
+    QTest::newRow("readable by others") << "0644";
+    QTest::newRow("writable by the group") << "0620";
+    QTest::newRow("owned by another user") << "owner";
+    QTest::newRow("a pipe") << "pipe";
+}
+
+// A key file that is not the user's own private file of the key's size: values made with the
+// good key read as damaged, nothing new is protected, and what is there stays as it was.
+void TestDataProtection::untrustedKeyFileIsNotUsed()
+{
+    QFETCH(QString, kind);
+    const QString path = DataProtection::keyFilePath();
+    const QString sealed = DataProtection::protect(QStringLiteral("secret"));
+    QVERIFY(!sealed.isEmpty());
+    QFile good(path);
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray key = good.readAll();
+    good.close();
+    const QByteArray name = QFile::encodeName(path);
+    const QString aside = home_->root() + QStringLiteral("/aside.key");
+    if (kind == "link" || kind == "dangling link") {
+        QVERIFY(QFile::rename(path, aside));
+        if (kind == "dangling link")
+            QVERIFY(QFile::remove(aside));
+        QCOMPARE(::symlink(QFile::encodeName(aside).constData(), name.constData()), 0);
+    } else if (kind == "short" || kind == "long") {
+        QVERIFY(good.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        good.write(kind == "short" ? key.left(key.size() - 1) : key + 'x');
+        good.close();
+    } else if (kind == "0644" || kind == "0620") {
+        QCOMPARE(::chmod(name.constData(), mode_t(kind.toInt(nullptr, 8))), 0);
+    } else if (kind == "owner") {
+        if (::geteuid() != 0)
+            QSKIP("changing the owner needs root");
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+    } else if (kind == "pipe") {
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    }
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+
+    QCOMPARE(DataProtection::unprotect(sealed).status, Status::Damaged);
+    QCOMPARE(DataProtection::unprotect(sealed).text, QString());
+    QCOMPARE(DataProtection::protect(QStringLiteral("new secret")), QString());
+
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino); // not replaced by a new key
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_size, before.st_size);
+    if (kind == "link") {
+        QFile target(aside);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), key);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataProtection)

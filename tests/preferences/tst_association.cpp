@@ -169,6 +169,14 @@ void TestAssociation::entriesStartTheirPrograms_data()
                                  << "50% %f %u.zip";
     QTest::newRow("tab and newline") << "tab\there\nline"
                                      << "x.zip";
+    QTest::newRow("percent in the folder") << "50%"
+                                           << "x.zip";
+    QTest::newRow("field codes in the folder") << "%f %U %%"
+                                               << "x.zip";
+    QTest::newRow("percent and blank-free") << "a%fb/%%c"
+                                            << "x.zip";
+    QTest::newRow("equals and non-ASCII") << "a=b/ünï"
+                                          << "x.zip";
 }
 
 // Whatever the folder is called, each entry starts its own program with the archive as one

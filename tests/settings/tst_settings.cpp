@@ -1,3 +1,4 @@
+#include "engine/SecretHold.h"
 #include "platform/DataProtection.h"
 #include "platform/SettingsStore.h"
 #include "shared/ProgramState.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -47,8 +49,10 @@ private slots:
     void zip2exePathSpellings();
     void outOfRangeNumberIsNoValue();
     void protectedRoundTrip();
+    void heldPasswordKeepsProcessOutOfDumps();
     void legacyPlainPassword();
     void damagedProtectedValue();
+    void protectionFailureNeverLeavesClearText_data();
     void protectionFailureNeverLeavesClearText();
 
 private:
@@ -264,6 +268,22 @@ void TestSettings::protectedRoundTrip()
     QCOMPARE(readProtected(Section::ZipOptions, Key::EncryptCode), QString());
 }
 
+// The options' passwords, read at start-up, are held for the whole run: no core dump then.
+void TestSettings::heldPasswordKeepsProcessOutOfDumps()
+{
+    QVERIFY(SecretHold::processDumpable());
+    QVERIFY(writeProtected(Section::UnZipOptions, Key::DecryptCode, QStringLiteral("held")));
+    loadActiveOptions();
+    QVERIFY(!SecretHold::processDumpable());
+    resetSharedState();
+    QVERIFY(SecretHold::processDumpable());
+    loadActiveOptions();
+    QVERIFY(!SecretHold::processDumpable());
+    QVERIFY(writeProtected(Section::UnZipOptions, Key::DecryptCode, QString()));
+    loadActiveOptions();
+    QVERIFY(SecretHold::processDumpable());
+}
+
 void TestSettings::legacyPlainPassword()
 {
     QVERIFY(writeSetting(Section::ZipOptions, Key::EncryptCode, QStringLiteral("oldpass")));
@@ -291,20 +311,48 @@ void TestSettings::damagedProtectedValue()
     QCOMPARE(readProtected(Section::UnZipOptions, Key::DecryptCode), QString());
 }
 
+void TestSettings::protectionFailureNeverLeavesClearText_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder where the key belongs") << "folder";
+    QTest::newRow("a key readable by others") << "0644";
+    QTest::newRow("a key of the wrong size") << "short";
+    QTest::newRow("a link as the key") << "link";
+}
+
 void TestSettings::protectionFailureNeverLeavesClearText()
 {
-    // A folder where the key file belongs: no key can be made or read.
-    QVERIFY(QDir().mkpath(DataProtection::keyFilePath()));
+    QFETCH(QString, kind);
+    const QString keyPath = DataProtection::keyFilePath();
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(keyPath));
+    } else {
+        QVERIFY(!DataProtection::protect(QStringLiteral("make a key")).isEmpty());
+        const QByteArray name = QFile::encodeName(keyPath);
+        if (kind == "0644") {
+            QCOMPARE(::chmod(name.constData(), 0644), 0);
+        } else if (kind == "short") {
+            QVERIFY(QFile::resize(keyPath, 16));
+        } else {
+            const QString aside = QFileInfo(keyPath).path() + QStringLiteral("/aside.key");
+            QVERIFY(QFile::rename(keyPath, aside));
+            QVERIFY(QFile::link(aside, keyPath));
+        }
+    }
     QVERIFY(writeSetting(Section::ZipOptions, Key::EncryptCode, QStringLiteral("oldpass")));
 
-    // The legacy value is still used, and kept, since it could not be protected.
+    // The legacy value serves this once, but does not stay in clear since it cannot be
+    // protected.
     QCOMPARE(readProtected(Section::ZipOptions, Key::EncryptCode), QStringLiteral("oldpass"));
-    QCOMPARE(readSetting(Section::ZipOptions, Key::EncryptCode), QStringLiteral("oldpass"));
+    QCOMPARE(readSetting(Section::ZipOptions, Key::EncryptCode), QString());
+    QVERIFY(!storeBytes().contains("oldpass"));
 
     // A new password that cannot be protected is not stored in clear, and the old one goes.
+    QVERIFY(writeSetting(Section::ZipOptions, Key::EncryptCode, QStringLiteral("oldpass")));
     QVERIFY(!writeProtected(Section::ZipOptions, Key::EncryptCode, QStringLiteral("newpass")));
     QCOMPARE(readSetting(Section::ZipOptions, Key::EncryptCode), QString());
     QVERIFY(!storeBytes().contains("newpass"));
+    QVERIFY(!storeBytes().contains("oldpass"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

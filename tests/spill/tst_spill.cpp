@@ -11,11 +11,13 @@
 #include "spillto/SpillRules.h"
 #include "spillto/SpillTo.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -506,6 +508,38 @@ private slots:
                  offered ? int(MsgBox::YesNo | MsgBox::Question) : int(MsgBox::Exclamation));
         QCOMPARE(ArchiveBuilder::readFile(archive), before);
         QCOMPARE(windows.shown.size(), 1);
+    }
+
+    void nonRegularArchiveIsRefused_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<QString>("thing");
+        for (const QString &thing : NonRegularFiles::kinds()) {
+            QTest::addRow("spillto, %s", qPrintable(thing)) << SpillKind::To << thing;
+            QTest::addRow("spillhere, %s", qPrintable(thing)) << SpillKind::Here << thing;
+        }
+    }
+    // A pipe, socket, device or folder is refused at once: no folder asked for, no window, and
+    // no read that would wait on a pipe or run on along /dev/zero.
+    void nonRegularArchiveIsRefused()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(QString, thing);
+        const QString path = NonRegularFiles::make(home_->root(), thing);
+        QVERIFY(!path.isEmpty());
+        ScriptedResponder responder;
+        responder.queueMessageReply(MsgBox::Ok);
+        ShownWindows windows;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(run(kind, {path}), 1);
+        QVERIFY(clock.elapsed() < 1000);
+        QCOMPARE(responder.messages().size(), 1);
+        QCOMPARE(responder.messages()[0].text,
+                 path + QStringLiteral(" is not a file that can be read as an archive."));
+        QCOMPARE(responder.messages()[0].flags, int(MsgBox::Exclamation));
+        QVERIFY(responder.folderTitles().isEmpty());
+        QVERIFY(windows.shown.isEmpty());
     }
 
     // An archive whose directory is gone: Yes to the offer repairs it beside itself and

@@ -2,6 +2,7 @@
 // remembered folders, the window each archive goes into, and the replace question.
 #include "ArchiveBuilder.h"
 #include "ModalDriver.h"
+#include "NonRegularFiles.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
 #include "ZipFixture.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +57,8 @@ private slots:
     void openChoosesWindow();
     void openUnreadableLeavesWindowEmpty_data();
     void openUnreadableLeavesWindowEmpty();
+    void nonRegularFileIsRefused_data();
+    void nonRegularFileIsRefused();
     void selectionButtonsFollowOpenedWindow_data();
     void selectionButtonsFollowOpenedWindow();
     void newFirstFolder_data();
@@ -248,6 +252,56 @@ void TestOpenNew::openUnreadableLeavesWindowEmpty()
     QCOMPARE(first()->Label11->isEnabled(), shown);
     QCOMPARE(first()->toolButton(5)->isEnabled(), shown);
     QCOMPARE(mdiForm1()->Command1->isEnabled(), shown);
+    QCOMPARE(readSetting("RecentFiles", "RecentFile1"), recentBefore);
+}
+
+void TestOpenNew::nonRegularFileIsRefused_data()
+{
+    QTest::addColumn<QString>("thing");
+    QTest::addColumn<QString>("route");
+    // "handed over" is the path a later start hands to the running program.
+    for (const QString &thing : NonRegularFiles::kinds())
+        for (const char *route : {"open", "recent", "command line", "handed over"})
+            QTest::addRow("%s, %s", qPrintable(thing), route) << thing << QString(route);
+}
+
+// A pipe, socket, device or folder is refused at once with one message, however it comes;
+// the windows and the recent files stay as they were.
+void TestOpenNew::nonRegularFileIsRefused()
+{
+    QFETCH(QString, thing);
+    QFETCH(QString, route);
+    const QString good = makeArchive("good.zip");
+    responder->queueFileReply(good);
+    trigger(first(), 2);
+    QCOMPARE(first()->List1->count(), 2);
+    const QString path = NonRegularFiles::make(dir->path(), thing);
+    QVERIFY(!path.isEmpty());
+    if (route == "recent")
+        addRecentFile(path);
+    const QString recentBefore = readSetting("RecentFiles", "RecentFile1");
+    responder->queueMessageReply(MsgBox::Ok);
+    QElapsedTimer clock;
+    clock.start();
+    if (route == "open") {
+        responder->queueFileReply(path);
+        trigger(first(), 2);
+    } else if (route == "recent") {
+        first()->menuItem("mnuRecentFile", 1)->trigger();
+    } else if (route == "command line") {
+        listCommandLineArchive(path);
+    } else {
+        openArchiveAt(path);
+    }
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(responder->messages().size(), 1);
+    QCOMPARE(responder->messages()[0].text,
+             path + QStringLiteral(" is not a file that can be read as an archive."));
+    QCOMPARE(responder->messages()[0].flags, int(MsgBox::Exclamation));
+    QCOMPARE(openWindowCount(), 1);
+    QCOMPARE(mdiForm1()->activeForm(), first());
+    QCOMPARE(first()->windowTitle(), good);
+    QCOMPARE(first()->List1->count(), 2);
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), recentBefore);
 }
 

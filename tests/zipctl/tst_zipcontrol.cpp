@@ -1,6 +1,7 @@
 // The zip control end to end: what it writes is read back by the peers (unzip, zipinfo).
 
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include "engine/CentralDirectory.h"
 #include "engine/ResultCodes.h"
@@ -11,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -135,6 +137,8 @@ private slots:
     void keepsModeAndOwner();
     void refusesReadOnlyArchive_data();
     void refusesReadOnlyArchive();
+    void refusesNonRegularArchive_data();
+    void refusesNonRegularArchive();
     void movesAcrossFileSystems();
     void storesNamesThatAreNotUtf8();
     void deletesExactEntries_data();
@@ -1077,6 +1081,35 @@ struct stat statOf(const QString &path)
 }
 
 } // namespace
+
+void TestZipControl::refusesNonRegularArchive_data()
+{
+    QTest::addColumn<QString>("thing");
+    QTest::addColumn<QString>("action");
+    for (const QString &thing : NonRegularFiles::kinds())
+        for (const char *action : {"add", "delete", "comment"})
+            QTest::addRow("%s, %s", qPrintable(thing), action) << thing << QString(action);
+}
+
+// A pipe, socket, device or folder named as the archive: refused at once, nothing written
+// beside it, and the detail says which path was no file.
+void TestZipControl::refusesNonRegularArchive()
+{
+    QFETCH(QString, thing);
+    QFETCH(QString, action);
+    QTemporaryDir dir;
+    QVERIFY(AB::writeFiles(dir.path(), {{"c.txt", "c"}}));
+    const QString archive = NonRegularFiles::make(dir.path(), thing);
+    QVERIFY(!archive.isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    ZipControl dz;
+    QCOMPARE(rewrite(dz, archive, action), int(ZipCode::StructureInvalid));
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(dz.lastFailure().path, archive);
+    QVERIFY(dz.lastFailure().notRegularFile);
+    QCOMPARE(tempFilesIn(dir.path()), QStringList{});
+}
 
 void TestZipControl::keepsModeAndOwner_data()
 {

@@ -74,7 +74,7 @@ ZipArchiveFile::ZipArchiveFile(const QString &archivePath, const QString &tempFo
         device_ = st.st_dev;
         inode_ = st.st_ino;
         path_ = info.canonicalFilePath();
-        const int fd = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         int error = 0;
         if (fd >= 0)
             directory_ = readCentralDirectory(fd, std::uint64_t(st.st_size), &error);
@@ -201,7 +201,7 @@ bool ZipArchiveFile::copyPreamble()
 {
     if (preamble_ == 0)
         return true;
-    const int fd = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         zip_error_set(&error_, ZIP_ER_READ, errno);
         return false;
@@ -316,7 +316,7 @@ zip_int64_t ZipArchiveFile::handle(void *data, zip_uint64_t length, zip_source_c
     }
     case ZIP_SOURCE_OPEN: {
         if (readFd_ < 0) {
-            readFd_ = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC);
+            readFd_ = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (readFd_ < 0) {
                 zip_error_set(&error_, errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN, errno);
                 return -1;

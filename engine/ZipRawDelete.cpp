@@ -68,7 +68,8 @@ int appendInBatches(ZipArchiveFile &file, const Pieces &pieces, ZipSink &sink)
 int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QString &)> &named,
                      ZipSink &sink)
 {
-    const int fd = ::open(QFile::encodeName(file.archivePath()).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(file.archivePath()).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return rawDeleteNotHandled;
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });

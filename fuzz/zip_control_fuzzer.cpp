@@ -19,10 +19,10 @@ namespace {
 
 QTemporaryDir *workDir = nullptr;
 
-void check(bool holds, const char *what)
+void check(bool holds, const char *what, const char *action = "")
 {
     if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
+        std::fprintf(stderr, "broken: %s %s\n", action, what);
         std::abort();
     }
 }
@@ -48,17 +48,18 @@ bool opens()
     return reader.get(Unzip::ResultCode).toInt() == UnzipCode::Success;
 }
 
-void checkResult(ZipControl &control, bool openedBefore)
+void checkResult(ZipControl &control, bool openedBefore, const char *action)
 {
     const QVariant code = control.get(Zip::ResultCode);
-    check(code.isValid(), "no result code after an action");
+    check(code.isValid(), "no result code after the action", action);
     const QStringList names =
         QDir(workDir->filePath("box"))
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    check(names == QStringList{QStringLiteral("input.zip")}, "files left beside the archive");
+    check(names == QStringList{QStringLiteral("input.zip")}, "left files beside the archive",
+          action);
     if (code.toInt() != ZipCode::Success || !openedBefore)
         return;
-    check(opens(), "a successful change left an archive that does not open");
+    check(opens(), "succeeded but left an archive that does not open", action);
 }
 
 } // namespace
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         control.set(Zip::Encrypt, size % 3 == 0);
         control.set(Zip::Password, QStringLiteral("tarnwick"));
         control.set(Zip::Action, Zip::Add);
-        checkResult(control, openedBefore);
+        checkResult(control, openedBefore, "add");
     }
     {
         writeInput(data, size);
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         control.set(Zip::ArchivePath, archivePath());
         control.set(Zip::ItemList, size % 3 ? QStringLiteral("\"*a*\" b?") : QStringLiteral("*"));
         control.set(Zip::Action, Zip::Delete);
-        checkResult(control, openedBefore);
+        checkResult(control, openedBefore, "delete");
     }
     {
         writeInput(data, size);
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         control.set(Zip::SetComment, true);
         control.set(Zip::CommentText, size % 2 ? QString() : QStringLiteral("a new comment"));
         control.set(Zip::Action, Zip::Freshen);
-        checkResult(control, openedBefore);
+        checkResult(control, openedBefore, "comment");
     }
     return 0;
 }

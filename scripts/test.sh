@@ -9,16 +9,23 @@ scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-# The sanitizer build and the fuzz build go on while the normal suite runs.
+# The sanitizer build goes on while the normal suite runs, but for the real-display suites
+# (label display), which a loaded machine makes miss their timing: they run after it.
 if [ "${SANITIZE:-1}" = 1 ]; then
   cmake -S . -B build-asan -G Ninja -DTARNWICK_SANITIZE=ON >/dev/null
-  cmake --build build-asan --parallel "$jobs" >build-asan.log 2>&1 &
+  cmake --build build-asan --parallel "$jobs" >build-asan/build.log 2>&1 &
   asan_build=$!
+  status=0
+  (cd "${BUILD_DIR:-build}" && ctest --output-on-failure --parallel "$jobs" -LE display "$@") ||
+    status=$?
+  wait "$asan_build" || { tail -n 50 build-asan/build.log >&2; exit 1; }
+  ((status == 0)) || exit "$status"
+  (cd "${BUILD_DIR:-build}" && ctest --output-on-failure -L display "$@")
+else
+  (cd "${BUILD_DIR:-build}" && ctest --output-on-failure --parallel "$jobs" "$@")
 fi
-(cd "${BUILD_DIR:-build}" && ctest --output-on-failure --parallel "$jobs" "$@")
 
 if [ "${SANITIZE:-1}" = 1 ]; then
-  wait "$asan_build" || { tail -n 50 build-asan.log >&2; exit 1; }
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0

@@ -8,7 +8,8 @@ dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DTARNWICK_FUZZ=ON -DTARNWICK_TESTS=OFF >/dev/null
 cmake --build "$dir" --target fuzzers --parallel "$(nproc)"
-(cd "$dir" && ctest --output-on-failure --parallel "$(nproc)")
+# The replays of the kept inputs (fuzz/regressions).
+ctest --test-dir "$dir/fuzz" --output-on-failure --parallel "$(nproc)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,7 +238,9 @@ std::int64_t CdEntry::modificationTime() const
 
 namespace {
 
-// The last end record in the tail of the last volume whose comment fits in what follows it.
+// The end record in the tail of the last volume whose comment reaches the end exactly; failing
+// that, the last one whose comment fits in what follows it (bytes appended after an archive).
+// A comment may hold an end record's bytes of its own, which the first rule passes over.
 // `at` gets its place in the run, `record` its fixed part and the comment after it.
 int findEnd(const VolumeSet &set, std::uint64_t *at, unsigned char *record, QByteArray *comment)
 {
@@ -251,16 +254,25 @@ int findEnd(const VolumeSet &set, std::uint64_t *at, unsigned char *record, QByt
     if (!set.read(tail.data(), tailSize, tailStart))
         return CentralDirectoryError::ReadFailed;
     const auto *t = reinterpret_cast<const unsigned char *>(tail.constData());
+    std::optional<std::size_t> found;
     for (std::size_t i = tailSize - endSize + 1; i-- > 0;) {
-        if (le32(t + i) == sigEnd && i + endSize + le16(t + i + 20) <= tailSize) {
-            *at = tailStart + i;
-            std::memcpy(record, t + i, endSize);
-            *comment =
-                QByteArray(reinterpret_cast<const char *>(t + i + endSize), le16(t + i + 20));
-            return CentralDirectoryError::None;
+        if (le32(t + i) != sigEnd)
+            continue;
+        const std::size_t commentEnd = i + endSize + le16(t + i + 20);
+        if (commentEnd == tailSize) {
+            found = i;
+            break;
         }
+        if (commentEnd < tailSize && !found)
+            found = i;
     }
-    return CentralDirectoryError::NotAnArchive;
+    if (!found)
+        return CentralDirectoryError::NotAnArchive;
+    *at = tailStart + *found;
+    std::memcpy(record, t + *found, endSize);
+    *comment =
+        QByteArray(reinterpret_cast<const char *>(t + *found + endSize), le16(t + *found + 20));
+    return CentralDirectoryError::None;
 }
 
 } // namespace

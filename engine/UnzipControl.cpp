@@ -4,6 +4,7 @@
 #include "engine/EntryPattern.h"
 #include "engine/EntryReader.h"
 #include "engine/Extractor.h"
+#include "engine/FreeSpace.h"
 #include "engine/ListingText.h"
 #include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
@@ -174,6 +175,7 @@ struct UnzipControl::State
     int loadComment();
     int lookUp();
     int extract(UnzipControl *q);
+    bool enoughSpaceOrAgreed(UnzipControl *q, const ExtractJob &job);
 };
 
 int UnzipControl::State::open()
@@ -406,6 +408,28 @@ private:
 
 } // namespace
 
+// What the run's entries declare against what the destination has free; when they need more,
+// the host says whether to go on. A bomb whose sizes lie still stops at its declared size.
+bool UnzipControl::State::enoughSpaceOrAgreed(UnzipControl *q, const ExtractJob &job)
+{
+    std::uint64_t needed = 0;
+    for (const zip_uint64_t index : job.entries) {
+        const CdEntry &entry = directory->entries[size_t(index)];
+        if (!entry.isDirectory())
+            needed = saturatingAdd(needed, entry.uncompressedSize);
+    }
+    const std::optional<std::uint64_t> available = freeSpace(job.destination);
+    if (!available || needed <= *available)
+        return true;
+    Callback event;
+    event.code = CallbackCode::NoSpace;
+    event.arg5 = job.destination;
+    event.neededBytes = clampedSize(needed);
+    event.freeBytes = clampedSize(*available);
+    emit q->callback(event);
+    return event.reply == 1;
+}
+
 int UnzipControl::State::extract(UnzipControl *q)
 {
     if (const int code = ensureOpen())
@@ -453,6 +477,9 @@ int UnzipControl::State::extract(UnzipControl *q)
         if (job.entries.empty())
             return UnzipCode::NoFiles;
     }
+
+    if (!job.testMode && !enoughSpaceOrAgreed(q, job))
+        return UnzipCode::Cancelled;
 
     ControlSink sink(
         runner, cancel, [q](int percent) { emit q->progress(0, percent, 0); },

@@ -71,9 +71,11 @@ enum ActionCode : int {
 /// The overwrite question carries the existing file's and the entry's size and time (seconds since
 /// the epoch) in the fields below. code 20 tells that an entry
 /// was not written: arg5 is where it would have gone, arg2 the result code saying why; the
-/// reply is not read.
+/// reply is not read. code 22 comes before an extraction writes anything, when its entries
+/// need more than the destination arg5 has free (neededBytes, freeBytes): reply 1 goes on,
+/// anything else ends the action with code 48 and nothing written.
 namespace CallbackCode {
-enum : int { Overwrite = 11, Refused = 20, Password = 21 };
+enum : int { Overwrite = 11, Refused = 20, Password = 21, NoSpace = 22 };
 }
 
 /// Replies to code 21, which asks for the password of entry arg5 (none was given, or it does
@@ -95,8 +97,10 @@ struct Callback
     qint64 existingTime = 0;
     qint64 entrySize = 0;
     qint64 entryTime = 0;
-    QString password;    ///< code 21, reply Use: the password to try
-    bool forAll = false; ///< code 21, reply Use: it serves the rest of the run too
+    QString password;       ///< code 21, reply Use: the password to try
+    bool forAll = false;    ///< code 21, reply Use: it serves the rest of the run too
+    qint64 neededBytes = 0; ///< code 22: what the entries to write declare
+    qint64 freeBytes = 0;   ///< code 22: what the destination has free
 };
 
 } // namespace Unzip

@@ -106,8 +106,11 @@ QList<QPair<QString, QString>> section(const QString &section)
     if (group.isEmpty())
         return pairs;
     store.beginGroup(group);
-    for (const QString &name : store.childKeys())
-        pairs.append({name, toText(store.value(name))});
+    for (const QString &name : store.childKeys()) {
+        // A hand-edited "=value" line has no name any reader could ask for.
+        if (!name.isEmpty())
+            pairs.append({name, toText(store.value(name))});
+    }
     return pairs;
 }
 

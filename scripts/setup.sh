@@ -16,6 +16,8 @@ packages=(
   # peers and tools used by the tests and benchmarks
   zip unzip 7zip libarchive-tools poppler-utils xvfb xauth xdotool python3 shared-mime-info time
   libglib2.0-bin openbox
+  # the fuzz targets (libFuzzer) in the test command
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -130,13 +130,24 @@ void Form1::onCallback(Unzip::Callback &event)
         event.reply = replace_.reply(event, kind_ == SpillKind::Here ? 1 : event.reply);
     else if (event.code == Unzip::CallbackCode::Password)
         password_.answer(event);
+    else if (event.code == Unzip::CallbackCode::NoSpace)
+        answerSpace(event);
     event.text = QString::fromLatin1(ProgramName);
+}
+
+// A No ends the run with nothing written; the question was the run's report.
+void Form1::answerSpace(Unzip::Callback &event)
+{
+    space_.answer(event);
+    if (event.reply != 1)
+        problemShown_ = true;
 }
 
 void Form1::extractSelectedFiles()
 {
     replace_.start(askBeforeReplacing());
     password_.start();
+    space_.start();
     NameCodePage::set(storedNameCodePage());
     problemShown_ = false;
     duz_->set(Unzip::ArchivePath, archivePath);

@@ -8,6 +8,7 @@
 
 #include "shared/PasswordQuestion.h"
 #include "shared/ReplaceQuestion.h"
+#include "shared/SpaceQuestion.h"
 
 #include <memory>
 
@@ -68,6 +69,7 @@ private:
 
     void onProgress(int arg1, qint32 percent, int arg3);
     void onCallback(Unzip::Callback &event);
+    void answerSpace(Unzip::Callback &event);
 
     SpillKind kind_;
     PictureBox *pb_ = nullptr;
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<CProgressBar> bar_;
     ReplaceAsker replace_;
     PasswordAsker password_;
+    SpaceAsker space_;
     bool problemShown_ = false;
 };
 

@@ -22,7 +22,8 @@ const char usageText[] =
     "  extract ARCHIVE DEST  extract every entry into DEST\n"
     "  test ARCHIVE        read and check every entry\n"
     "  repair [--keep-damaged] ARCHIVE  check, and recover when the check fails\n"
-    "  -e prints events, -n answers no to overwrite questions, -j sets the worker threads.\n"
+    "  -e prints events, -n answers no to overwrite and space questions, -j sets the worker\n"
+    "  threads.\n"
     "The exit status is the result code of the last action.\n";
 
 void out(const QString &line)
@@ -62,7 +63,8 @@ public:
         QObject::connect(&control_, &UnzipControl::callback, &control_,
                          [this, printEvents](Unzip::Callback &event) {
                              event.text = QStringLiteral("twunzip");
-                             if (event.code == Unzip::CallbackCode::Overwrite)
+                             if (event.code == Unzip::CallbackCode::Overwrite ||
+                                 event.code == Unzip::CallbackCode::NoSpace)
                                  event.reply = overwrite_ ? 1 : 0;
                              if (printEvents)
                                  out(QStringLiteral("callback %1 %2 reply %3")

@@ -1,12 +1,15 @@
 #include "tarnwick/extract/ExtractRequest.h"
 #include "tarnwick/extract/ExtractRun.h"
 
+#include "engine/FreeSpace.h"
 #include "engine/ResultCodes.h"
+#include "engine/SizeArithmetic.h"
 #include "engine/UnzipControl.h"
 #include "platform/Dialogs.h"
 #include "shared/MessageTables.h"
 #include "shared/PasswordQuestion.h"
 #include "shared/ReplaceQuestion.h"
+#include "shared/SpaceQuestion.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/RepairOffer.h"
 #include "tarnwick/archive/ResetUnzip.h"
@@ -16,6 +19,7 @@
 #include "tarnwick/frame/RunReport.h"
 #include "tarnwick/state/ProgramState.h"
 
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QListWidget>
 
@@ -44,6 +48,34 @@ QList<int> mirrorSelection(QListWidget *rows, QListWidget *companions)
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     return selected;
+}
+
+// A selection runs one action per entry, so the control sees one entry at a time: the whole
+// selection's sizes are weighed here first, and a No ends the run before anything is written.
+bool selectionFitsOrAgreed(UnzipControl &duz, EntryFinder &finder, const ExtractRequest &request)
+{
+    using namespace Unzip;
+    std::uint64_t needed = 0;
+    for (const QString &name : request.entries) {
+        const qint64 index = finder.find(name);
+        if (index < 0)
+            continue;
+        duz.set(EntryIndex, index);
+        duz.set(Action, LookUp);
+        if (duz.get(ResultCode).toInt() == 0 && !duz.get(StoredName).toString().endsWith('/'))
+            needed = saturatingAdd(needed, std::uint64_t(duz.get(UncompressedSize).toLongLong()));
+    }
+    const QString destination = duz.get(Destination).toString();
+    const auto available = freeSpace(destination.isEmpty() ? QDir::currentPath() : destination);
+    if (!available || needed <= *available)
+        return true;
+    Callback event;
+    event.code = CallbackCode::NoSpace;
+    event.arg5 = destination;
+    event.neededBytes = clampedSize(needed);
+    event.freeBytes = clampedSize(*available);
+    extractSpaceAsker().answer(event);
+    return event.reply == 1;
 }
 
 int readCode(UnzipControl &duz)
@@ -95,6 +127,7 @@ int runExtract(const ExtractRequest &request, RunReport &report)
     itemsDone = 0;
     extractReplaceAsker().start(request.options.askReplace != 0 && !request.test);
     extractPasswordAsker().start();
+    extractSpaceAsker().start();
     resetUnzipControl(request.options, request.test);
     UnzipControl &duz = unzipControl();
     duz.set(ArchivePath, request.archive);
@@ -125,6 +158,8 @@ int runExtract(const ExtractRequest &request, RunReport &report)
         duz.set(AllSelected, false);
         duz.set(CurrentOnly, true);
         EntryFinder finder(duz, itemsListed);
+        if (!request.test && !selectionFitsOrAgreed(duz, finder, request))
+            return UnzipCode::Cancelled;
         for (const QString &name : request.entries) {
             ++itemsDone;
             const qint64 index = finder.find(name);

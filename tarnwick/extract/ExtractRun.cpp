@@ -6,6 +6,7 @@
 #include "shared/PasswordQuestion.h"
 #include "shared/ProgressBar.h"
 #include "shared/ReplaceQuestion.h"
+#include "shared/SpaceQuestion.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/ResetUnzip.h"
@@ -56,6 +57,12 @@ ReplaceAsker &extractReplaceAsker()
     return asker;
 }
 
+SpaceAsker &extractSpaceAsker()
+{
+    static SpaceAsker asker;
+    return asker;
+}
+
 PasswordAsker &extractPasswordAsker()
 {
     static PasswordAsker asker;
@@ -78,6 +85,8 @@ void connectUnzipEvents()
             event.reply = extractReplaceAsker().reply(event, 1);
         else if (event.code == Unzip::CallbackCode::Password)
             extractPasswordAsker().answer(event);
+        else if (event.code == Unzip::CallbackCode::NoSpace)
+            extractSpaceAsker().answer(event);
     });
     QObject::connect(&duz, &UnzipControl::entry, &duz,
                      [](const QString &name) { currentReport().entry(name); });

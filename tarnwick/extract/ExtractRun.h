@@ -22,6 +22,9 @@ qint32 shareDone(qint32 percent);
 
 class ReplaceAsker;
 class PasswordAsker;
+class SpaceAsker;
+/// Answers the space question of the extraction running.
+SpaceAsker &extractSpaceAsker();
 /// Answers the password questions of the extraction running.
 PasswordAsker &extractPasswordAsker();
 /// Answers the overwrite questions of the extraction running.

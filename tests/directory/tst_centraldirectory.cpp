@@ -71,6 +71,8 @@ private slots:
     void unicodePathField_data();
     void unicodePathField();
     void largeDirectoryAndCopies();
+    void endRecordInsideTheComment_data();
+    void endRecordInsideTheComment();
     void byteSplitMatchesNameSplit_data();
     void byteSplitMatchesNameSplit();
 };
@@ -115,6 +117,45 @@ void TestCentralDirectory::unicodePathField()
 
 // A directory of several MiB is read through a window, so records straddle its edges; names
 // must also survive the directory they came from when a copy of it lives on.
+void TestCentralDirectory::endRecordInsideTheComment_data()
+{
+    QTest::addColumn<QString>("comment"); // Python bytes
+    QTest::addColumn<QString>("trailer"); // bytes after the comment
+    const QString emptyEnd = "b'PK\\x05\\x06' + bytes(18)";
+    QTest::newRow("an empty end record, then text") << emptyEnd + " + b' after'"
+                                                    << "b''";
+    QTest::newRow("two, text between")
+        << "b'note ' + " + emptyEnd + " + b' more ' + " + emptyEnd + " + b'!'"
+        << "b''";
+    QTest::newRow("no end record, a stray byte after") << "b'plain'"
+                                                       << "b'!'";
+}
+
+// A comment may hold an end record's bytes (an archive's comment copied whole into a new one):
+// the record whose comment reaches the end of the file is the archive's own.
+void TestCentralDirectory::endRecordInsideTheComment()
+{
+    QFETCH(QString, comment);
+    QFETCH(QString, trailer);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath("c.zip");
+    const QString script = "import sys, zipfile\n"
+                           "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                           "    z.comment = " +
+                           comment +
+                           "\n"
+                           "    z.writestr('a.txt', 'a')\n"
+                           "    z.writestr('b.txt', 'b')\n"
+                           "open(sys.argv[1], 'ab').write(" +
+                           trailer + ")\n";
+    const auto made = ArchiveBuilder::run("python3", {"-c", script, archive});
+    QVERIFY2(made.started && made.exitCode == 0, made.output.constData());
+    const auto cd = readArchive(archive);
+    QVERIFY(cd);
+    QCOMPARE(cd->entries.size(), std::size_t(2));
+    QCOMPARE(cd->entries[1].rawName, QByteArray("b.txt"));
+}
+
 void TestCentralDirectory::largeDirectoryAndCopies()
 {
     QTemporaryDir tmp;

@@ -447,6 +447,11 @@ void TestUnzipControl::hostileSizes()
             [&](int, qint32 percent, int) { percents << percent; });
     connect(&control, &UnzipControl::itemProgress, this,
             [&](int, qint32 percent, int) { percents << percent; });
+    // No disk has room for such a size: going on past the question reaches the run's arithmetic.
+    connect(&control, &UnzipControl::callback, this, [](Unzip::Callback &event) {
+        if (event.code == Unzip::CallbackCode::NoSpace)
+            event.reply = 1;
+    });
     const QString out = work.filePath(QStringLiteral("out"));
     control.set(ArchivePath, archive);
     control.set(Destination, out);

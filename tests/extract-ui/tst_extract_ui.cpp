@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -155,6 +156,8 @@ private slots:
     void wholeArchive();
     void wholeArchiveFailure();
     void selectedRowsAndBar();
+    void spaceQuestion_data();
+    void spaceQuestion();
     void barFollowsTheRun_data();
     void barFollowsTheRun();
     void folderStructure_data();
@@ -415,6 +418,48 @@ void TestExtractUi::selectedRowsAndBar()
     extractTo(w, second + "/*.*");
     QCOMPARE(treeOf(second), QStringList{"one.txt"});
     QVERIFY(responder->messages().isEmpty());
+}
+
+void TestExtractUi::spaceQuestion_data()
+{
+    QTest::addColumn<QStringList>("rows"); // empty: the whole archive
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<QStringList>("written");
+    const QStringList all{"docs/three.txt", "five.txt", "four.txt", "one.txt", "two.txt"};
+    QTest::newRow("whole archive, yes") << QStringList() << int(MsgBox::Yes) << all;
+    QTest::newRow("whole archive, no") << QStringList() << int(MsgBox::No) << QStringList();
+    // The first row fits alone; the question weighs the whole selection before it is written.
+    QTest::newRow("selection, yes") << QStringList{"two.txt", "four.txt"} << int(MsgBox::Yes)
+                                    << QStringList{"four.txt", "two.txt"};
+    QTest::newRow("selection, no")
+        << QStringList{"two.txt", "four.txt"} << int(MsgBox::No) << QStringList();
+}
+
+// One question for the run, however many actions it takes; a No writes nothing and says
+// nothing more.
+void TestExtractUi::spaceQuestion()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, reply);
+    QFETCH(QStringList, written);
+    const QString archive = makeArchive(fiveFiles);
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    if (rows.isEmpty())
+        w->List1->selectAll();
+    else
+        selectEntries(w, rows);
+    const QString dest = dir->filePath("all");
+    QVERIFY(QDir().mkpath(dest));
+    qputenv("TARNWICK_TEST_FREE_BYTES", "100");
+    const auto unset = qScopeGuard([] { qunsetenv("TARNWICK_TEST_FREE_BYTES"); });
+    responder->queueMessageReply(reply);
+    extractTo(w, dest + "/*.*");
+    QCOMPARE(responder->messages().size(), 1);
+    QVERIFY2(responder->messages()[0].text.contains(" but only 100 bytes is free on " + dest +
+                                                    ". Extract anyway?"),
+             qPrintable(responder->messages()[0].text));
+    QCOMPARE(treeOf(dest), written);
 }
 
 // Bytes that deflate cannot shrink much, so that a large entry takes many reads.

@@ -3,15 +3,18 @@
 #include "ExtractHelpers.h"
 
 #include "engine/ResultCodes.h"
+#include "engine/UnzipControl.h"
 #include "tests/support/ArchiveBuilder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +102,8 @@ private slots:
     void existingFiles();
     void declinedOverwriteKeepsLaterFailure();
     void diskFull();
+    void spaceQuestion_data();
+    void spaceQuestion();
     void progressAndCancel();
     void manyEntries();
 };
@@ -470,6 +475,70 @@ void TestExtract::diskFull()
     run("umount", {small});
     QCOMPARE(code, int(UnzipCode::DiskFull));
     QCOMPARE(left, QStringList{"small.txt"});
+}
+
+void TestExtract::spaceQuestion_data()
+{
+    QTest::addColumn<QByteArray>("free"); // the stand-in figure; empty asks the file system
+    QTest::addColumn<bool>("testMode");
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("room enough") << QByteArray("1006") << false << 0 << false << 0 << true;
+    QTest::newRow("short, yes") << QByteArray("1005") << false << 1 << true << 0 << true;
+    QTest::newRow("short, no") << QByteArray("1005") << false << 0 << true
+                               << int(UnzipCode::Cancelled) << false;
+    QTest::newRow("test mode writes nothing")
+        << QByteArray("0") << true << 0 << false << 0 << false;
+    QTest::newRow("this machine's disk") << QByteArray() << false << 0 << false << 0 << true;
+}
+
+// The entries' declared sizes (folders count nothing) are weighed against the free space
+// before anything is written; a No leaves not even the destination folder behind.
+void TestExtract::spaceQuestion()
+{
+    QFETCH(QByteArray, free);
+    QFETCH(bool, testMode);
+    QFETCH(int, reply);
+    QFETCH(bool, asked);
+    QFETCH(int, expected);
+    QFETCH(bool, written);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath("s.zip"), out = tmp.filePath("out/deeper");
+    QVERIFY(craft(archive, QJsonObject{{"entries", QJsonArray{entry("a.txt", QString(1000, 'a')),
+                                                              entry("dir/", ""),
+                                                              entry("dir/b.txt", "bbbbbb")}}}));
+    if (free.isEmpty())
+        qunsetenv("TARNWICK_TEST_FREE_BYTES");
+    else
+        qputenv("TARNWICK_TEST_FREE_BYTES", free);
+    const auto unset = qScopeGuard([] { qunsetenv("TARNWICK_TEST_FREE_BYTES"); });
+    UnzipControl control;
+    QList<Unzip::Callback> questions;
+    connect(&control, &UnzipControl::callback, this, [&](Unzip::Callback &event) {
+        if (event.code == Unzip::CallbackCode::NoSpace) {
+            questions.append(event);
+            event.reply = reply;
+        }
+    });
+    control.set(Unzip::ArchivePath, archive);
+    control.set(Unzip::Destination, out);
+    control.set(Unzip::EntrySpec, QStringLiteral("*.*"));
+    control.set(Unzip::AllSelected, true);
+    control.set(Unzip::TestMode, testMode);
+    control.set(Unzip::Action, Unzip::Count);
+    control.set(Unzip::Action, Unzip::Extract);
+    QCOMPARE(control.get(Unzip::ResultCode).toInt(), expected);
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(questions[0].neededBytes, qint64(1006));
+        QCOMPARE(questions[0].freeBytes, qint64(1005));
+        QCOMPARE(questions[0].arg5, out);
+    }
+    QCOMPARE(QFileInfo::exists(tmp.filePath("out")), written);
+    if (written)
+        QCOMPARE(readAll(out + "/dir/b.txt"), QByteArray("bbbbbb"));
 }
 
 void TestExtract::progressAndCancel()

@@ -1,10 +1,12 @@
 #include "shared/MessageTables.h"
 
 #include "engine/ResultCodes.h"
+#include "shared/SpaceQuestion.h"
 
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 
 class TestMessageTables : public QObject
 {
@@ -166,6 +168,26 @@ private slots:
             QVERIFY(!engineMessage(code).isEmpty());
             QCOMPARE(unzipMessage(code), QStringLiteral("UNZIP error: ") + engineMessage(code));
         }
+    }
+
+    // The space question's sizes: bytes below a kilobyte, then one decimal of the unit that
+    // keeps the figure below 1024 after rounding.
+    void spaceSizes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << qint64(0) << "0 bytes";
+        QTest::newRow("below a kilobyte") << qint64(1023) << "1023 bytes";
+        QTest::newRow("a kilobyte") << qint64(1024) << "1.0 KB";
+        QTest::newRow("rounds up to the next unit") << qint64(1048575) << "1.0 MB";
+        QTest::newRow("4.2 GB") << qint64(4509715660) << "4.2 GB";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "8.0 EB";
+    }
+    void spaceSizes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(spaceSizeText(bytes), shown);
     }
 };
 

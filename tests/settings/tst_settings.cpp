@@ -48,6 +48,7 @@ private slots:
     void blankFlagIsOnNumericallyButNotExactly();
     void zip2exePathSpellings();
     void outOfRangeNumberIsNoValue();
+    void keyWithoutNameIsNotListed();
     void protectedRoundTrip();
     void heldPasswordKeepsProcessOutOfDumps();
     void legacyPlainPassword();
@@ -241,6 +242,22 @@ void TestSettings::zip2exePathSpellings()
     QVERIFY(writeSetting(Section::Preferences, Key::Zip2ExePath, QStringLiteral("/opt/b.exe")));
     QCOMPARE(readSetting(Section::Preferences, Key::Zip2exePath), QStringLiteral("/opt/b.exe"));
     QCOMPARE(readSection(Section::Preferences).size(), 1);
+}
+
+// A hand-edited "=value" line has no name to read it by: a section lists only what its keys
+// can reach.
+void TestSettings::keyWithoutNameIsNotListed()
+{
+    QVERIFY(writeSetting(Section::RecentFiles, "RecentFile1", "/tmp/a.zip"));
+    QFile file(SettingsStore::filePath());
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("=/tmp/nameless.zip\n");
+    file.close();
+    const auto pairs = readSection(Section::RecentFiles);
+    QCOMPARE(pairs.size(), 1);
+    QCOMPARE(pairs[0].first, QStringLiteral("RecentFile1"));
+    for (const auto &[key, value] : pairs)
+        QCOMPARE(readSetting(Section::RecentFiles, key), value);
 }
 
 void TestSettings::outOfRangeNumberIsNoValue()

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -377,6 +378,43 @@ private slots:
         QVERIFY(responder.replaceQuestions()[0].contains(folder + "/a.txt"));
         QCOMPARE(readAll(folder + "/a.txt"), afterwards);
         QCOMPARE(readAll(folder + "/sub/b.txt"), QByteArray("b\n"));
+    }
+
+    // Files that need more than the destination has free bring a question before anything is
+    // written: Yes extracts them, No ends the run with nothing written and no further message.
+    void spaceQuestion_data()
+    {
+        QTest::addColumn<SpillKind>("kind");
+        QTest::addColumn<int>("reply");
+        QTest::newRow("spillto, yes") << SpillKind::To << int(MsgBox::Yes);
+        QTest::newRow("spillto, no") << SpillKind::To << int(MsgBox::No);
+        QTest::newRow("spillhere, yes") << SpillKind::Here << int(MsgBox::Yes);
+        QTest::newRow("spillhere, no") << SpillKind::Here << int(MsgBox::No);
+    }
+    void spaceQuestion()
+    {
+        QFETCH(SpillKind, kind);
+        QFETCH(int, reply);
+        const QString folder = home_->root() + "/data";
+        makeArchive(folder + "/Set.zip");
+        qputenv("TARNWICK_TEST_FREE_BYTES", "5");
+        const auto unset = qScopeGuard([] { qunsetenv("TARNWICK_TEST_FREE_BYTES"); });
+        const QString target = kind == SpillKind::To ? folder + "/target" : folder;
+        ScriptedResponder responder;
+        if (kind == SpillKind::To)
+            responder.queueFolderReply(target);
+        responder.queueMessageReply(reply);
+        QCOMPARE(run(kind, {folder + "/Set.zip"}), reply == MsgBox::Yes ? 0 : 1);
+        QCOMPARE(responder.messages().size(), 1);
+        QCOMPARE(responder.messages()[0].text,
+                 QString("The files need 8 bytes but only 5 bytes is free on %1. Extract anyway?")
+                     .arg(QDir::toNativeSeparators(target)));
+        if (reply == MsgBox::Yes) {
+            verifyExtracted(target);
+        } else {
+            QVERIFY(!QFileInfo::exists(target + "/a.txt"));
+            QVERIFY(!QFileInfo::exists(target + "/sub"));
+        }
     }
 
     // An encrypted entry brings the password question in both programs; Skip leaves only that

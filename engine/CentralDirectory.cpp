@@ -2,6 +2,7 @@
 
 #include "engine/NameCodePage.h"
 #include "engine/SplitVolumes.h"
+#include "engine/ZipSignatures.h"
 
 #include <zlib.h>
 
@@ -14,11 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t sigCentral = 0x02014b50;
-constexpr std::uint32_t sigLocal = 0x04034b50;
-constexpr std::uint32_t sigEnd = 0x06054b50;
-constexpr std::uint32_t sigEnd64 = 0x06064b50;
-constexpr std::uint32_t sigLocator64 = 0x07064b50;
 constexpr std::size_t endSize = 22;
 constexpr std::size_t locatorSize = 20;
 constexpr std::size_t end64Size = 56;
@@ -256,7 +252,7 @@ int findEnd(const VolumeSet &set, std::uint64_t *at, unsigned char *record, QByt
     const auto *t = reinterpret_cast<const unsigned char *>(tail.constData());
     std::optional<std::size_t> found;
     for (std::size_t i = tailSize - endSize + 1; i-- > 0;) {
-        if (le32(t + i) != sigEnd)
+        if (le32(t + i) != ZipSignature::end)
             continue;
         const std::size_t commentEnd = i + endSize + le16(t + i + 20);
         if (commentEnd == tailSize) {
@@ -289,7 +285,7 @@ std::optional<std::uint32_t> endRecordDisk(int fd, std::uint64_t fileSize)
     unsigned char loc[locatorSize];
     // Too many volumes for the end record: the zip64 locator counts them.
     if (disk == 0xFFFF && at >= locatorSize && set.read(loc, locatorSize, at - locatorSize) &&
-        le32(loc) == sigLocator64 && le32(loc + 16) > 0)
+        le32(loc) == ZipSignature::locator64 && le32(loc + 16) > 0)
         return le32(loc + 16) - 1;
     return disk;
 }
@@ -331,14 +327,14 @@ std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *
         unsigned char loc[locatorSize];
         if (!set.read(loc, locatorSize, endOffset - locatorSize))
             return fail(CentralDirectoryError::ReadFailed);
-        if (le32(loc) == sigLocator64) {
+        if (le32(loc) == ZipSignature::locator64) {
             std::uint64_t end64Offset = le64(loc + 8);
             if (split && !set.locate(le32(loc + 4), le64(loc + 8), &end64Offset))
                 return fail(CentralDirectoryError::Damaged);
             unsigned char e64[end64Size];
             if (end64Offset > endOffset - locatorSize ||
                 endOffset - locatorSize - end64Offset < end64Size ||
-                !set.read(e64, end64Size, end64Offset) || le32(e64) != sigEnd64)
+                !set.read(e64, end64Size, end64Offset) || le32(e64) != ZipSignature::end64)
                 return fail(CentralDirectoryError::Damaged);
             count = le64(e64 + 32);
             cd.size = le64(e64 + 40);
@@ -387,7 +383,7 @@ std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *
                 return fail(CentralDirectoryError::ReadFailed);
         }
         const unsigned char *h = window.data() + (pos - windowStart);
-        if (le32(h) != sigCentral)
+        if (le32(h) != ZipSignature::central)
             return fail(CentralDirectoryError::Damaged);
         const std::size_t nameLen = le16(h + 28);
         const std::size_t extraLen = le16(h + 30);
@@ -442,7 +438,7 @@ std::optional<LocalHeaderView> parseLocalHeaderView(const unsigned char *h, std:
         *incomplete = true;
         return std::nullopt;
     }
-    if (le32(h) != sigLocal)
+    if (le32(h) != ZipSignature::local)
         return std::nullopt;
     LocalHeaderView lh;
     lh.flags = le16(h + 6);

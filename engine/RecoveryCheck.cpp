@@ -1,6 +1,7 @@
 #include "engine/RecoveryCheck.h"
 
 #include "engine/ZipRecords.h"
+#include "engine/ZipSignatures.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -40,7 +41,7 @@ QByteArray oneEntryArchive(const unsigned char *data, std::uint64_t length, cons
         put32(out, wide ? max32 : std::uint32_t(expect.size.value_or(0)));
     };
     QByteArray out;
-    put32(out, 0x04034b50);
+    put32(out, ZipSignature::local);
     put16(out, wide ? 45 : 20);
     put16(out, flags);
     put16(out, expect.method);
@@ -62,7 +63,7 @@ QByteArray oneEntryArchive(const unsigned char *data, std::uint64_t length, cons
         put64(cdExtra, length);
         put64(cdExtra, 0);
     }
-    put32(out, 0x02014b50);
+    put32(out, ZipSignature::central);
     put16(out, wide ? 45 : 20);
     put16(out, wide ? 45 : 20);
     put16(out, flags);
@@ -81,7 +82,7 @@ QByteArray oneEntryArchive(const unsigned char *data, std::uint64_t length, cons
     out.append('e');
     out.append(cdExtra);
     const auto cdSize = std::uint32_t(out.size()) - cdAt;
-    put32(out, 0x06054b50);
+    put32(out, ZipSignature::end);
     put32(out, 0);
     put16(out, 1);
     put16(out, 1);

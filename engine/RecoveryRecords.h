@@ -2,6 +2,7 @@
 
 #include "engine/RecoveryScan.h"
 #include "engine/ZipRecords.h"
+#include "engine/ZipSignatures.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,11 +14,11 @@ class RecoverySource;
 namespace RecoveryRecords {
 
 using ZipRecords::max32;
-constexpr std::uint32_t sigLocal = 0x04034b50;
-constexpr std::uint32_t sigCentral = 0x02014b50;
-constexpr std::uint32_t sigDescriptor = 0x08074b50;
-constexpr std::uint32_t sigEnd = 0x06054b50;
-constexpr std::uint32_t sigEnd64 = 0x06064b50;
+constexpr std::uint32_t sigLocal = ZipSignature::local;
+constexpr std::uint32_t sigCentral = ZipSignature::central;
+constexpr std::uint32_t sigDescriptor = ZipSignature::descriptor;
+constexpr std::uint32_t sigEnd = ZipSignature::end;
+constexpr std::uint32_t sigEnd64 = ZipSignature::end64;
 constexpr std::uint64_t localFixed = 30;
 constexpr std::uint64_t centralFixed = 46;
 constexpr std::uint64_t endFixed = 22;

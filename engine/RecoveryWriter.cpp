@@ -5,6 +5,7 @@
 #include "engine/ResultCodes.h"
 #include "engine/ZipArchiveFile.h"
 #include "engine/ZipRecords.h"
+#include "engine/ZipSignatures.h"
 
 #include <vector>
 
@@ -99,7 +100,7 @@ QByteArray localHeader(Out &o)
         o.versionNeeded = std::max(o.versionNeeded, versionZip64);
     }
     QByteArray h;
-    put32(h, 0x04034b50);
+    put32(h, ZipSignature::local);
     put16(h, o.versionNeeded);
     put16(h, o.flags);
     put16(h, o.method);
@@ -118,7 +119,7 @@ QByteArray localHeader(Out &o)
 QByteArray descriptor(const Out &o)
 {
     QByteArray d;
-    put32(d, 0x08074b50);
+    put32(d, ZipSignature::descriptor);
     put32(d, o.crc);
     if (o.length >= max32 || o.size >= max32) {
         put64(d, o.length);
@@ -150,7 +151,7 @@ QByteArray centralRecord(const Out &o)
     }
     extra.truncate(0xffff);
     QByteArray r;
-    put32(r, 0x02014b50);
+    put32(r, ZipSignature::central);
     put16(r, o.versionMadeBy);
     put16(r, wideFields.isEmpty() ? o.versionNeeded : std::max(o.versionNeeded, versionZip64));
     put16(r, o.flags);
@@ -180,7 +181,7 @@ QByteArray endRecords(std::uint64_t count, std::uint64_t cdOffset, std::uint64_t
     const bool wide = count >= 0xffff || cdOffset >= max32 || cdSize >= max32;
     if (wide) {
         const std::uint64_t at = cdOffset + cdSize;
-        put32(out, 0x06064b50);
+        put32(out, ZipSignature::end64);
         put64(out, 44);
         put16(out, versionZip64);
         put16(out, versionZip64);
@@ -190,12 +191,12 @@ QByteArray endRecords(std::uint64_t count, std::uint64_t cdOffset, std::uint64_t
         put64(out, count);
         put64(out, cdSize);
         put64(out, cdOffset);
-        put32(out, 0x07064b50);
+        put32(out, ZipSignature::locator64);
         put32(out, 0);
         put64(out, at);
         put32(out, 1);
     }
-    put32(out, 0x06054b50);
+    put32(out, ZipSignature::end);
     put16(out, 0);
     put16(out, 0);
     const auto count16 = std::uint16_t(wide && count >= 0xffff ? 0xffff : count);

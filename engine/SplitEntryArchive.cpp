@@ -4,6 +4,7 @@
 #include "engine/EntryReader.h"
 #include "engine/ResultCodes.h"
 #include "engine/SplitVolumes.h"
+#include "engine/ZipSignatures.h"
 
 #include <QByteArray>
 
@@ -153,7 +154,7 @@ QByteArray directoryFor(const CdEntry &e, const QByteArray &localHeader, std::ui
         extraWithoutZip64(localHeader.mid(qsizetype(localSize + nameLength))) + zip64;
 
     QByteArray out;
-    put(out, 0x02014b50, 4);
+    put(out, ZipSignature::central, 4);
     put(out, e.versionMadeBy, 2);
     put(out, le16(localHeader.constData() + 4), 2); // version needed, as the entry says
     put(out, e.flags, 2);
@@ -176,7 +177,7 @@ QByteArray directoryFor(const CdEntry &e, const QByteArray &localHeader, std::ui
     const std::uint64_t cdSize = std::uint64_t(out.size());
     if (cdOffset >= max32) {
         const std::uint64_t zip64End = cdOffset + cdSize;
-        put(out, 0x06064b50, 4);
+        put(out, ZipSignature::end64, 4);
         put(out, 44, 8);
         put(out, 45, 2);
         put(out, 45, 2);
@@ -186,12 +187,12 @@ QByteArray directoryFor(const CdEntry &e, const QByteArray &localHeader, std::ui
         put(out, 1, 8);
         put(out, cdSize, 8);
         put(out, cdOffset, 8);
-        put(out, 0x07064b50, 4);
+        put(out, ZipSignature::locator64, 4);
         put(out, 0, 4);
         put(out, zip64End, 8);
         put(out, 1, 4);
     }
-    put(out, 0x06054b50, 4);
+    put(out, ZipSignature::end, 4);
     put(out, 0, 2);
     put(out, 0, 2);
     put(out, 1, 2);

@@ -4,6 +4,7 @@
 #include "engine/ResultCodes.h"
 #include "engine/ZipMethod.h"
 #include "engine/ZipRecords.h"
+#include "engine/ZipSignatures.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::uint16_t aesExtraTag = 0x9901;
 constexpr std::uint16_t ae2 = 2;
-constexpr std::uint32_t sigLocal = 0x04034b50;
 constexpr std::uint16_t dataDescriptorFlag = 0x0008;
 
 // True when the central record carries an AES extra field of vendor version 2.
@@ -75,7 +75,7 @@ int clearAe2Crcs(const QString &path)
             continue;
         char local[30];
         if (!readFully(fd, local, sizeof local, entry.localHeaderOffset) ||
-            get32(local) != sigLocal)
+            get32(local) != ZipSignature::local)
             return ZipCode::InternalError;
         if (!writeZeroCrc(fd, entry.localHeaderOffset + 14) ||
             !writeZeroCrc(fd, directory->offset + std::uint64_t(start) + 16))

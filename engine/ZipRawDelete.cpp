@@ -5,6 +5,7 @@
 #include "engine/ResultCodes.h"
 #include "engine/ZipArchiveFile.h"
 #include "engine/ZipRecords.h"
+#include "engine/ZipSignatures.h"
 #include "engine/ZipWriter.h"
 
 #include <QFile>
@@ -152,7 +153,7 @@ int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QStrin
     for (std::size_t i = 0; i < count; ++i) {
         const char *header = bytes + start[i];
         const QByteArray &name = entries[i].rawName;
-        if (start[i] + 30 > std::uint64_t(st.st_size) || get32(header) != 0x04034b50 ||
+        if (start[i] + 30 > std::uint64_t(st.st_size) || get32(header) != ZipSignature::local ||
             get16(header + 26) != name.size() ||
             start[i] + 30 + std::uint64_t(name.size()) > end[i] ||
             std::memcmp(header + 30, name.constData(), size_t(name.size())) != 0)
@@ -190,7 +191,7 @@ int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QStrin
     const bool zip64 = keptCount >= 0xffff || directoryStart >= max32 || directorySize >= max32;
     if (zip64) {
         const std::uint64_t recordAt = directoryStart + directorySize;
-        put32(tail, 0x06064b50);
+        put32(tail, ZipSignature::end64);
         put64(tail, 44);
         put16(tail, 45);
         put16(tail, 45);
@@ -200,12 +201,12 @@ int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QStrin
         put64(tail, keptCount);
         put64(tail, directorySize);
         put64(tail, directoryStart);
-        put32(tail, 0x07064b50);
+        put32(tail, ZipSignature::locator64);
         put32(tail, 0);
         put64(tail, recordAt);
         put32(tail, 1);
     }
-    put32(tail, 0x06054b50);
+    put32(tail, ZipSignature::end);
     put16(tail, 0);
     put16(tail, 0);
     put16(tail, std::uint16_t(std::min<std::size_t>(keptCount, 0xffff)));

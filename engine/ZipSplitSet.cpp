@@ -4,6 +4,7 @@
 #include "engine/ResultCodes.h"
 #include "engine/ZipArchiveFile.h"
 #include "engine/ZipRecords.h"
+#include "engine/ZipSignatures.h"
 #include "engine/ZipWriter.h"
 
 #include <QFile>
@@ -177,7 +178,7 @@ int writeSplitSet(const QString &single, const QString &archivePath, std::uint64
     if (layout.volumes() > maxVolumes)
         return ZipCode::InvalidMultiVolume;
     QByteArray end;
-    put32(end, 0x06054b50);
+    put32(end, ZipSignature::end);
     put16(end, std::uint16_t(endVolume));
     put16(end, std::uint16_t(directoryVolume));
     put16(end, std::uint16_t(onLastVolume));

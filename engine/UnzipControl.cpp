@@ -3,6 +3,7 @@
 #include "engine/CentralDirectory.h"
 #include "engine/EntryPattern.h"
 #include "engine/EntryReader.h"
+#include "engine/EntryTable.h"
 #include "engine/Extractor.h"
 #include "engine/FreeSpace.h"
 #include "engine/ListingText.h"
@@ -153,6 +154,7 @@ struct UnzipControl::State
 
     // Shared with extraction runs, which would otherwise read it again.
     std::shared_ptr<const CentralDirectory> directory;
+    mutable std::shared_ptr<const EntryTable> table; // made from directory when first asked
     ZipHandle zip;            // opened when listing needs what only libzip reads
     bool archiveStale = true; // property 1 stored since the archive was opened
     qint64 cursor = -1;
@@ -181,6 +183,7 @@ struct UnzipControl::State
 int UnzipControl::State::open()
 {
     zip.reset();
+    table.reset();
     archiveStale = false;
     cursor = -1;
     comment.clear();
@@ -553,6 +556,15 @@ QVariant UnzipControl::coerce(int number, const QVariant &value) const
     return coerceValue(number, value);
 }
 
+std::shared_ptr<const EntryTable> UnzipControl::entryTable() const
+{
+    if (!d->directory)
+        return nullptr;
+    if (!d->table)
+        d->table = EntryTable::make(*d->directory);
+    return d->table;
+}
+
 QVariant UnzipControl::get(Property property) const
 {
     return value(property);
@@ -572,6 +584,7 @@ void UnzipControl::stored(int number)
     if (!runner().isRunning()) {
         d->zip.reset();
         d->directory.reset();
+        d->table.reset();
     }
 }
 

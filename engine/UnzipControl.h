@@ -109,6 +109,8 @@ struct Callback
 /// Storing an action code into Property::Action runs the action to its end before set() returns
 /// (the rules both controls share: ArchiveControl). Event 10 is itemProgress. A cancel ends the
 /// action with code 48.
+class EntryTable;
+
 class UnzipControl : public ArchiveControl
 {
     Q_OBJECT
@@ -118,6 +120,10 @@ public:
 
     void set(Unzip::Property property, const QVariant &value);
     QVariant get(Unzip::Property property) const;
+
+    /// Every entry of the archive that the last action 1 opened, in columns: the batch form of
+    /// action 2 and its properties for a listing. Null when no archive is open.
+    std::shared_ptr<const EntryTable> entryTable() const;
 
     // setWorkerCount(): threads that inflate and write during action 8. A test run writes
     // nothing and uses at least as many as the machine has cores, up to 8.

@@ -8,11 +8,11 @@
 #include "platform/ProgramName.h"
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
+#include "shared/ProgramIcon.h"
 #include "shared/ProgressBar.h"
 #include "shared/Settings.h"
 #include "spillto/SpillRules.h"
 #include "spillto/SpillTexts.h"
-#include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

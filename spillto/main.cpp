@@ -1,4 +1,5 @@
 #include "platform/ProgramName.h"
+#include "shared/ProgramIcon.h"
 #include "spillto/SpillTo.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    useProgramIcon();
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     return runSpillTo(QApplication::arguments().mid(1));
 }

@@ -1,6 +1,7 @@
 // tarnwick ARCHIVE: the splash window, then the frame with archive window 1, listing ARCHIVE
 // when one is given; with a program already running, ARCHIVE opens in its frame instead.
 #include "platform/ProgramName.h"
+#include "shared/ProgramIcon.h"
 #include "tarnwick/app/RunningProgram.h"
 #include "tarnwick/app/StartUp.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    useProgramIcon();
     QApplication::setOrganizationName(QString::fromLatin1(ProgramName));
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     // The command line is the arguments joined by single blanks; nothing is unquoted.

@@ -1,6 +1,7 @@
 #include "tarnwick/archive/Form1.h"
 
 #include "platform/Twips.h"
+#include "shared/ProgramIcon.h"
 #include "shared/Settings.h"
 #include "tarnwick/archive/ArchiveDrop.h"
 #include "tarnwick/archive/ArchiveTexts.h"

@@ -1,7 +1,7 @@
 #include "tarnwick/forms/FormDialog.h"
 
+#include "shared/ProgramIcon.h"
 #include "tarnwick/forms/Placement.h"
-#include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QAbstractButton>
 #include <QCursor>

@@ -1,10 +1,10 @@
 #include "tarnwick/forms/Startup.h"
 
 #include "platform/Pointer.h"
+#include "shared/ProgramIcon.h"
 #include "tarnwick/forms/FormArt.h"
 #include "tarnwick/forms/FormDialog.h"
 #include "tarnwick/forms/Placement.h"
-#include "tarnwick/resources/ToolbarFaces.h"
 
 #include "ui_Startup.h"
 

@@ -7,6 +7,7 @@
 #include "platform/ProgramName.h"
 #include "platform/Twips.h"
 #include "shared/PictureBox.h"
+#include "shared/ProgramIcon.h"
 #include "tarnwick/archive/ArchiveDrop.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
@@ -27,8 +28,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 MDIForm1 *theFrame = nullptr;

@@ -1,16 +1,14 @@
 #include "tarnwick/preferences/Association.h"
 
+#include "shared/ProgramIcon.h"
 #include "shared/Settings.h"
 #include "tarnwick/preferences/DesktopEntry.h"
 #include "tarnwick/preferences/MimeApps.h"
 #include "tarnwick/preferences/PreferencesTexts.h"
-#include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
@@ -67,14 +65,13 @@ bool writeEntry(const QString &id, const QString &name, const QString &program, 
     return file.commit();
 }
 
-// The program icon as a PNG file; its path, or empty when it could not be written (no GUI).
+// The archive icon as a PNG file; its path, or empty when it could not be written.
 QString writeIcon()
 {
     const QString path = iconPath();
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ||
-        !mayWrite(path, iconIsOurs))
+    if (!mayWrite(path, iconIsOurs))
         return {};
-    QImage image = programIcon().pixmap(48, 48).toImage();
+    QImage image = embeddedIcon(archiveIconName, 48);
     if (image.isNull())
         return {};
     image.setText(iconMarkerKey, iconMarkerValue);
@@ -83,6 +80,17 @@ QString writeIcon()
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
         return {};
     return path;
+}
+
+// The entries' icon: the theme's archive icon by name where the desktop finds it installed (the
+// data folders it searches), else our own file by path.
+QString entryIcon()
+{
+    const QString installed =
+        QStringLiteral("icons/hicolor/scalable/mimetypes/%1.svg").arg(archiveIconName);
+    if (!QStandardPaths::locate(QStandardPaths::GenericDataLocation, installed).isEmpty())
+        return archiveIconName;
+    return writeIcon();
 }
 
 // Our entry names that a list may name as ours: those we wrote, and those gone since. A file of
@@ -124,7 +132,7 @@ void registerAssociation()
 {
     using namespace Association;
     const AssociationPrograms &programs = associationPrograms();
-    const QString icon = writeIcon();
+    const QString icon = entryIcon();
     writeEntry(unzipToPathEntry, PreferencesText::unzipToPathName, programs.extractTo, icon);
     writeEntry(unzipEntry, PreferencesText::unzipName, programs.extractHere, icon);
     writeEntry(openEntry, PreferencesText::openName, programs.main, icon);

@@ -5,7 +5,7 @@
 
 /// The association of ZIP archives with the programs: desktop entries for the main program
 /// and the two verbs ("UnZip To Path" runs spillto, "UnZip" runs spillhere) in the user's
-/// applications folder, the program icon, and the user's default application for
+/// applications folder, the archive icon, and the user's default application for
 /// application/zip in the user's mimeapps.list.
 namespace Association {
 inline const QString mimeType = QStringLiteral("application/zip");
@@ -34,7 +34,8 @@ AssociationPrograms &associationPrograms();
 /// The user's applications folder (XDG_DATA_HOME/applications).
 QString applicationsFolder();
 
-/// Writes the three desktop entries and the icon, then makes the main program's entry, or
+/// Writes the three desktop entries and the icon (or, with the program's icons installed in the
+/// theme, names the installed archive icon), then makes the main program's entry, or
 /// spillhere's when "Preferences"/"Auto-UnZip" is exactly "1", the default for archives. A file
 /// of the same name that the association did not write is left alone. Reports nothing.
 void registerAssociation();

@@ -205,20 +205,6 @@ QStringList toolbarFaceNames()
     return names;
 }
 
-QIcon programIcon()
-{
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 96}) {
-        QImage image = canvas(size, size, 1.0);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        drawBlockMotif(p, size);
-        p.end();
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
-}
-
 QPixmap panelBitmap(qreal devicePixelRatio)
 {
     const qreal ratio = effectiveRatio(devicePixelRatio);

@@ -15,10 +15,6 @@ QPixmap toolbarFace(const QString &name, qreal devicePixelRatio = 0);
 /// Every face name, in the table's order (button by button: normal, disabled, hover, pressed).
 QStringList toolbarFaceNames();
 
-/// The program icon: two striped blocks with zip pulls (16, 32 and 48 pixel sizes, and their
-/// double sizes for high-density screens).
-QIcon programIcon();
-
 /// The frame's 12 x 12 bottom-panel bitmap (`Image1`), drawn for `devicePixelRatio`
 /// (0 means the screen's).
 QPixmap panelBitmap(qreal devicePixelRatio = 0);

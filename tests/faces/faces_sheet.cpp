@@ -1,4 +1,5 @@
 // Draws the contact sheet of the program's drawings (docs/faces.png), to look them over.
+#include "shared/ProgramIcon.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QGuiApplication>

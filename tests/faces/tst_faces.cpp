@@ -1,3 +1,4 @@
+#include "shared/ProgramIcon.h"
 #include "tarnwick/resources/ToolbarFaces.h"
 
 #include <QImage>

@@ -3,6 +3,7 @@
 #include "ArchiveBuilder.h"
 #include "DesktopHome.h"
 
+#include "shared/ProgramIcon.h"
 #include "shared/Settings.h"
 #include "tarnwick/preferences/Association.h"
 #include "tarnwick/preferences/DesktopEntry.h"
@@ -40,6 +41,7 @@ private slots:
     void builtProgramsFromTheDesktop();
     void removeTakesBackOnlyOurs();
     void filesNotOursStay();
+    void namesInstalledIcon();
 
 private:
     // Recorders named as the three programs in `folder`, registered as the association's.
@@ -271,6 +273,8 @@ void TestAssociation::removeTakesBackOnlyOurs()
     QCOMPARE(desktop->xdgDefault(), zipfile);
     const QString icon = desktop->home().dataDir() + "/" + Association::iconFile;
     QVERIFY(!QImageReader(icon).read().isNull());
+    QCOMPARE(QImage(icon).convertToFormat(QImage::Format_ARGB32),
+             embeddedIcon(archiveIconName, 48).convertToFormat(QImage::Format_ARGB32));
     QVERIFY(ArchiveBuilder::readFile(desktop->applications() + "/" + zipfile)
                 .contains("\nIcon=" + QFile::encodeName(icon) + "\n"));
     // Turning Auto-UnZip on and registering again moves the default, nothing else.
@@ -321,6 +325,23 @@ void TestAssociation::filesNotOursStay()
     QCOMPARE(ArchiveBuilder::readFile(icon), iconBytes);
     QVERIFY(!QFileInfo::exists(desktop->applications() + "/" + spillto));
     QCOMPARE(ArchiveBuilder::readFile(desktop->mimeappsList()), list);
+}
+
+// With the program's icons installed where the desktop looks for them (here the user's data
+// folder, as an install under ~/.local gives), the entries name the theme's archive icon and no
+// icon file is written.
+void TestAssociation::namesInstalledIcon()
+{
+    QVERIFY(ArchiveBuilder::writeFile(desktop->home().dataDir(),
+                                      "icons/hicolor/scalable/mimetypes/tarnwick-archive.svg",
+                                      "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    registerAssociation();
+    for (const QString &id : Association::entries) {
+        QVERIFY2(ArchiveBuilder::readFile(desktop->applications() + "/" + id)
+                     .contains("\nIcon=tarnwick-archive\n"),
+                 qPrintable(id));
+    }
+    QVERIFY(!QFileInfo::exists(desktop->home().dataDir() + "/" + Association::iconFile));
 }
 
 QTEST_MAIN(TestAssociation)

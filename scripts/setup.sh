@@ -9,7 +9,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
   libzip-dev zlib1g-dev libdeflate-dev libsodium-dev libbz2-dev liblzma-dev libzstd-dev libssl-dev
   # run
   xdg-utils dosbox

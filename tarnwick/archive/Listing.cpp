@@ -124,8 +124,7 @@ static_assert(rowCapacity >= 3 * nameWidth + dateWidth + 3 * 24 + 16);
 
 // Writes a display row into `buffer` (rowCapacity units) and returns its length. One buffer
 // and no QString per field: this runs for every entry of archives with 100,000s of them.
-qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTime,
-                   qint64 uncompressed, qint64 compressed, int method)
+char16_t *appendShownName(char16_t *buffer, QStringView storedName)
 {
     QStringView name = storedName.mid(storedName.lastIndexOf(u'/') + 1);
     const bool shortened = name.size() > nameLimit;
@@ -149,6 +148,13 @@ qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTim
     }
     while (out - buffer < nameWidth)
         *out++ = u' ';
+    return out;
+}
+
+qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTime,
+                   qint64 uncompressed, qint64 compressed, int method)
+{
+    char16_t *out = appendShownName(buffer, storedName);
     *out++ = u'\t';
     out = appendText(out, dateTime.left(dateWidth));
     *out++ = u'\t';
@@ -202,6 +208,11 @@ qsizetype writeTableRow(const EntryTable &table, qsizetype entry, char16_t *buff
     return writeRow(buffer, table.storedName(entry), table.dateTimeText(entry),
                     table.uncompressedSize(entry), table.compressedSize(entry),
                     table.method(entry));
+}
+
+qsizetype writeShownName(QStringView storedName, char16_t *buffer)
+{
+    return appendShownName(buffer, storedName) - buffer;
 }
 
 QString tableRowText(const EntryTable &table, qsizetype entry)

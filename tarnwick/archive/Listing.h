@@ -38,6 +38,10 @@ constexpr int rowCapacity = 3 * 28 + 15 + 3 * 24 + 16;
 /// returns its length: displayRow's text without a QString per field.
 qsizetype writeTableRow(const EntryTable &table, qsizetype entry, char16_t *buffer);
 
+/// Writes a row's first field, the shown name of `storedName`, into `buffer` (rowCapacity
+/// units) and returns its length.
+qsizetype writeShownName(QStringView storedName, char16_t *buffer);
+
 /// The display row of `table`'s entry `entry`.
 QString tableRowText(const EntryTable &table, qsizetype entry);
 

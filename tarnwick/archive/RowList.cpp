@@ -92,44 +92,105 @@ std::vector<int> sortedRowOrder(const QStringList &rows, RowOrder order)
 }
 
 namespace {
-// The display rows of `rows`, in that order, as UTF-8 texts back to back: a third of their
-// UTF-16 size for the usual names, and made once rather than at every comparison.
-struct RowTexts
+// UTF-8 texts in blocks: nothing moves once written, and growing copies nothing.
+class TextBlocks
 {
-    std::vector<char> bytes;
-    std::vector<qsizetype> start; // rows.size() + 1 offsets into bytes
-
-    QByteArrayView text(std::size_t i) const
+public:
+    QByteArrayView add(QStringView text)
     {
-        return QByteArrayView(bytes.data() + start[i], start[i + 1] - start[i]);
+        const qsizetype worst = 3 * text.size();
+        if (blockSize_ - used_ < worst) {
+            blockSize_ = std::max<qsizetype>(defaultBlock, worst);
+            blocks_.push_back(std::make_unique<char[]>(std::size_t(blockSize_)));
+            used_ = 0;
+        }
+        char *const start = blocks_.back().get() + used_;
+        char *const end = toUtf8_.appendToBuffer(start, text);
+        used_ += end - start;
+        return QByteArrayView(start, end - start);
     }
+
+private:
+    static constexpr qsizetype defaultBlock = 256 * 1024;
+    QStringEncoder toUtf8_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    qsizetype blockSize_ = 0;
+    qsizetype used_ = 0;
 };
 
-RowTexts rowTexts(const EntryTable &table, const std::vector<int> &rows)
+struct Key
 {
-    RowTexts texts;
-    texts.start.reserve(rows.size() + 1);
-    texts.start.push_back(0);
-    texts.bytes.reserve(rows.size() * 64);
-    QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    char16_t row[rowCapacity];
-    for (const int entry : rows) {
-        const qsizetype length = writeTableRow(table, entry, row);
-        const std::size_t used = texts.bytes.size();
-        texts.bytes.resize(used + std::size_t(3 * length));
-        char *const begin = texts.bytes.data() + used;
-        char *const end = toUtf8.appendToBuffer(begin, QStringView(row, length));
-        texts.bytes.resize(used + std::size_t(end - begin));
-        texts.start.push_back(qsizetype(texts.bytes.size()));
+    const char *text;
+    quint32 length;
+    quint32 place; // the row's position before sorting
+    QByteArrayView view() const { return QByteArrayView(text, length); }
+};
+
+bool byTextThenPlace(const Key &a, const Key &b)
+{
+    const int c = utf16Compare(a.view(), b.view());
+    return c < 0 || (c == 0 && a.place < b.place);
+}
+
+// Whether the shown name of an entry can hold a tab, which moves the fields after it.
+bool tabInShownName(const EntryTable &table, int entry)
+{
+    const QStringView name = table.storedName(entry);
+    return name.mid(name.lastIndexOf(u'/') + 1).contains(u'\t');
+}
+
+// Places of `rows` in the order of their whole display rows. Rows are first ordered by their
+// first field and its tab, a third of a row, so that only rows of equal shown names need their
+// whole texts: without tabs in names a difference there decides the whole row.
+std::vector<int> nameOrder(const EntryTable &table, const std::vector<int> &rows)
+{
+    const std::size_t count = rows.size();
+    const bool tabs = std::any_of(rows.begin(), rows.end(),
+                                  [&](int entry) { return tabInShownName(table, entry); });
+    TextBlocks firstFields;
+    std::vector<Key> keys(count);
+    char16_t buffer[rowCapacity];
+    for (std::size_t i = 0; i < count; ++i) {
+        qsizetype length = 0;
+        if (tabs) {
+            length = writeTableRow(table, rows[i], buffer);
+        } else {
+            length = writeShownName(table.storedName(rows[i]), buffer);
+            buffer[length++] = u'\t';
+        }
+        const QByteArrayView text = firstFields.add(QStringView(buffer, length));
+        keys[i] = {text.data(), quint32(text.size()), quint32(i)};
     }
-    return texts;
+    std::sort(keys.begin(), keys.end(), byTextThenPlace);
+    if (!tabs) {
+        TextBlocks wholeRows;
+        for (std::size_t start = 0; start < count;) {
+            std::size_t end = start + 1;
+            while (end < count && keys[end].view() == keys[start].view())
+                ++end;
+            if (end - start > 1) {
+                for (std::size_t k = start; k < end; ++k) {
+                    const qsizetype length = writeTableRow(table, rows[keys[k].place], buffer);
+                    const QByteArrayView text = wholeRows.add(QStringView(buffer, length));
+                    keys[k].text = text.data();
+                    keys[k].length = quint32(text.size());
+                }
+                std::sort(keys.begin() + qsizetype(start), keys.begin() + qsizetype(end),
+                          byTextThenPlace);
+            }
+            start = end;
+        }
+    }
+    std::vector<int> places(count);
+    for (std::size_t i = 0; i < count; ++i)
+        places[i] = int(keys[i].place);
+    return places;
 }
 
 // The size field of a row: the entry's size unless a tab in its name moves the fields.
 qint64 shownSize(const EntryTable &table, int entry)
 {
-    const QStringView name = table.storedName(entry);
-    if (!name.mid(name.lastIndexOf(u'/') + 1).contains(u'\t'))
+    if (!tabInShownName(table, entry))
         return std::max<qint64>(table.uncompressedSize(entry), 0);
     char16_t row[rowCapacity];
     return sizeField(QStringView(row, writeTableRow(table, entry, row)).toUtf8());
@@ -142,12 +203,7 @@ void sortTableRows(const EntryTable &table, std::vector<int> &rows, RowOrder ord
     // Ties go by position, which makes the order stable without a stable sort's buffer.
     std::vector<int> places(count);
     if (order == RowOrder::Name) {
-        const RowTexts texts = rowTexts(table, rows);
-        std::iota(places.begin(), places.end(), 0);
-        std::sort(places.begin(), places.end(), [&](int a, int b) {
-            const int c = utf16Compare(texts.text(std::size_t(a)), texts.text(std::size_t(b)));
-            return c < 0 || (c == 0 && a < b);
-        });
+        places = nameOrder(table, rows);
     } else {
         std::vector<std::pair<qint64, int>> keys(count);
         for (std::size_t i = 0; i < count; ++i)

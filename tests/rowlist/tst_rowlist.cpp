@@ -106,6 +106,11 @@ void TestRowList::sortsAsStrings_data()
         << byName;
     QTest::newRow("shortened names first")
         << QStringList{"z.txt", QString(30, 'q'), "1.txt", "d/" + QString(25, 'a')} << byName;
+    QStringList twins;
+    for (int i = 0; i < 12; ++i)
+        twins.append(QStringLiteral("%1/Same.txt").arg(i % 3 ? "D" : "d"));
+    // Equal shown names: the rest of the row decides, sizes compared as text.
+    QTest::newRow("equal shown names") << twins << byName;
     QTest::newRow("tabs in names") << QStringList{"t\t9", "t", "t\t", "t\t10"} << byName;
     QTest::newRow("sizes, ties in place") << QStringList{"a", "b", "c", "d", "e"} << bySize;
     // A tab in a shown name moves the fields: the size field is then the date's digits or a

@@ -186,6 +186,8 @@ private slots:
     void passwordQuestion();
     void letterCaseTwins_data();
     void letterCaseTwins();
+    void sortedRowsExtractTheirOwn_data();
+    void sortedRowsExtractTheirOwn();
     void requestWithoutDialog_data();
     void requestWithoutDialog();
 
@@ -1031,6 +1033,38 @@ void TestExtractUi::letterCaseTwins_data()
     QTest::newRow("lower-case twin") << "readme.txt" << QByteArray("lower");
     // No entry is named so: letter case is ignored, and the first of the twins answers.
     QTest::newRow("neither, case-blind") << "ReadMe.TXT" << QByteArray("upper");
+}
+
+void TestExtractUi::sortedRowsExtractTheirOwn_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("by name") << 0;
+    QTest::newRow("by size") << 1;
+}
+
+// After a sort the rows are no longer in the archive's order: the selected rows still extract
+// exactly their own entries.
+void TestExtractUi::sortedRowsExtractTheirOwn()
+{
+    QFETCH(int, order);
+    const QString archive = makeArchive({{"b/zeta.txt", QByteArray(2, 'z')},
+                                         {"alpha.txt", QByteArray(30, 'a')},
+                                         {"c/mid.txt", QByteArray(20, 'm')},
+                                         {"d/alpha.txt", QByteArray(1, 'd')}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    w->sortItemClicked(order);
+    const QStringList byName{"d/alpha.txt", "alpha.txt", "c/mid.txt", "b/zeta.txt"};
+    const QStringList bySize{"d/alpha.txt", "b/zeta.txt", "c/mid.txt", "alpha.txt"};
+    QCOMPARE(companions(w), order == 0 ? byName : bySize);
+    selectRows(w, {1, 2});
+
+    const QString out = dir->filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    extractTo(w, out);
+    QCOMPARE(treeOf(out), order == 0 ? (QStringList{"alpha.txt", "c/mid.txt"})
+                                     : (QStringList{"b/zeta.txt", "c/mid.txt"}));
+    QCOMPARE(contents(out + "/c/mid.txt"), QByteArray(20, 'm'));
 }
 
 // Two entries that differ in letter case alone: the selected row's own entry is extracted and

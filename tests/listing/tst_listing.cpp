@@ -5,12 +5,15 @@
 #include "WindowRows.h"
 #include "ZipFixture.h"
 
+#include "engine/UnzipControl.h"
 #include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
 #include "tarnwick/archive/ListingModel.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/RowList.h"
+#include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/state/ProgramState.h"
 
@@ -19,6 +22,7 @@
 #include <QListWidget>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -144,6 +148,8 @@ private slots:
     void listsArchiveIntoWindow();
     void unknownMethodAndEmptyArchive();
     void sortKeepsCompanions();
+    void rowsAsEntryByEntry_data();
+    void rowsAsEntryByEntry();
     void originalOrderOnVanishedArchive();
     void damagedArchiveIsReported();
     void largeArchiveShowsSaving();
@@ -451,6 +457,89 @@ void TestListing::sortKeepsCompanions()
                                               "Alpha.txt", "c/1st.txt"}));
     QVERIFY(companionsMatch());
     QVERIFY(window->menuItem("mnuSortItem", 2)->isChecked());
+}
+
+void TestListing::rowsAsEntryByEntry_data()
+{
+    QTest::addColumn<QString>("maker");
+    QTest::newRow("zip tool") << "zip";
+    QTest::newRow("python zipfile, zip64 records") << "python";
+    QTest::newRow("code page 437 names") << "cp437";
+    QTest::newRow("zip64 sizes beyond 4 GB") << "zip64";
+    QTest::newRow("hostile zip64 size") << "hostile";
+}
+
+// The window's rows and stored names are those that reading the entries one by one (action 2
+// and its properties) gives, text for text, and so is the status strip's total.
+void TestListing::rowsAsEntryByEntry()
+{
+    QFETCH(QString, maker);
+    const QString path = dir->filePath("made.zip");
+    const QString longName = "folder/" + QString(40, 'L') + ".TXT";
+    const QString wide = QString::fromUtf8("Ünïcødé/Größe ЖЖЖ 中文字符 ") + QChar(0xD83D) +
+                         QChar(0xDE00) + QString::fromUtf8("ÀÉÎÕÜ_long_tail.txt");
+    if (maker == "zip") {
+        QVERIFY(!ArchiveBuilder::zipNewFiles(dir->filePath("src"), path,
+                                             {{"a.txt", "aaaa aaaa aaaa"},
+                                              {longName, QByteArray(5000, 'x')},
+                                              {QString::fromUtf8("dir/Grüße.txt"), "g"},
+                                              {"empty.bin", {}}})
+                     .isEmpty());
+    } else if (maker == "python") {
+        const QString script = QStringLiteral(
+            "import sys, zipfile\n"
+            "names = sys.argv[2:]\n"
+            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+            "    for i, n in enumerate(names):\n"
+            "        method = [zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED, zipfile.ZIP_BZIP2,"
+            " zipfile.ZIP_LZMA][i % 4]\n"
+            "        info = zipfile.ZipInfo(n, (2019 + i, 1 + i, 2 + i, i, 3 * i, 0))\n"
+            "        info.compress_type = method\n"
+            "        with z.open(info, 'w', force_zip64=True) as f:\n"
+            "            f.write((n * (i + 1)).encode())\n");
+        QCOMPARE(QProcess::execute("python3", {"-c", script, path, "plain.txt", longName, wide,
+                                               "dir/", "UPPER/CASE.TXT"}),
+                 0);
+    } else if (maker == "cp437") {
+        QVERIFY(ArchiveBuilder::codePageArchive(
+            path, "cp437", {QString::fromUtf8("Ä/bçd.txt"), QString::fromUtf8("░▒▓ box.txt")}));
+    } else {
+        const quint64 size = maker == "zip64" ? 5'000'000'123ULL : ~quint64(0) - 5;
+        QVERIFY(ArchiveBuilder::writeFile(
+            dir->path(), "made.zip",
+            ArchiveBuilder::declaredSizeArchive({"big.bin", "b/huge.iso"}, size)));
+    }
+
+    ScriptedResponder responder;
+    Form1 *window = listInto(path);
+    QVERIFY(window);
+    QStringList rows, names;
+    qint64 total = 0;
+    {
+        using namespace Unzip;
+        resetUnzipControl();
+        UnzipControl &duz = unzipControl();
+        duz.set(ArchivePath, path);
+        duz.set(Action, Count);
+        QCOMPARE(duz.get(ResultCode).toInt(), 0);
+        const qint64 count = duz.get(EntryCount).toLongLong();
+        for (qint64 i = 0; i < count; ++i) {
+            duz.set(Action, NextEntry);
+            const qint64 size = duz.get(UncompressedSize).value<qint64>();
+            names.append(duz.get(StoredName).toString());
+            rows.append(displayRow(names.last(), duz.get(DateTime).toString(), size,
+                                   duz.get(CompressedSize).value<qint64>(),
+                                   int(duz.get(Method).value<qint64>())));
+            total = size > std::numeric_limits<qint64>::max() - total
+                        ? std::numeric_limits<qint64>::max()
+                        : total + std::max<qint64>(size, 0);
+        }
+    }
+    QVERIFY(rows.size() >= 2);
+    QCOMPARE(rowTexts(window), rows);
+    QCOMPARE(companions(window), names);
+    QCOMPARE(window->Label13->text(), sizeText(double(total)));
+    QCOMPARE(window->Label17->text(), fileCountText(rows.size()));
 }
 
 void TestListing::originalOrderOnVanishedArchive()

@@ -73,8 +73,7 @@ ExtractRequest requestForSelection(Form1 &window, const QString &destinationText
 
     const ListingView *rows = window.List1;
     request.listed = rows->count();
-    const std::vector<int> selected = rows->selectedRows();
-    const qint64 chosen = qint64(selected.size());
+    const qint64 chosen = rows->selectedCount();
     if (chosen == 0 || request.listed == 0)
         return request;
     if (chosen == request.listed) {
@@ -82,7 +81,7 @@ ExtractRequest requestForSelection(Form1 &window, const QString &destinationText
         return request;
     }
     request.entries.reserve(qsizetype(chosen));
-    for (const int row : selected)
+    for (const int row : rows->selectedRows())
         request.entries.append(rows->companion(row));
     return request;
 }

@@ -1,7 +1,8 @@
 // Opening a large archive in an archive window against `unzip -l`, and sorting its rows:
 //   listing_bench [ENTRIES [ROUNDS]]   (defaults 200000 and 3; run with QT_QPA_PLATFORM=offscreen)
 // Each round runs `unzip -l`, opens the archive and sorts it by name; the best time of each is
-// compared, so a busy machine disturbs the ratios less. Later rounds list into the window the
+// compared, and so is each round's pair (the median of the rounds' ratios), so a busy machine
+// disturbs the ratios less. Later rounds list into the window the
 // first one made. Prints the times, their ratios and this process's peak memory after the first
 // open and sort (later rounds hold the old rows while reading the new ones).
 #include "tarnwick/app/StartUp.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 bool writeArchive(const QString &path, int entries)
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     frame.load();
     double peerMs = 1e300, openMs = 1e300, sortMs = 1e300, firstOpenMs = 0;
     double openPeak = 0, sortPeak = 0;
+    std::vector<double> pairedRatios;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer peer;
         peer.start();
@@ -81,7 +83,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "unzip -l did not run\n");
             return 1;
         }
-        peerMs = std::min(peerMs, peer.nsecsElapsed() / 1e6);
+        const double peerRoundMs = peer.nsecsElapsed() / 1e6;
+        peerMs = std::min(peerMs, peerRoundMs);
 
         QElapsedTimer open;
         open.start();
@@ -89,6 +92,7 @@ int main(int argc, char *argv[])
         QApplication::processEvents(); // until the rows are drawn
         const double ms = open.nsecsElapsed() / 1e6;
         openMs = std::min(openMs, ms);
+        pairedRatios.push_back(peerRoundMs / ms);
         Form1 *window = archiveWindows[1];
         if (window->List1->count() != entries) {
             std::fprintf(stderr, "listed %d of %d rows\n", window->List1->count(), entries);
@@ -111,6 +115,12 @@ int main(int argc, char *argv[])
     std::printf("unzip -l           %8.1f ms\n", peerMs);
     std::printf("open in window     %8.1f ms   (unzip -l / open = %.2f; first open %.1f ms)\n",
                 openMs, peerMs / openMs, firstOpenMs);
+    std::sort(pairedRatios.begin(), pairedRatios.end());
+    const std::size_t mid = pairedRatios.size() / 2;
+    const double median = pairedRatios.size() % 2 ? pairedRatios[mid]
+                                                  : (pairedRatios[mid - 1] + pairedRatios[mid]) / 2;
+    std::printf("paired rounds      unzip -l / open = %.2f (median of %zu)\n", median,
+                pairedRatios.size());
     std::printf("sort by name       %8.1f ms   (open / sort = %.2f)\n", sortMs, openMs / sortMs);
     std::printf("peak memory        %8.1f MB after the first open, %.1f MB after its sort"
                 "   (%.1f MB before opening)\n",

@@ -8,7 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -119,8 +119,8 @@ public:
             pressed_ = false;
             // Only a drag that starts on a selected row carries rows; one from elsewhere
             // goes on selecting.
-            const QListWidgetItem *item = window_->List1->itemAt(pressAt_);
-            if (!dragOutBuilder() || !item || !item->isSelected())
+            const QModelIndex row = window_->List1->indexAt(pressAt_);
+            if (!dragOutBuilder() || !row.isValid() || !window_->List1->isRowSelected(row.row()))
                 return false;
             startDrag();
             return true;

@@ -8,7 +8,7 @@
 #include "tarnwick/frame/RecentFiles.h"
 
 #include <QItemSelectionModel>
-#include <QListWidget>
+
 #include <QMdiSubWindow>
 
 int upperSlot()
@@ -80,9 +80,9 @@ bool moreThanOneWindowOpen()
     return open > 1;
 }
 
-int countSelected(const QListWidget *list)
+int countSelected(const ListingView *list)
 {
-    return int(list->selectionModel()->selectedIndexes().size());
+    return list->selectedCount();
 }
 
 ReuseChoice chooseWindowFor(const QString &archivePath)

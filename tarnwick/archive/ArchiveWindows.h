@@ -8,7 +8,7 @@
 #include <vector>
 
 class Form1;
-class QListWidget;
+class ListingView;
 
 /// The highest slot number (the arrays' upper bound).
 int upperSlot();
@@ -31,8 +31,8 @@ bool moreThanOneWindowOpen();
 /// Number of open archive windows (upper bound minus closed slots).
 int openWindowCount();
 
-/// How many items of `list` are selected.
-int countSelected(const QListWidget *list);
+/// How many rows of `list` are selected.
+int countSelected(const ListingView *list);
 
 /// Where an archive being opened is shown: the slot, and whether it was already shown there
 /// (that window has been brought to the front).

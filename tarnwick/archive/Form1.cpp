@@ -8,6 +8,7 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/ListingDelegate.h"
+#include "tarnwick/archive/ListingView.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/archive/ToolbarTable.h"
@@ -207,7 +208,7 @@ void Form1::buildCaptions()
 
 void Form1::buildLists()
 {
-    List1 = new QListWidget(this);
+    List1 = new ListingView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(Twips::rectToPixels(0, listTop, 9015, 3375));
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -222,17 +223,12 @@ void Form1::buildLists()
     List1->installEventFilter(this);
     enableArchiveDrop(*this);
     // A double-click views its row directly, without the single-selection guard.
-    connect(List1, &QListWidget::itemDoubleClicked, this,
+    connect(List1, &QListView::doubleClicked, this,
             [this] { runCommand(*this, QStringLiteral("List1DblClick"), 0); });
 
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
     List2->hide();
-    List3 = new QListWidget(this);
-    List3->setObjectName(QStringLiteral("List3"));
-    List3->setSelectionMode(QAbstractItemView::MultiSelection);
-    List3->setUniformItemSizes(true);
-    List3->hide();
 }
 
 std::vector<int> Form1::columnStops()
@@ -508,7 +504,7 @@ bool Form1::listKeyPressed(QKeyEvent *key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // The focused row, as a double-click views the row under the pointer.
-        if (List1->currentItem())
+        if (List1->currentIndex().isValid())
             runCommand(*this, QStringLiteral("List1DblClick"), 0);
         return true;
     case Qt::Key_Delete:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarnwick/archive/ListingView.h"
+
 #include <QHash>
 #include <QMenu>
 #include <QPixmap>
@@ -91,10 +93,9 @@ public:
     QPointer<QWidget> lastHoverWindow;
 
     // Controls, named as the form's controls.
-    QWidget *Picture1 = nullptr; ///< the toolbar
-    QListWidget *List1 = nullptr;
-    QListWidget *List2 = nullptr;
-    QListWidget *List3 = nullptr;
+    QWidget *Picture1 = nullptr;  ///< the toolbar
+    ListingView *List1 = nullptr; ///< the rows, each carrying its entry's stored name
+    QListWidget *List2 = nullptr; ///< copies extracted for viewing, removed on closing
     QWidget *pictStatusBar = nullptr;
     QLabel *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr,
            *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr;

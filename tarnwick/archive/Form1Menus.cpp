@@ -9,6 +9,8 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/ListingModel.h"
+#include "tarnwick/archive/ListingView.h"
 #include "tarnwick/archive/MenuBuilder.h"
 #include "tarnwick/archive/PathCase.h"
 #include "tarnwick/archive/ResetUnzip.h"
@@ -247,7 +249,7 @@ void Form1::sortItemClicked(int index)
     case 0:
     case 1:
         setApplicationPointer(Pointer::Hourglass);
-        sortRows(List1, List3, index == 0 ? RowOrder::Name : RowOrder::Size);
+        List1->listing()->sortRows(index == 0 ? RowOrder::Name : RowOrder::Size);
         setApplicationPointer(Pointer::Default);
         break;
     case 2:
@@ -266,7 +268,6 @@ void Form1::restoreOriginalOrder()
     UnzipControl &duz = unzipControl();
     duz.set(ArchivePath, archivePath());
     duz.set(Action, Count);
-    const qint64 count = duz.get(EntryCount).toLongLong();
     if (duz.get(ResultCode).toInt() != 0) {
         msgBox(captionForPath(duz.get(ArchivePath).toString()) + ArchiveText::notValidZip,
                MsgBox::Exclamation);
@@ -274,7 +275,7 @@ void Form1::restoreOriginalOrder()
         setWindowPointer(this, Pointer::Default);
         return;
     }
-    fillRows(List1, List3, readEntries(duz, count).rows);
+    List1->listing()->setTable(duz.entryTable());
     setWindowPointer(this, Pointer::Default);
 }
 

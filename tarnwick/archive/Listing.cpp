@@ -1,5 +1,6 @@
 #include "tarnwick/archive/Listing.h"
 
+#include "engine/EntryTable.h"
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "engine/ZipMethodNames.h"
@@ -8,16 +9,16 @@
 #include "tarnwick/archive/ArchiveTexts.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/ListingModel.h"
+#include "tarnwick/archive/ListingView.h"
 #include "tarnwick/archive/RepairOffer.h"
 #include "tarnwick/archive/ResetUnzip.h"
-#include "tarnwick/archive/RowList.h"
 #include "tarnwick/archive/UnzipAccess.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QLocale>
 
 #include <array>
@@ -119,12 +120,11 @@ char16_t asciiLower(char16_t c)
 } // namespace
 
 namespace {
-constexpr int rowCapacity = 3 * nameWidth + dateWidth + 3 * 24 + 16;
+static_assert(rowCapacity >= 3 * nameWidth + dateWidth + 3 * 24 + 16);
 
 // Writes a display row into `buffer` (rowCapacity units) and returns its length. One buffer
 // and no QString per field: this runs for every entry of archives with 100,000s of them.
-qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTime,
-                   qint64 uncompressed, qint64 compressed, int method)
+char16_t *appendShownName(char16_t *buffer, QStringView storedName)
 {
     QStringView name = storedName.mid(storedName.lastIndexOf(u'/') + 1);
     const bool shortened = name.size() > nameLimit;
@@ -148,6 +148,13 @@ qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTim
     }
     while (out - buffer < nameWidth)
         *out++ = u' ';
+    return out;
+}
+
+qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTime,
+                   qint64 uncompressed, qint64 compressed, int method)
+{
+    char16_t *out = appendShownName(buffer, storedName);
     *out++ = u'\t';
     out = appendText(out, dateTime.left(dateWidth));
     *out++ = u'\t';
@@ -196,30 +203,22 @@ std::optional<QString> archiveDateText(const QString &path)
     return QLocale::c().toString(when, QStringLiteral("MM/dd/yy  h:mm AP"));
 }
 
-ListedEntries readEntries(UnzipControl &control, qint64 count)
+qsizetype writeTableRow(const EntryTable &table, qsizetype entry, char16_t *buffer)
 {
-    using namespace Unzip;
-    ListedEntries listed;
-    listed.rows.reserve(count);
-    char16_t row[rowCapacity];
-    // Numbers are held as 64-bit values: reading them as such takes no conversion.
-    const QVariant next = qint64(NextEntry);
-    for (qint64 i = 0; i < count; ++i) {
-        control.set(Action, next);
-        const int method = int(control.get(Method).value<qint64>());
-        const qint64 size = control.get(UncompressedSize).value<qint64>();
-        const qint64 packed = control.get(CompressedSize).value<qint64>();
-        const QString stored = control.get(StoredName).toString();
-        const QString dateTime = control.get(DateTime).toString();
-        const qsizetype length = writeRow(row, stored, dateTime, size, packed, method);
-        listed.rows.append(QStringView(row, length), stored);
-        // Sizes come from the archive: the total saturates rather than wrap.
-        listed.uncompressedTotal =
-            size > std::numeric_limits<qint64>::max() - listed.uncompressedTotal
-                ? std::numeric_limits<qint64>::max()
-                : listed.uncompressedTotal + std::max<qint64>(size, 0);
-    }
-    return listed;
+    return writeRow(buffer, table.storedName(entry), table.dateTimeText(entry),
+                    table.uncompressedSize(entry), table.compressedSize(entry),
+                    table.method(entry));
+}
+
+qsizetype writeShownName(QStringView storedName, char16_t *buffer)
+{
+    return appendShownName(buffer, storedName) - buffer;
+}
+
+QString tableRowText(const EntryTable &table, qsizetype entry)
+{
+    char16_t buffer[rowCapacity];
+    return QString::fromUtf16(buffer, writeTableRow(table, entry, buffer));
 }
 
 void listArchive(Form1 &window)
@@ -227,7 +226,6 @@ void listArchive(Form1 &window)
     using namespace Unzip;
     activeSlot = window.tag().toInt();
     currentArchivePath = window.archivePath();
-    window.List3->clear();
 
     resetUnzipControl();
     UnzipControl &duz = unzipControl();
@@ -253,8 +251,9 @@ void listArchive(Form1 &window)
         }
     }
 
-    ListedEntries listed = readEntries(duz, count);
-    fillRows(window.List1, window.List3, std::move(listed.rows));
+    std::shared_ptr<const EntryTable> table = duz.entryTable();
+    const qint64 total = table ? table->uncompressedTotal() : 0;
+    window.List1->listing()->setTable(std::move(table));
 
     window.setStatusEnabled(true);
     window.Label11->setText(archiveFileName(currentArchivePath));
@@ -265,8 +264,8 @@ void listArchive(Form1 &window)
     if (archive.exists()) {
         window.Label14->setText(sizeText(double(archive.size())));
     }
-    window.Label13->setText(sizeText(double(listed.uncompressedTotal)));
+    window.Label13->setText(sizeText(double(total)));
     if (archive.exists())
-        window.Label15->setText(savingText(archive.size(), listed.uncompressedTotal));
+        window.Label15->setText(savingText(archive.size(), total));
     window.Label17->setText(fileCountText(count));
 }

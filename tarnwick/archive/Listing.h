@@ -1,14 +1,13 @@
 #pragma once
 
-#include "tarnwick/archive/RowList.h"
-
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
+class EntryTable;
 class Form1;
-class UnzipControl;
 
 /// The name of a ZIP compression method code ("Stored", "Deflate64", ...; "Unknown" for others).
 QString methodName(int code);
@@ -32,15 +31,19 @@ QString savingText(qint64 archiveLength, qint64 uncompressedTotal);
 /// The archive file's modification time as "mm/dd/yy  h:mm AM"; nullopt when it cannot be read.
 std::optional<QString> archiveDateText(const QString &path);
 
-/// The rows of an archive, each with its stored name as companion, in the archive's own order.
-struct ListedEntries
-{
-    RowBatch rows;
-    qint64 uncompressedTotal = 0;
-};
+/// Room for any display row, in UTF-16 units.
+constexpr int rowCapacity = 3 * 28 + 15 + 3 * 24 + 16;
 
-/// Advances `control` through `count` entries (action 2 each) and builds their rows.
-ListedEntries readEntries(UnzipControl &control, qint64 count);
+/// Writes the display row of `table`'s entry `entry` into `buffer` (rowCapacity units) and
+/// returns its length: displayRow's text without a QString per field.
+qsizetype writeTableRow(const EntryTable &table, qsizetype entry, char16_t *buffer);
+
+/// Writes a row's first field, the shown name of `storedName`, into `buffer` (rowCapacity
+/// units) and returns its length.
+qsizetype writeShownName(QStringView storedName, char16_t *buffer);
+
+/// The display row of `table`'s entry `entry`.
+QString tableRowText(const EntryTable &table, qsizetype entry);
 
 /// Rebuilds `window`'s rows and status strip from the archive it shows (Form1::archivePath());
 /// that window becomes the active slot and its archive currentArchivePath.

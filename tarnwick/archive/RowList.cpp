@@ -1,7 +1,8 @@
 #include "tarnwick/archive/RowList.h"
 
-#include <QListWidget>
-#include <QSignalBlocker>
+#include "engine/EntryTable.h"
+#include "tarnwick/archive/Listing.h"
+
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -9,101 +10,7 @@
 #include <numeric>
 #include <utility>
 
-// UTF-8 texts of many items in large blocks, freed when the last item using them goes.
-// Items live on the GUI thread only, so the count needs no atomics.
-class RowTextStore
-{
-public:
-    void retain() { ++refs_; }
-    void release()
-    {
-        if (--refs_ == 0)
-            delete this;
-    }
-
-    QByteArrayView add(QStringView text)
-    {
-        const qsizetype worst = 3 * text.size();
-        if (blockSize_ - used_ < worst) {
-            blockSize_ = std::max<qsizetype>(defaultBlock, worst);
-            blocks_.push_back(std::make_unique<char[]>(size_t(blockSize_)));
-            used_ = 0;
-        }
-        char *const start = blocks_.back().get() + used_;
-        char *const out = toUtf8_.appendToBuffer(start, text);
-        used_ += out - start;
-        return QByteArrayView(start, out - start);
-    }
-
-private:
-    static constexpr qsizetype defaultBlock = 256 * 1024;
-    QStringEncoder toUtf8_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    qsizetype blockSize_ = 0;
-    qsizetype used_ = 0;
-    qsizetype refs_ = 0;
-};
-
 namespace {
-constexpr int rowItemType = QListWidgetItem::UserType + 1;
-
-// An item whose text sits in a shared store and becomes a QString only when asked for.
-// Setting a text moves the item onto the ordinary per-item storage.
-class RowItem final : public QListWidgetItem
-{
-public:
-    RowItem(RowTextStore *store, QByteArrayView text)
-        : QListWidgetItem(nullptr, rowItemType), store_(store), text_(text.data()),
-          length_(text.size())
-    {
-        store_->retain();
-    }
-    RowItem(const RowItem &other)
-        : QListWidgetItem(other), store_(other.store_), text_(other.text_), length_(other.length_)
-    {
-        if (store_)
-            store_->retain();
-    }
-    RowItem &operator=(const RowItem &) = delete;
-    ~RowItem() override
-    {
-        if (store_)
-            store_->release();
-    }
-
-    QVariant data(int role) const override
-    {
-        if (store_ && (role == Qt::DisplayRole || role == Qt::EditRole))
-            return QString::fromUtf8(text_, length_);
-        return QListWidgetItem::data(role);
-    }
-    void setData(int role, const QVariant &value) override
-    {
-        if (store_ && (role == Qt::DisplayRole || role == Qt::EditRole)) {
-            store_->release();
-            store_ = nullptr;
-        }
-        QListWidgetItem::setData(role, value);
-    }
-    QListWidgetItem *clone() const override { return new RowItem(*this); }
-
-    RowTextStore *store() const { return store_; }
-    QByteArrayView utf8() const { return QByteArrayView(text_, length_); }
-
-private:
-    RowTextStore *store_;
-    const char *text_;
-    qsizetype length_;
-};
-
-const RowItem *storedItem(const QListWidgetItem *item)
-{
-    if (!item || item->type() != rowItemType)
-        return nullptr;
-    auto *row = static_cast<const RowItem *>(item);
-    return row->store() ? row : nullptr;
-}
-
 template <typename Text> qint64 sizeField(const Text &row)
 {
     qsizetype start = row.indexOf(char16_t(9));
@@ -151,78 +58,7 @@ int utf16Compare(QByteArrayView a, QByteArrayView b)
     return less ? -1 : 1;
 }
 
-// Puts `items` into an empty `list`. One reset afterwards stands for a notice per row, which
-// costs more than the rest of the listing at 100,000s of rows.
-void placeItems(QListWidget *list, std::vector<QListWidgetItem *> &items)
-{
-    {
-        const QSignalBlocker quiet(list->model());
-        for (QListWidgetItem *&item : items) {
-            list->addItem(item);
-            item = nullptr;
-        }
-    }
-    list->reset();
-}
-
-// Takes every item out of `list`, last first, without a notice for each.
-std::vector<QListWidgetItem *> takeItems(QListWidget *list)
-{
-    list->selectionModel()->clear(); // with its notices, as clearing the list gives
-    std::vector<QListWidgetItem *> items(size_t(list->count()));
-    {
-        const QSignalBlocker quiet(list->model());
-        for (int i = list->count() - 1; i >= 0; --i)
-            items[size_t(i)] = list->takeItem(i);
-    }
-    list->reset();
-    return items;
-}
 } // namespace
-
-RowBatch::RowBatch() : store_(new RowTextStore)
-{
-    store_->retain();
-}
-
-RowBatch::RowBatch(RowBatch &&other) noexcept
-    : store_(std::exchange(other.store_, nullptr)), rows_(std::move(other.rows_)),
-      companions_(std::move(other.companions_))
-{
-}
-
-RowBatch &RowBatch::operator=(RowBatch &&other) noexcept
-{
-    std::swap(store_, other.store_);
-    std::swap(rows_, other.rows_);
-    std::swap(companions_, other.companions_);
-    return *this;
-}
-
-RowBatch::~RowBatch()
-{
-    for (auto *items : {&rows_, &companions_})
-        for (QListWidgetItem *item : *items)
-            delete item;
-    if (store_)
-        store_->release();
-}
-
-void RowBatch::reserve(qsizetype count)
-{
-    rows_.reserve(size_t(count));
-    companions_.reserve(size_t(count));
-}
-
-void RowBatch::append(QStringView row, QStringView companion)
-{
-    if (!store_) {
-        store_ = new RowTextStore;
-        store_->retain();
-    }
-    rows_.push_back(new RowItem(store_, store_->add(row)));
-    companions_.push_back(new RowItem(store_, store_->add(companion)));
-}
 
 qint64 rowSizeField(const QString &row)
 {
@@ -255,108 +91,129 @@ std::vector<int> sortedRowOrder(const QStringList &rows, RowOrder order)
     return indices;
 }
 
-void fillRows(QListWidget *rows, QListWidget *companions, RowBatch &&batch)
-{
-    for (auto [list, items] :
-         {std::pair{rows, &batch.rows_}, std::pair{companions, &batch.companions_}}) {
-        list->setUpdatesEnabled(false);
-        list->clear();
-        placeItems(list, *items);
-        list->setUpdatesEnabled(true);
-    }
-}
-
-QStringList itemTexts(const QListWidget *list)
-{
-    QStringList texts;
-    texts.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
 namespace {
-// Ascending order of `items` by their texts. Rows not made here (none are expected) are
-// compared through a copy of their text.
-std::vector<int> itemOrder(const std::vector<QListWidgetItem *> &items, RowOrder order)
+// UTF-8 texts in blocks: nothing moves once written, and growing copies nothing.
+class TextBlocks
 {
-    const size_t count = items.size();
-    const bool allStored = std::all_of(items.begin(), items.end(), storedItem);
-    std::vector<QByteArrayView> copies;
-    std::unique_ptr<RowTextStore, void (*)(RowTextStore *)> spare(
-        nullptr, [](RowTextStore *store) { store->release(); });
-    if (!allStored) {
-        spare.reset(new RowTextStore);
-        spare->retain();
-        copies.reserve(count);
-        for (const QListWidgetItem *item : items) {
-            const RowItem *stored = storedItem(item);
-            copies.push_back(stored ? stored->utf8() : spare->add(item->text()));
+public:
+    QByteArrayView add(QStringView text)
+    {
+        const qsizetype worst = 3 * text.size();
+        if (blockSize_ - used_ < worst) {
+            blockSize_ = std::max<qsizetype>(defaultBlock, worst);
+            blocks_.push_back(std::make_unique<char[]>(std::size_t(blockSize_)));
+            used_ = 0;
+        }
+        char *const start = blocks_.back().get() + used_;
+        char *const end = toUtf8_.appendToBuffer(start, text);
+        used_ += end - start;
+        return QByteArrayView(start, end - start);
+    }
+
+private:
+    static constexpr qsizetype defaultBlock = 256 * 1024;
+    QStringEncoder toUtf8_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    qsizetype blockSize_ = 0;
+    qsizetype used_ = 0;
+};
+
+struct Key
+{
+    const char *text;
+    quint32 length;
+    quint32 place; // the row's position before sorting
+    QByteArrayView view() const { return QByteArrayView(text, length); }
+};
+
+bool byTextThenPlace(const Key &a, const Key &b)
+{
+    const int c = utf16Compare(a.view(), b.view());
+    return c < 0 || (c == 0 && a.place < b.place);
+}
+
+// Whether the shown name of an entry can hold a tab, which moves the fields after it.
+bool tabInShownName(const EntryTable &table, int entry)
+{
+    const QStringView name = table.storedName(entry);
+    return name.mid(name.lastIndexOf(u'/') + 1).contains(u'\t');
+}
+
+// Places of `rows` in the order of their whole display rows. Rows are first ordered by their
+// first field and its tab, a third of a row, so that only rows of equal shown names need their
+// whole texts: without tabs in names a difference there decides the whole row.
+std::vector<int> nameOrder(const EntryTable &table, const std::vector<int> &rows)
+{
+    const std::size_t count = rows.size();
+    const bool tabs = std::any_of(rows.begin(), rows.end(),
+                                  [&](int entry) { return tabInShownName(table, entry); });
+    TextBlocks firstFields;
+    std::vector<Key> keys(count);
+    char16_t buffer[rowCapacity];
+    for (std::size_t i = 0; i < count; ++i) {
+        qsizetype length = 0;
+        if (tabs) {
+            length = writeTableRow(table, rows[i], buffer);
+        } else {
+            length = writeShownName(table.storedName(rows[i]), buffer);
+            buffer[length++] = u'\t';
+        }
+        const QByteArrayView text = firstFields.add(QStringView(buffer, length));
+        keys[i] = {text.data(), quint32(text.size()), quint32(i)};
+    }
+    std::sort(keys.begin(), keys.end(), byTextThenPlace);
+    if (!tabs) {
+        TextBlocks wholeRows;
+        for (std::size_t start = 0; start < count;) {
+            std::size_t end = start + 1;
+            while (end < count && keys[end].view() == keys[start].view())
+                ++end;
+            if (end - start > 1) {
+                for (std::size_t k = start; k < end; ++k) {
+                    const qsizetype length = writeTableRow(table, rows[keys[k].place], buffer);
+                    const QByteArrayView text = wholeRows.add(QStringView(buffer, length));
+                    keys[k].text = text.data();
+                    keys[k].length = quint32(text.size());
+                }
+                std::sort(keys.begin() + qsizetype(start), keys.begin() + qsizetype(end),
+                          byTextThenPlace);
+            }
+            start = end;
         }
     }
-    const auto text = [&](size_t i) {
-        return allStored ? static_cast<const RowItem *>(items[i])->utf8() : copies[i];
-    };
-    // Ties go by position, which makes the order stable without a stable sort's buffer.
-    std::vector<int> indices(count);
-    if (order == RowOrder::Name) {
-        struct Key
-        {
-            const char *text;
-            quint32 length;
-            quint32 index;
-        };
-        std::vector<Key> keys(count);
-        for (size_t i = 0; i < count; ++i)
-            keys[i] = {text(i).data(), quint32(text(i).size()), quint32(i)};
-        std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-            const int c = utf16Compare({a.text, a.length}, {b.text, b.length});
-            return c < 0 || (c == 0 && a.index < b.index);
-        });
-        for (size_t i = 0; i < count; ++i)
-            indices[i] = int(keys[i].index);
-    } else {
-        std::vector<std::pair<qint64, int>> keys(count);
-        for (size_t i = 0; i < count; ++i)
-            keys[i] = {sizeField(text(i)), int(i)};
-        std::sort(keys.begin(), keys.end());
-        for (size_t i = 0; i < count; ++i)
-            indices[i] = keys[i].second;
-    }
-    return indices;
+    std::vector<int> places(count);
+    for (std::size_t i = 0; i < count; ++i)
+        places[i] = int(keys[i].place);
+    return places;
 }
 
-void permute(std::vector<QListWidgetItem *> &items, const std::vector<int> &order)
+// The size field of a row: the entry's size unless a tab in its name moves the fields.
+qint64 shownSize(const EntryTable &table, int entry)
 {
-    std::vector<QListWidgetItem *> arranged(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        arranged[i] = items[size_t(order[i])];
-    items.swap(arranged);
+    if (!tabInShownName(table, entry))
+        return std::max<qint64>(table.uncompressedSize(entry), 0);
+    char16_t row[rowCapacity];
+    return sizeField(QStringView(row, writeTableRow(table, entry, row)).toUtf8());
 }
 } // namespace
 
-void sortRows(QListWidget *rows, QListWidget *companions, RowOrder order)
+void sortTableRows(const EntryTable &table, std::vector<int> &rows, RowOrder order)
 {
-    for (QListWidget *list : {rows, companions})
-        list->setUpdatesEnabled(false);
-    // Rearranging the items in place of rebuilding them keeps the memory of a second listing
-    // out of the way.
-    std::vector<QListWidgetItem *> rowItems = takeItems(rows);
-    std::vector<QListWidgetItem *> companionItems = takeItems(companions);
-    // A companion list shorter than the rows (never expected) gives empty entries; entries
-    // beyond the rows (never expected either) have no row to travel with.
-    for (size_t i = rowItems.size(); i < companionItems.size(); ++i)
-        delete companionItems[i];
-    companionItems.resize(rowItems.size(), nullptr);
-    for (QListWidgetItem *&item : companionItems)
-        if (!item)
-            item = new QListWidgetItem;
-
-    const std::vector<int> indices = itemOrder(rowItems, order);
-    permute(rowItems, indices);
-    permute(companionItems, indices);
-    placeItems(rows, rowItems);
-    placeItems(companions, companionItems);
-    for (QListWidget *list : {rows, companions})
-        list->setUpdatesEnabled(true);
+    const std::size_t count = rows.size();
+    // Ties go by position, which makes the order stable without a stable sort's buffer.
+    std::vector<int> places(count);
+    if (order == RowOrder::Name) {
+        places = nameOrder(table, rows);
+    } else {
+        std::vector<std::pair<qint64, int>> keys(count);
+        for (std::size_t i = 0; i < count; ++i)
+            keys[i] = {shownSize(table, rows[i]), int(i)};
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < count; ++i)
+            places[i] = keys[i].second;
+    }
+    std::vector<int> arranged(count);
+    for (std::size_t i = 0; i < count; ++i)
+        arranged[i] = rows[std::size_t(places[i])];
+    rows.swap(arranged);
 }

@@ -39,7 +39,7 @@ void holdBar()
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void selectEveryRow(QListWidget *list)
+void selectEveryRow(ListingView *list)
 {
     list->setUpdatesEnabled(false);
     list->selectAll();

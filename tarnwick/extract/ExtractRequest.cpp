@@ -20,35 +20,10 @@
 #include "tarnwick/state/ProgramState.h"
 
 #include <QDir>
-#include <QItemSelectionModel>
-#include <QListWidget>
 
 #include <algorithm>
 
 namespace {
-
-// Gives `companions` the selection of `rows`, range by range (row by row would take quadratic
-// time on a large archive), and returns the selected rows in order.
-QList<int> mirrorSelection(QListWidget *rows, QListWidget *companions)
-{
-    const QItemSelection chosen = rows->selectionModel()->selection();
-    QItemSelection mirrored;
-    QList<int> selected;
-    const int last = companions->count() - 1;
-    for (const QItemSelectionRange &range : chosen) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            selected.append(row);
-        if (range.top() <= last) {
-            const QAbstractItemModel *model = companions->model();
-            mirrored.select(model->index(range.top(), 0),
-                            model->index(std::min(range.bottom(), last), 0));
-        }
-    }
-    companions->selectionModel()->select(mirrored, QItemSelectionModel::ClearAndSelect);
-    std::sort(selected.begin(), selected.end());
-    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    return selected;
-}
 
 // A selection runs one action per entry, so the control sees one entry at a time: the whole
 // selection's sizes are weighed here first, and a No ends the run before anything is written.
@@ -96,21 +71,18 @@ ExtractRequest requestForSelection(Form1 &window, const QString &destinationText
     request.options = ActiveUnzipOptions;
     request.test = testMode == 1;
 
-    QListWidget *rows = window.List1;
-    QListWidget *companions = window.List3;
+    const ListingView *rows = window.List1;
     request.listed = rows->count();
-    const QList<int> selected = mirrorSelection(rows, companions);
-    // Rows past the companion list have no entry of their own.
-    const auto withEntry = std::lower_bound(selected.begin(), selected.end(), companions->count());
-    const qint64 chosen = withEntry - selected.begin();
+    const qint64 chosen = rows->selectedCount();
     if (chosen == 0 || request.listed == 0)
         return request;
     if (chosen == request.listed) {
         request.wholeArchive = true;
         return request;
     }
-    for (auto row = selected.begin(); row != withEntry; ++row)
-        request.entries.append(companions->item(*row)->text());
+    request.entries.reserve(qsizetype(chosen));
+    for (const int row : rows->selectedRows())
+        request.entries.append(rows->companion(row));
     return request;
 }
 

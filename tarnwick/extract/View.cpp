@@ -96,8 +96,8 @@ void viewCommand(Form1 &window)
         msgBox(ExtractText::selectFileToView, MsgBox::Information);
     } else {
         int row = window.List1->currentRow();
-        if (row < 0 || !window.List1->item(row)->isSelected())
-            row = window.List1->row(window.List1->selectedItems().constFirst());
+        if (row < 0 || !window.List1->isRowSelected(row))
+            row = window.List1->selectedRows().front();
         viewRow(window, row);
     }
     setWindowPointer(&window, Pointer::Default);
@@ -105,11 +105,11 @@ void viewCommand(Form1 &window)
 
 void viewRow(Form1 &window, int row)
 {
-    if (row < 0 || row >= window.List3->count())
+    if (row < 0 || row >= window.List1->count())
         return;
     setWindowPointer(&window, Pointer::Hourglass);
     const ViewerCommand viewer = viewerCommand(preference(Key::Viewer));
-    const QString entry = window.List3->item(row)->text();
+    const QString entry = window.List1->companion(row);
     const QString folder = privateTempFolder();
     if (!folder.isEmpty()) {
         bool failed = false;

@@ -71,13 +71,14 @@ Zip::EntryNames chosenEntries(const Form1 &window, const std::vector<StoredEntry
     QHash<QString, QList<qsizetype>> byName; // name -> entry numbers, in the archive's order
     for (size_t i = 0; i < stored.size(); ++i)
         byName[stored[i].name].append(qsizetype(i));
-    const int rows = std::min(window.List1->count(), window.List3->count());
+    const ListingView *list = window.List1;
+    const int rows = list->count();
     std::vector<int> twinOf(size_t(rows), -1);
     QHash<QString, QList<bool>> taken;
     // Rows whose sizes single out a twin first, then the rest in order.
     for (const bool bySize : {true, false}) {
         for (int row = 0; row < rows; ++row) {
-            const QString name = window.List3->item(row)->text();
+            const QString name = list->companion(row);
             const auto hit = byName.constFind(name);
             if (twinOf[size_t(row)] >= 0 || hit == byName.cend())
                 continue;
@@ -88,8 +89,8 @@ Zip::EntryNames chosenEntries(const Form1 &window, const std::vector<StoredEntry
             QList<bool> &used = taken[name];
             used.resize(hit->size(), false);
             for (qsizetype twin = 0; twin < hit->size(); ++twin) {
-                if (used[twin] || (bySize && !rowShows(window.List1->item(row)->text(),
-                                                       stored[size_t(hit->at(twin))])))
+                if (used[twin] ||
+                    (bySize && !rowShows(list->rowText(row), stored[size_t(hit->at(twin))])))
                     continue;
                 used[twin] = true;
                 twinOf[size_t(row)] = int(twin);
@@ -98,9 +99,9 @@ Zip::EntryNames chosenEntries(const Form1 &window, const std::vector<StoredEntry
         }
     }
     Zip::EntryNames chosen;
-    for (int row = 0; row < rows; ++row) {
-        if (window.List1->item(row)->isSelected() && twinOf[size_t(row)] >= 0)
-            chosen.append({window.List3->item(row)->text(), twinOf[size_t(row)]});
+    for (const int row : list->selectedRows()) {
+        if (twinOf[size_t(row)] >= 0)
+            chosen.append({list->companion(row), twinOf[size_t(row)]});
     }
     return chosen;
 }
@@ -135,13 +136,13 @@ void listWindowAgain(Form1 &window)
 
 void deleteCommand(Form1 &window)
 {
-    QListWidget *rows = window.List1;
+    const ListingView *rows = window.List1;
     if (rows->count() == 0) {
         msgBox(ArchiveText::noZipLoaded, MsgBox::Information);
         return;
     }
-    const QListWidgetItem *focused = rows->currentItem();
-    if (!focused || !focused->isSelected()) {
+    const int focused = rows->currentRow();
+    if (focused < 0 || !rows->isRowSelected(focused)) {
         msgBox(DeleteText::noFilesSelected, MsgBox::Information);
         return;
     }

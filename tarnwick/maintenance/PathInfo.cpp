@@ -22,7 +22,7 @@ QPointer<frmExtended> openWindow;
 
 // Gives rows [0, count) of `to` the selection of the same rows of `from`, range by range: row by
 // row would take quadratic time on a large archive. Rows from `count` on keep theirs.
-void copySelection(const QListWidget *from, QListWidget *to, int count)
+void copySelection(const QAbstractItemView *from, QAbstractItemView *to, int count)
 {
     if (count <= 0)
         return;
@@ -128,7 +128,7 @@ bool PathInfo::inOriginalOrder() const
 void PathInfo::accept()
 {
     if (inOriginalOrder()) {
-        QListWidget *rows = source_->List1;
+        ListingView *rows = source_->List1;
         source_->setUpdatesEnabled(false);
         copySelection(form_.ui->List1, rows, std::min(form_.ui->List1->count(), rows->count()));
         rows->scrollToTop();

@@ -9,7 +9,6 @@
 #include "tarnwick/maintenance/PrintTexts.h"
 
 #include <QDate>
-#include <QListWidget>
 #include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -66,20 +65,20 @@ bool DoNewPageA(PrintSurface &printer, bool ejectPage)
     return true;
 }
 
-bool printRows(QPrinter &printer, const QListWidget &list)
+bool printRows(QPrinter &printer, const QStringList &rows)
 {
     PrintSurface surface(printer);
     if (!surface.begin())
         return false;
     surface.setTabStops(printedStops());
     bool printed = DoNewPageA(surface, false);
-    for (int i = 0; printed && i < list.count(); ++i) {
+    for (qsizetype i = 0; printed && i < rows.size(); ++i) {
         if (surface.currentY() > surface.scaleHeight() - footReserve)
             printed = DoNewPageA(surface, true);
         else
             surface.setCurrentX(0);
         if (printed)
-            surface.printText(list.item(i)->text());
+            surface.printText(rows[i]);
     }
     // A document cut short is still ended, so the painter lets go of the printer.
     return surface.end() && printed;
@@ -104,7 +103,7 @@ void printListing(Form1 &window)
 {
     setWindowPointer(&window, Pointer::Hourglass);
     const std::unique_ptr<QPrinter> printer = defaultPrinter();
-    const bool printed = printer && printRows(*printer, *window.List1);
+    const bool printed = printer && printRows(*printer, window.List1->rowTexts());
     setWindowPointer(&window, Pointer::Default);
     if (!printer)
         msgBox(PrintText::noDefaultPrinter, MsgBox::Exclamation);

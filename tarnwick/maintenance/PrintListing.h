@@ -1,20 +1,21 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
 class Form1;
 class PrintSurface;
-class QListWidget;
 class QPrinter;
 
 /// Starts a page with the heading; when `ejectPage` is true it first ends the current page.
 /// False when the printer failed to start the new page.
 bool DoNewPageA(PrintSurface &printer, bool ejectPage);
 
-/// Prints the rows of `list` in their display order on `printer`, a heading on every page.
-/// False when the printer could not be opened or failed while printing.
-bool printRows(QPrinter &printer, const QListWidget &list);
+/// Prints `rows` (a window's row texts, in display order) on `printer`, a heading on every
+/// page. False when the printer could not be opened or failed while printing.
+bool printRows(QPrinter &printer, const QStringList &rows);
 
 /// Where the print command gets its printer: the platform's default printer, or nullptr when
 /// none is set up. Tests put a PDF printer in its place.

@@ -4,12 +4,10 @@
 #include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/extract/ExtractCommand.h"
 
-#include <QListWidget>
-
 void testArchive(Form1 &window)
 {
     testMode = 1;
-    QListWidget *rows = window.List1;
+    ListingView *rows = window.List1;
     if (rows->count() > 0)
         rows->selectAll();
     rows->scrollToTop();

@@ -5,6 +5,7 @@
 #include "RecordingReport.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
+#include "WindowRows.h"
 
 #include "engine/ResultCodes.h"
 #include "engine/ZipControl.h"
@@ -465,9 +466,9 @@ void TestAddFiles::newZipFileCommand()
     QCOMPARE(entryNames(made), QStringList{"b.txt"});
     QCOMPARE(activeArchiveWindow(), window);
     QCOMPARE(window->windowTitle(), made);
-    QCOMPARE(rowsOf(window->List3), QStringList{"b.txt"});
+    QCOMPARE(companions(window), QStringList{"b.txt"});
     QCOMPARE(window->List1->count(), 1);
-    const QStringList row = window->List1->item(0)->text().split('\t');
+    const QStringList row = window->List1->rowText(0).split('\t');
     QCOMPARE(row.value(0).trimmed(), QStringLiteral("b.txt"));
     QCOMPARE(row.value(2), QStringLiteral("3000"));
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), made);
@@ -509,7 +510,7 @@ void TestAddFiles::newZipFileCommand()
     QVERIFY(fresh);
     QCOMPARE(activeArchiveWindow(), fresh);
     QCOMPARE(fresh->windowTitle(), second);
-    QCOMPARE(rowsOf(fresh->List3), QStringList{"a.txt"});
+    QCOMPARE(companions(fresh), QStringList{"a.txt"});
     QVERIFY(fresh->toolButton(5)->isEnabled());
     QVERIFY(frame->Command1->isEnabled());
     QCOMPARE(readSetting("RecentFiles", "RecentFile1"), second);
@@ -560,7 +561,7 @@ void TestAddFiles::newZipFileReplacesWhenComplete()
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"old.zip"});
     QCOMPARE(window->windowTitle(), target);
-    QCOMPARE(rowsOf(window->List3), QStringList{"b.txt"});
+    QCOMPARE(companions(window), QStringList{"b.txt"});
     QCOMPARE(openWindowCount(), 1);
     QVERIFY(!addReplacesTarget);
 }

@@ -25,7 +25,7 @@ private slots:
         // ...but are different classes, each with its own controls.
         QVERIFY(!qobject_cast<Form1 *>(&spillWindow));
         QVERIFY(!qobject_cast<spill::Form1 *>(&archiveWindow));
-        QVERIFY(archiveWindow.findChild<QListWidget *>(QStringLiteral("List1")));
+        QVERIFY(archiveWindow.findChild<ListingView *>(QStringLiteral("List1")));
         QVERIFY(!archiveWindow.findChild<UnzipControl *>(QStringLiteral("DUZ")));
         QCOMPARE(spillWindow.findChild<UnzipControl *>(QStringLiteral("DUZ")), spillWindow.duz());
         QVERIFY(!spillWindow.findChild<QListWidget *>());

@@ -133,8 +133,8 @@ QStringList entryNames(const QString &archive)
 QStringList companions(Form1 *window)
 {
     QStringList out;
-    for (int i = 0; i < window->List3->count(); ++i)
-        out.append(window->List3->item(i)->text());
+    for (int i = 0; i < window->List1->count(); ++i)
+        out.append(window->List1->companion(i));
     out.sort();
     return out;
 }

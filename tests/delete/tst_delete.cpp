@@ -15,8 +15,8 @@
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
+#include "tarnwick/archive/ListingModel.h"
 #include "tarnwick/archive/OpenNew.h"
-#include "tarnwick/archive/RowList.h"
 #include "tarnwick/archive/ToolButton.h"
 #include "tarnwick/forms/Form2.h"
 #include "tarnwick/forms/FormsUi.h"
@@ -191,22 +191,22 @@ Form1 *TestDelete::listed(const QString &archive)
 
 void TestDelete::select(Form1 *window, const QStringList &names, const QString &focus)
 {
-    QListWidget *rows = window->List1;
+    ListingView *rows = window->List1;
     rows->clearSelection();
-    for (int i = 0; i < window->List3->count(); ++i) {
-        const QString name = window->List3->item(i)->text();
+    for (int i = 0; i < window->List1->count(); ++i) {
+        const QString name = window->List1->companion(i);
         if (name == focus)
-            rows->setCurrentItem(rows->item(i), QItemSelectionModel::NoUpdate);
+            rows->setCurrentRow(i, QItemSelectionModel::NoUpdate);
         if (names.contains(name))
-            rows->item(i)->setSelected(true);
+            rows->setRowSelected(i, true);
     }
 }
 
 QStringList TestDelete::companions(const Form1 *window) const
 {
     QStringList names;
-    for (int i = 0; i < window->List3->count(); ++i)
-        names.append(window->List3->item(i)->text());
+    for (int i = 0; i < window->List1->count(); ++i)
+        names.append(window->List1->companion(i));
     return names;
 }
 
@@ -286,7 +286,7 @@ void TestDelete::refusals()
     QCOMPARE(w->List1->count(), emptyArchive ? 0 : 3);
     select(w, selected, focus);
     if (!focus.isEmpty())
-        QCOMPARE(w->List3->item(w->List1->currentRow())->text(), focus);
+        QCOMPARE(w->List1->companion(w->List1->currentRow()), focus);
 
     responder->queueMessageReply(MsgBox::Ok);
     if (toolbar)
@@ -353,11 +353,11 @@ void TestDelete::deleteRowsAfterSorting()
     QStringList kept = companions(w);
     w->List1->clearSelection();
     for (const int row : rows) {
-        w->List1->item(row)->setSelected(true);
-        chosen.append(w->List3->item(row)->text());
-        kept.removeOne(w->List3->item(row)->text());
+        w->List1->setRowSelected(row, true);
+        chosen.append(w->List1->companion(row));
+        kept.removeOne(w->List1->companion(row));
     }
-    w->List1->setCurrentItem(w->List1->item(rows.first()), QItemSelectionModel::NoUpdate);
+    w->List1->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
     answerConfirmation(true);
     QVERIFY(runCommand(*w, "mnuActionItem", 2));
 
@@ -385,8 +385,8 @@ void TestDelete::cancelKeepsEverything()
     QCOMPARE(ArchiveBuilder::readFile(archive), before);
     QCOMPARE(w->List1->count(), 3);
     QCOMPARE(countSelected(w->List1), 2);
-    QVERIFY(w->List1->item(0)->isSelected() && w->List1->item(2)->isSelected());
-    QCOMPARE(w->List3->item(w->List1->currentRow())->text(), "three.txt");
+    QVERIFY(w->List1->isRowSelected(0) && w->List1->isRowSelected(2));
+    QCOMPARE(w->List1->companion(w->List1->currentRow()), "three.txt");
     QCOMPARE(windowPointer(w), int(Pointer::Default));
     QVERIFY(responder->messages().isEmpty());
 }
@@ -632,11 +632,11 @@ void TestDelete::deletesOneOfTwins()
         ArchiveBuilder::writeFile(QFileInfo(archive).path(), QFileInfo(archive).fileName(), bytes));
     Form1 *w = listed(archive);
     if (bySize)
-        sortRows(w->List1, w->List3, RowOrder::Size);
+        w->List1->listing()->sortRows(RowOrder::Size);
     QCOMPARE(companions(w).mid(0, 2), (QStringList{"twin.txt", "twin.txt"}));
     w->List1->clearSelection();
     w->List1->setCurrentRow(row);
-    QCOMPARE(w->List1->selectedItems().size(), 1);
+    QCOMPARE(w->List1->selectedCount(), 1);
     answerConfirmation(true);
     QVERIFY(runCommand(*w, "mnuActionItem", 2));
 

@@ -237,9 +237,9 @@ void TestDragDrop::dragOutExtractsSelectedRows()
     QVERIFY(window);
     QCOMPARE(window->List1->count(), 4);
     window->List1->clearSelection();
-    for (int row = 0; row < window->List3->count(); ++row) {
-        const QString name = window->List3->item(row)->text();
-        window->List1->item(row)->setSelected(name == "two.txt" || name == "deep/four.txt");
+    for (int row = 0; row < window->List1->count(); ++row) {
+        const QString name = window->List1->companion(row);
+        window->List1->setRowSelected(row, name == "two.txt" || name == "deep/four.txt");
     }
 
     std::unique_ptr<QMimeData> data(extractForDrag(*window, frameReport()));
@@ -288,15 +288,15 @@ void TestDragDrop::dragStartsOnSelectedRow()
         return nullptr;
     });
     window->List1->clearSelection();
-    window->List1->item(0)->setSelected(true);
+    window->List1->setRowSelected(0, true);
     QWidget *viewport = window->List1->viewport();
-    const QRect row = window->List1->visualItemRect(window->List1->item(0));
+    const QRect row = window->List1->visualRect(window->List1->model()->index(0, 0));
     const QPoint at = onRow ? row.center() : QPoint(row.center().x(), viewport->height() - 3);
-    QVERIFY(onRow == (window->List1->itemAt(at) != nullptr));
+    QVERIFY(onRow == window->List1->indexAt(at).isValid());
     QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, {});
     QApplication::sendEvent(viewport, &press);
-    window->List1->item(0)->setSelected(true);
+    window->List1->setRowSelected(0, true);
     const QPoint to = at + QPoint(QApplication::startDragDistance() + 2, 0);
     QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
                      {});

@@ -5,6 +5,7 @@
 #include "RecordingReport.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
+#include "WindowRows.h"
 
 #include "engine/NameCodePage.h"
 #include "engine/UnzipControl.h"
@@ -135,8 +136,8 @@ private:
 QStringList listedNames(const Form1 *window)
 {
     QStringList out;
-    for (int i = 0; i < window->List3->count(); ++i)
-        out << window->List3->item(i)->text();
+    for (int i = 0; i < window->List1->count(); ++i)
+        out << window->List1->companion(i);
     return out;
 }
 
@@ -185,6 +186,8 @@ private slots:
     void passwordQuestion();
     void letterCaseTwins_data();
     void letterCaseTwins();
+    void sortedRowsExtractTheirOwn_data();
+    void sortedRowsExtractTheirOwn();
     void requestWithoutDialog_data();
     void requestWithoutDialog();
 
@@ -277,9 +280,9 @@ Form1 *TestExtractUi::listed(const QString &archive)
 void TestExtractUi::selectEntries(Form1 *window, const QStringList &names)
 {
     window->List1->clearSelection();
-    for (int i = 0; i < window->List3->count(); ++i) {
-        if (names.contains(window->List3->item(i)->text()))
-            window->List1->item(i)->setSelected(true);
+    for (int i = 0; i < window->List1->count(); ++i) {
+        if (names.contains(window->List1->companion(i)))
+            window->List1->setRowSelected(i, true);
     }
 }
 
@@ -1032,6 +1035,38 @@ void TestExtractUi::letterCaseTwins_data()
     QTest::newRow("neither, case-blind") << "ReadMe.TXT" << QByteArray("upper");
 }
 
+void TestExtractUi::sortedRowsExtractTheirOwn_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("by name") << 0;
+    QTest::newRow("by size") << 1;
+}
+
+// After a sort the rows are no longer in the archive's order: the selected rows still extract
+// exactly their own entries.
+void TestExtractUi::sortedRowsExtractTheirOwn()
+{
+    QFETCH(int, order);
+    const QString archive = makeArchive({{"b/zeta.txt", QByteArray(2, 'z')},
+                                         {"alpha.txt", QByteArray(30, 'a')},
+                                         {"c/mid.txt", QByteArray(20, 'm')},
+                                         {"d/alpha.txt", QByteArray(1, 'd')}});
+    QVERIFY(!archive.isEmpty());
+    Form1 *w = listed(archive);
+    w->sortItemClicked(order);
+    const QStringList byName{"d/alpha.txt", "alpha.txt", "c/mid.txt", "b/zeta.txt"};
+    const QStringList bySize{"d/alpha.txt", "b/zeta.txt", "c/mid.txt", "alpha.txt"};
+    QCOMPARE(companions(w), order == 0 ? byName : bySize);
+    selectRows(w, {1, 2});
+
+    const QString out = dir->filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    extractTo(w, out);
+    QCOMPARE(treeOf(out), order == 0 ? (QStringList{"alpha.txt", "c/mid.txt"})
+                                     : (QStringList{"b/zeta.txt", "c/mid.txt"}));
+    QCOMPARE(contents(out + "/c/mid.txt"), QByteArray(20, 'm'));
+}
+
 // Two entries that differ in letter case alone: the selected row's own entry is extracted and
 // viewed, not its twin.
 void TestExtractUi::letterCaseTwins()
@@ -1042,12 +1077,12 @@ void TestExtractUi::letterCaseTwins()
         makeArchive({{"README.txt", "upper"}, {"readme.txt", "lower"}, {"other.txt", "other"}});
     QVERIFY(!archive.isEmpty());
     Form1 *w = listed(archive);
-    QCOMPARE(w->List3->item(0)->text(), QString("README.txt"));
-    QCOMPARE(w->List3->item(1)->text(), QString("readme.txt"));
+    QCOMPARE(w->List1->companion(0), QString("README.txt"));
+    QCOMPARE(w->List1->companion(1), QString("readme.txt"));
     const int row = companion == "readme.txt" ? 1 : 0;
-    w->List3->item(row)->setText(companion);
+    renameRowEntry(w, row, companion);
     w->List1->clearSelection();
-    w->List1->item(row)->setSelected(true);
+    w->List1->setRowSelected(row, true);
     w->List1->setCurrentRow(row, QItemSelectionModel::NoUpdate);
 
     const QString out = dir->filePath("out");
@@ -1184,8 +1219,8 @@ void TestExtractUi::viewEntry()
 
     // Twice by double-click: remembered twice, deleted once when the window closes.
     QFile::remove(record);
-    w->List1->setCurrentRow(w->List1->row(w->List1->selectedItems().constFirst()));
-    emit w->List1->itemDoubleClicked(w->List1->currentItem());
+    w->List1->setCurrentRow(w->List1->selectedRows().front());
+    emit w->List1->doubleClicked(w->List1->currentIndex());
     QTRY_VERIFY(QFile::exists(record));
     QCOMPARE(w->List2->count(), 2);
     QCOMPARE(w->List2->item(1)->text(), copy);
@@ -1204,10 +1239,10 @@ void TestExtractUi::viewShortenedAndMissingRows()
     const QString record = dir->filePath("viewer.args");
     writeSetting("Preferences", "Viewer", writeRecorder(dir->path(), "viewer", record));
     int row = 0;
-    while (row < w->List3->count() && w->List3->item(row)->text() != longName)
+    while (row < w->List1->count() && w->List1->companion(row) != longName)
         ++row;
-    QVERIFY(row < w->List3->count());
-    QVERIFY(w->List1->item(row)->text().contains("..."));
+    QVERIFY(row < w->List1->count());
+    QVERIFY(w->List1->rowText(row).contains("..."));
 
     // The shortened row opens its own entry, not the one the control reported last.
     selectEntries(w, {longName});
@@ -1218,7 +1253,7 @@ void TestExtractUi::viewShortenedAndMissingRows()
 
     // A row whose entry has gone from the archive opens nothing.
     QFile::remove(record);
-    w->List3->item(row)->setText("folder/gone.txt");
+    renameRowEntry(w, row, "folder/gone.txt");
     QVERIFY(runCommand(*w, "mnuViewItem", 0));
     QCOMPARE(w->List2->count(), 1);
     QTest::qWait(200);

@@ -2,13 +2,18 @@
 #include "ArchiveBuilder.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
+#include "WindowRows.h"
 #include "ZipFixture.h"
 
+#include "engine/UnzipControl.h"
 #include "tarnwick/app/StartUp.h"
 #include "tarnwick/archive/ArchiveWindows.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/archive/Listing.h"
+#include "tarnwick/archive/ListingModel.h"
+#include "tarnwick/archive/ResetUnzip.h"
 #include "tarnwick/archive/RowList.h"
+#include "tarnwick/archive/UnzipAccess.h"
 #include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/state/ProgramState.h"
 
@@ -17,6 +22,7 @@
 #include <QListWidget>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,11 +35,6 @@ namespace {
 QString pad(const QString &name)
 {
     return name.leftJustified(28);
-}
-
-QStringList texts(const QListWidget *list)
-{
-    return itemTexts(list);
 }
 
 // A paint device that draws nothing and records each run of text: where it starts, its text
@@ -147,6 +148,8 @@ private slots:
     void listsArchiveIntoWindow();
     void unknownMethodAndEmptyArchive();
     void sortKeepsCompanions();
+    void rowsAsEntryByEntry_data();
+    void rowsAsEntryByEntry();
     void originalOrderOnVanishedArchive();
     void damagedArchiveIsReported();
     void largeArchiveShowsSaving();
@@ -317,7 +320,10 @@ void TestListing::sizesNeverCut()
     QFETCH(qint64, size);
     QFETCH(qint64, packed);
     Form1 form;
-    form.List1->addItem(displayRow("big.bin", "12/24/26  18:00", size, packed, 8));
+    // 12/24/26 18:00 as DOS date and time
+    const quint16 date = (2026 - 1980) << 9 | 12 << 5 | 24, time = 18 << 11;
+    form.List1->listing()->setTable(madeTable({{"big.bin", size, packed, 8, date, time}}));
+    QCOMPARE(form.List1->rowText(0), displayRow("big.bin", "12/24/26  18:00", size, packed, 8));
     QStyleOptionViewItem option;
     option.initFrom(form.List1->viewport());
     option.font = form.List1->font();
@@ -364,14 +370,14 @@ void TestListing::listsArchiveIntoWindow()
     Form1 *window = listInto(path);
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), path);
-    const QStringList rows = texts(window->List1);
+    const QStringList rows = rowTexts(window);
     QCOMPARE(rows.size(), 3);
     QVERIFY2(rows[0].startsWith(pad("readme.txt") + "\t03/04/21  05:06\t3000\t"),
              qPrintable(rows[0]));
     QVERIFY(rows[0].endsWith("%\tDeflated"));
     QCOMPARE(rows[1], pad("abc.txt") + "\t03/04/21  05:06\t3\t3\t0%\tStored");
     QCOMPARE(rows[2], pad("") + "\t03/04/21  05:06\t0\t0\t0%\tStored");
-    QCOMPARE(texts(window->List3), (QStringList{"docs/readme.txt", "DOCS/ABC.TXT", "docs/"}));
+    QCOMPARE(companions(window), (QStringList{"docs/readme.txt", "DOCS/ABC.TXT", "docs/"}));
 
     QCOMPARE(window->Label11->text(), "sample.zip");
     QCOMPARE(window->Label12->text(), "11/30/22  2:07 PM");
@@ -392,8 +398,8 @@ void TestListing::unknownMethodAndEmptyArchive()
     ScriptedResponder responder;
     Form1 *window = listInto(odd);
     QCOMPARE(window->List1->count(), 1);
-    QVERIFY2(window->List1->item(0)->text().endsWith("\tUnknown"),
-             qPrintable(window->List1->item(0)->text()));
+    QVERIFY2(window->List1->rowText(0).endsWith("\tUnknown"),
+             qPrintable(window->List1->rowText(0)));
     QCOMPARE(window->Label17->text(), "Contains 1 File");
 
     // An empty archive in the same window: no rows, and nothing left from the first one.
@@ -402,11 +408,11 @@ void TestListing::unknownMethodAndEmptyArchive()
     QVERIFY(emptyFile.open(QIODevice::WriteOnly));
     emptyFile.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
     emptyFile.close();
-    window->List1->addItem("stale row");
+    showEntries(window, {"stale row"});
     window->setArchivePath(empty);
     listArchive(*window);
     QCOMPARE(window->List1->count(), 0);
-    QCOMPARE(window->List3->count(), 0);
+    QCOMPARE(companions(window), QStringList());
     QCOMPARE(window->Label17->text(), "Contains 0 Files");
     QCOMPARE(window->Label13->text(), "0");
     QCOMPARE(window->Label14->text(), "22");
@@ -424,15 +430,15 @@ void TestListing::sortKeepsCompanions()
     Form1 *window = listInto(path);
     auto companionsMatch = [window] {
         for (int i = 0; i < window->List1->count(); ++i) {
-            const QString stored = window->List3->item(i)->text();
-            const QString row = window->List1->item(i)->text();
+            const QString stored = window->List1->companion(i);
+            const QString row = window->List1->rowText(i);
             if (!row.startsWith(displayRow(stored, "", 0, 0, 0).left(28)))
                 return false;
         }
         return true;
     };
     window->sortItemClicked(0);
-    QStringList rows = texts(window->List1);
+    QStringList rows = rowTexts(window);
     QVERIFY(rows[0].startsWith("..."));
     QVERIFY(rows[1].startsWith("1st.txt"));
     QVERIFY(rows[2].startsWith("alpha.txt"));
@@ -442,15 +448,98 @@ void TestListing::sortKeepsCompanions()
     QVERIFY(!window->menuItem("mnuSortItem", 2)->isChecked());
 
     window->sortItemClicked(1);
-    QCOMPARE(texts(window->List3), (QStringList{"c/1st.txt", "abcdefghijklmnopqrstuvwxyz1234",
-                                                "b/zeta.txt", "Alpha.txt"}));
+    QCOMPARE(companions(window), (QStringList{"c/1st.txt", "abcdefghijklmnopqrstuvwxyz1234",
+                                              "b/zeta.txt", "Alpha.txt"}));
     QVERIFY(companionsMatch());
 
     window->sortItemClicked(2);
-    QCOMPARE(texts(window->List3), (QStringList{"b/zeta.txt", "abcdefghijklmnopqrstuvwxyz1234",
-                                                "Alpha.txt", "c/1st.txt"}));
+    QCOMPARE(companions(window), (QStringList{"b/zeta.txt", "abcdefghijklmnopqrstuvwxyz1234",
+                                              "Alpha.txt", "c/1st.txt"}));
     QVERIFY(companionsMatch());
     QVERIFY(window->menuItem("mnuSortItem", 2)->isChecked());
+}
+
+void TestListing::rowsAsEntryByEntry_data()
+{
+    QTest::addColumn<QString>("maker");
+    QTest::newRow("zip tool") << "zip";
+    QTest::newRow("python zipfile, zip64 records") << "python";
+    QTest::newRow("code page 437 names") << "cp437";
+    QTest::newRow("zip64 sizes beyond 4 GB") << "zip64";
+    QTest::newRow("hostile zip64 size") << "hostile";
+}
+
+// The window's rows and stored names are those that reading the entries one by one (action 2
+// and its properties) gives, text for text, and so is the status strip's total.
+void TestListing::rowsAsEntryByEntry()
+{
+    QFETCH(QString, maker);
+    const QString path = dir->filePath("made.zip");
+    const QString longName = "folder/" + QString(40, 'L') + ".TXT";
+    const QString wide = QString::fromUtf8("Ünïcødé/Größe ЖЖЖ 中文字符 ") + QChar(0xD83D) +
+                         QChar(0xDE00) + QString::fromUtf8("ÀÉÎÕÜ_long_tail.txt");
+    if (maker == "zip") {
+        QVERIFY(!ArchiveBuilder::zipNewFiles(dir->filePath("src"), path,
+                                             {{"a.txt", "aaaa aaaa aaaa"},
+                                              {longName, QByteArray(5000, 'x')},
+                                              {QString::fromUtf8("dir/Grüße.txt"), "g"},
+                                              {"empty.bin", {}}})
+                     .isEmpty());
+    } else if (maker == "python") {
+        const QString script = QStringLiteral(
+            "import sys, zipfile\n"
+            "names = sys.argv[2:]\n"
+            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+            "    for i, n in enumerate(names):\n"
+            "        method = [zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED, zipfile.ZIP_BZIP2,"
+            " zipfile.ZIP_LZMA][i % 4]\n"
+            "        info = zipfile.ZipInfo(n, (2019 + i, 1 + i, 2 + i, i, 3 * i, 0))\n"
+            "        info.compress_type = method\n"
+            "        with z.open(info, 'w', force_zip64=True) as f:\n"
+            "            f.write((n * (i + 1)).encode())\n");
+        QCOMPARE(QProcess::execute("python3", {"-c", script, path, "plain.txt", longName, wide,
+                                               "dir/", "UPPER/CASE.TXT"}),
+                 0);
+    } else if (maker == "cp437") {
+        QVERIFY(ArchiveBuilder::codePageArchive(
+            path, "cp437", {QString::fromUtf8("Ä/bçd.txt"), QString::fromUtf8("░▒▓ box.txt")}));
+    } else {
+        const quint64 size = maker == "zip64" ? 5'000'000'123ULL : ~quint64(0) - 5;
+        QVERIFY(ArchiveBuilder::writeFile(
+            dir->path(), "made.zip",
+            ArchiveBuilder::declaredSizeArchive({"big.bin", "b/huge.iso"}, size)));
+    }
+
+    ScriptedResponder responder;
+    Form1 *window = listInto(path);
+    QVERIFY(window);
+    QStringList rows, names;
+    qint64 total = 0;
+    {
+        using namespace Unzip;
+        resetUnzipControl();
+        UnzipControl &duz = unzipControl();
+        duz.set(ArchivePath, path);
+        duz.set(Action, Count);
+        QCOMPARE(duz.get(ResultCode).toInt(), 0);
+        const qint64 count = duz.get(EntryCount).toLongLong();
+        for (qint64 i = 0; i < count; ++i) {
+            duz.set(Action, NextEntry);
+            const qint64 size = duz.get(UncompressedSize).value<qint64>();
+            names.append(duz.get(StoredName).toString());
+            rows.append(displayRow(names.last(), duz.get(DateTime).toString(), size,
+                                   duz.get(CompressedSize).value<qint64>(),
+                                   int(duz.get(Method).value<qint64>())));
+            total = size > std::numeric_limits<qint64>::max() - total
+                        ? std::numeric_limits<qint64>::max()
+                        : total + std::max<qint64>(size, 0);
+        }
+    }
+    QVERIFY(rows.size() >= 2);
+    QCOMPARE(rowTexts(window), rows);
+    QCOMPARE(companions(window), names);
+    QCOMPARE(window->Label13->text(), sizeText(double(total)));
+    QCOMPARE(window->Label17->text(), fileCountText(rows.size()));
 }
 
 void TestListing::originalOrderOnVanishedArchive()
@@ -459,7 +548,7 @@ void TestListing::originalOrderOnVanishedArchive()
     QVERIFY(ZipFixture::write(path, {{"b.txt", "bb"}, {"a.txt", "a"}}));
     Form1 *window = listInto(path);
     window->sortItemClicked(0);
-    const QStringList sorted = texts(window->List1);
+    const QStringList sorted = rowTexts(window);
     QVERIFY(QFile::remove(path));
 
     ScriptedResponder responder;
@@ -468,8 +557,8 @@ void TestListing::originalOrderOnVanishedArchive()
     QCOMPARE(responder.messages().size(), 1);
     QCOMPARE(responder.messages()[0].text, path + " is not a valid Zip file!");
     QCOMPARE(responder.messages()[0].flags, 48);
-    QCOMPARE(texts(window->List1), sorted);
-    QCOMPARE(window->List3->count(), 2);
+    QCOMPARE(rowTexts(window), sorted);
+    QCOMPARE(window->List1->count(), 2);
 }
 
 void TestListing::damagedArchiveIsReported()
@@ -521,7 +610,7 @@ void TestListing::hostileSizesSaturate()
     Form1 *window = listInto(path);
     QCOMPARE(window->List1->count(), 2);
     const qint64 largest = std::numeric_limits<qint64>::max();
-    QVERIFY(window->List1->item(0)->text().contains('\t' + QString::number(largest) + '\t'));
+    QVERIFY(window->List1->rowText(0).contains('\t' + QString::number(largest) + '\t'));
     QCOMPARE(window->Label13->text(), sizeText(double(largest)));
     QCOMPARE(window->Label15->text(), "100%");
 }
@@ -542,13 +631,13 @@ void TestListing::hundredThousandEntries()
 
     Form1 *window = listInto(path);
     QCOMPARE(window->List1->count(), count);
-    QCOMPARE(window->List3->count(), count);
-    QCOMPARE(window->List3->item(count - 1)->text(), "f/99999.txt");
+    QCOMPARE(companions(window).size(), count);
+    QCOMPARE(window->List1->companion(count - 1), "f/99999.txt");
     QCOMPARE(window->Label17->text(), "Contains 100000 Files");
     QCOMPARE(window->Label13->text(), sizeText(double(total)));
     window->sortItemClicked(1);
     QCOMPARE(window->List1->count(), count);
-    QCOMPARE(window->List3->item(0)->text(), "f/0.txt");
+    QCOMPARE(window->List1->companion(0), "f/0.txt");
 }
 
 QTEST_MAIN(TestListing)

@@ -69,14 +69,14 @@ void MaintenanceFixture::selectRows(Form1 *window, const QList<int> &rows)
 {
     window->List1->clearSelection();
     for (int row : rows)
-        window->List1->item(row)->setSelected(true);
+        window->List1->setRowSelected(row, true);
 }
 
 QList<int> MaintenanceFixture::selectedRows(const Form1 *window)
 {
     QList<int> rows;
     for (int i = 0; i < window->List1->count(); ++i) {
-        if (window->List1->item(i)->isSelected())
+        if (window->List1->isRowSelected(i))
             rows.append(i);
     }
     return rows;

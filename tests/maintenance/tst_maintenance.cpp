@@ -51,8 +51,8 @@ bool damageEntry(const QString &archive, const QByteArray &entry, int into)
 QStringList rowNames(const Form1 *window)
 {
     QStringList names;
-    for (int i = 0; i < window->List3->count(); ++i)
-        names.append(window->List3->item(i)->text());
+    for (int i = 0; i < window->List1->count(); ++i)
+        names.append(window->List1->companion(i));
     return names;
 }
 } // namespace

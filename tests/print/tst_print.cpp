@@ -4,6 +4,7 @@
 #include "PdfReader.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
+#include "WindowRows.h"
 
 #include "platform/Pointer.h"
 #include "tarnwick/app/StartUp.h"
@@ -102,12 +103,12 @@ private:
     QByteArray old_;
 };
 
-void fillList(QListWidget &list, int count)
+void fillList(QStringList &list, int count)
 {
     for (int i = 0; i < count; ++i)
-        list.addItem(displayRow(QStringLiteral("folder/File%1.txt").arg(i, 4, 10, QChar('0')),
-                                QStringLiteral("12-01-25 09:%1").arg(i % 60, 2, 10, QChar('0')),
-                                1000 + i * 37, 400 + i, 8));
+        list.append(displayRow(QStringLiteral("folder/File%1.txt").arg(i, 4, 10, QChar('0')),
+                               QStringLiteral("12-01-25 09:%1").arg(i % 60, 2, 10, QChar('0')),
+                               1000 + i * 37, 400 + i, 8));
 }
 } // namespace
 
@@ -184,7 +185,7 @@ void TestPrint::pageBreaks()
     QFETCH(bool, landscape);
     QFETCH(QMarginsF, margins);
     QFETCH(int, rows);
-    QListWidget list;
+    QStringList list;
     fillList(list, rows);
     const QString pdf = dir->filePath("listing.pdf");
     const auto printer =
@@ -220,14 +221,14 @@ void TestPrint::pageBreaks()
         if (p + 1 < pages.size())
             QVERIFY2(page.lines.back().top() + pitch > lastTop - tolerance, qPrintable(where));
     }
-    QCOMPARE(printed, printedTexts(itemTexts(&list)));
+    QCOMPARE(printed, printedTexts(list));
 }
 
 // The heading is 12 point and the rows 10 point, nothing bold; 52 blanks part the title from
 // the date, and a blank line follows the heading.
 void TestPrint::headingAndFonts()
 {
-    QListWidget list;
+    QStringList list;
     fillList(list, 3);
     const QString pdf = dir->filePath("fonts.pdf");
     const auto printer = a4Printer(pdf);
@@ -268,12 +269,11 @@ void TestPrint::headingAndFonts()
 // fields after it have made up the room.
 void TestPrint::columns()
 {
-    QListWidget list;
-    list.addItems({displayRow("a.txt", "01-02-24 10:00", 5, 5, 0),
-                   displayRow("Longer-Name_here.txt", "12-31-99 23:59", 123456, 654, 8),
-                   displayRow(QString(30, 'M'), "06-15-20 12:30", 1234567, 123456, 8),
-                   displayRow("b.txt", "07-07-07 07:07", 98765432, 1234567, 6),
-                   displayRow("c.txt", "03-03-03 03:03", 777, 77, 1)});
+    const QStringList list({displayRow("a.txt", "01-02-24 10:00", 5, 5, 0),
+                            displayRow("Longer-Name_here.txt", "12-31-99 23:59", 123456, 654, 8),
+                            displayRow(QString(30, 'M'), "06-15-20 12:30", 1234567, 123456, 8),
+                            displayRow("b.txt", "07-07-07 07:07", 98765432, 1234567, 6),
+                            displayRow("c.txt", "03-03-03 03:03", 777, 77, 1)});
     const QString pdf = dir->filePath("columns.pdf");
     QVERIFY(printRows(*a4Printer(pdf), list));
 
@@ -288,7 +288,7 @@ void TestPrint::columns()
         for (int w = 1; w < row.words.size(); ++w)
             QVERIFY2(row.words[w].xMin > row.words[w - 1].xMax, qPrintable(row.text()));
     }
-    QCOMPARE(texts, printedTexts(itemTexts(&list)));
+    QCOMPARE(texts, printedTexts(list));
     auto start = [&rows](int row, int word) { return rows[row].words[word].xMin; };
     // The rows that fit their columns start each field at the same place.
     for (int w = 0; w < 7; ++w) {
@@ -306,7 +306,7 @@ void TestPrint::columns()
 // A printer that stops taking the document part way is a failure, not a printed listing.
 void TestPrint::failureWhilePrinting()
 {
-    QListWidget list;
+    QStringList list;
     fillList(list, 3000);
     QVERIFY(!printRows(*a4Printer("/dev/full"), list));
 }
@@ -348,7 +348,7 @@ void TestPrint::printCommand()
     QCOMPARE(window->List1->count(), 4);
     if (sort >= 0)
         window->sortItemClicked(sort);
-    const QStringList shown = itemTexts(window->List1);
+    const QStringList shown = rowTexts(window);
 
     const QString pdf = dir->filePath("command.pdf");
     int pointerWhilePrinting = -1;

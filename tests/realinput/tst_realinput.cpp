@@ -268,16 +268,16 @@ void OnDisplay::dragRowsOut()
     Form1 *window = archiveWindows[1];
     QVERIFY(window);
     QCOMPARE(window->List1->count(), 4);
-    QListWidgetItem *first = nullptr;
+    int first = -1;
     window->List1->clearSelection();
-    for (int row = 0; row < window->List3->count(); ++row) {
-        const QString name = window->List3->item(row)->text();
+    for (int row = 0; row < window->List1->count(); ++row) {
+        const QString name = window->List1->companion(row);
         const bool chosen = name == "two.bin" || name == "four.txt";
-        window->List1->item(row)->setSelected(chosen);
-        if (chosen && !first)
-            first = window->List1->item(row);
+        window->List1->setRowSelected(row, chosen);
+        if (chosen && first < 0)
+            first = row;
     }
-    QVERIFY(first);
+    QVERIFY(first >= 0);
 
     DropTarget target;
     target.setGeometry(1100, 200, 300, 300);
@@ -287,8 +287,9 @@ void OnDisplay::dragRowsOut()
     frame_->activateWindow();
     QTest::qWait(200);
 
-    QListWidget *list = window->List1;
-    const QPoint from = list->viewport()->mapToGlobal(list->visualItemRect(first).center());
+    ListingView *list = window->List1;
+    const QPoint from =
+        list->viewport()->mapToGlobal(list->visualRect(list->model()->index(first, 0)).center());
     const QPoint to = target.mapToGlobal(target.rect().center());
     QProcess xdotool;
     QStringList commands =

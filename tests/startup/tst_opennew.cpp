@@ -5,6 +5,7 @@
 #include "NonRegularFiles.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
+#include "WindowRows.h"
 #include "ZipFixture.h"
 
 #include "shared/Settings.h"
@@ -189,7 +190,7 @@ void TestOpenNew::openChoosesWindow()
     QCOMPARE(mdiForm1()->activeForm(), archiveWindows[2].data());
 
     // Already shown: brought to the front, not listed again.
-    first()->List1->addItem("not listed again");
+    showEntries(first(), companions(first()) << "not listed again");
     responder->queueFileReply(a);
     trigger(archiveWindows[2], 2);
     QCOMPARE(upperSlot(), 2);

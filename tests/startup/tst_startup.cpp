@@ -3,6 +3,7 @@
 #include "ArchiveBuilder.h"
 #include "ScriptedResponder.h"
 #include "TempHome.h"
+#include "WindowRows.h"
 #include "ZipFixture.h"
 
 #include "platform/Twips.h"
@@ -478,7 +479,7 @@ void TestStartup::recentMenuOpens()
 
     // Already shown: its window comes to the front and is not listed again.
     Form1 *second = newArchiveWindow();
-    first->List1->addItem("not listed again");
+    showEntries(first, companions(first) << "not listed again");
     second->menuItem("mnuRecentFile", 1)->trigger();
     QCOMPARE(frame->activeForm(), first);
     QCOMPARE(first->List1->count(), 3);

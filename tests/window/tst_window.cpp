@@ -2,6 +2,7 @@
 // toolbar's pointer poll and presses.
 #include "ScriptedResponder.h"
 #include "TempHome.h"
+#include "WindowRows.h"
 #include "ZipFixture.h"
 
 #include "shared/Settings.h"
@@ -128,10 +129,10 @@ const QList<QPair<QString, int>> listCommands = {
 
 void fillList(Form1 *w, int rows)
 {
-    for (int i = 0; i < rows; ++i) {
-        w->List1->addItem(QStringLiteral("row%1").arg(i));
-        w->List3->addItem(QStringLiteral("row%1").arg(i));
-    }
+    QStringList names;
+    for (int i = 0; i < rows; ++i)
+        names.append(QStringLiteral("row%1").arg(i));
+    showEntries(w, names);
 }
 } // namespace
 
@@ -714,7 +715,7 @@ void TestWindow::listKeys()
     QCOMPARE(recorder.ran, command.isEmpty() ? QStringList() : QStringList{command});
     if (!command.isEmpty())
         QCOMPARE(recorder.windows.value(0), w);
-    QCOMPARE(int(w->List1->selectedItems().size()), selected);
+    QCOMPARE(w->List1->selectedCount(), selected);
 }
 
 void TestWindow::listPopUpEntries_data()
@@ -760,7 +761,7 @@ void TestWindow::listPopUpEntries()
     QCOMPARE(recorder.ran, command.isEmpty() ? QStringList() : QStringList{command});
     if (!command.isEmpty())
         QCOMPARE(recorder.windows.value(0), w);
-    QCOMPARE(int(w->List1->selectedItems().size()), command.isEmpty() ? 3 : 1);
+    QCOMPARE(w->List1->selectedCount(), command.isEmpty() ? 3 : 1);
     // The menu bar's View menu keeps only its own entries.
     QCOMPARE(view->actions(), barEntries);
 }

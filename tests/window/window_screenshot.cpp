@@ -55,8 +55,8 @@ int main(int argc, char *argv[])
     listArchive(*second);
     second->ButtonEnable();
     second->menuItem("mnuWindowItem", 1)->trigger();
-    second->List1->item(1)->setSelected(true);
-    second->List1->item(2)->setSelected(true);
+    second->List1->setRowSelected(1, true);
+    second->List1->setRowSelected(2, true);
     // The pointer resting on Extract: lit face and its help text in the bottom panel.
     QTimer::singleShot(100, [second] {
         QWidget *extract = second->toolButton(5);

@@ -1,11 +1,17 @@
+#include "platform/InfoOptions.h"
 #include "platform/ProgramName.h"
+#include "platform/Translations.h"
 #include "spillto/SpillTo.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // Answered before the application object, so they work without a display.
+    if (answerInfoOption(argc, argv, CommandName::SpillTo))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
+    loadTranslations();
     return runSpillTo(QApplication::arguments().mid(1));
 }

@@ -163,27 +163,34 @@ Leave it out and add the other files?</source>
 <context>
     <name>CommandLineText</name>
     <message>
-        <source>%1 [ARCHIVE]
-Shows the entries of the ZIP archive ARCHIVE in a window, where they can be extracted, added to, deleted and tested; when the program is already running, ARCHIVE opens in its window instead. All arguments together, joined by blanks, are the archive&apos;s path.
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 ARCHIVE
-Extracts every entry of the ZIP archive ARCHIVE into a folder picked in a folder dialog, showing the progress in a small window. All arguments together, joined by blanks, are the archive&apos;s path.
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 ARCHIVE
-Extracts every entry of the ZIP archive ARCHIVE into the folder that holds it, showing the progress in a small window. All arguments together, joined by blanks, are the archive&apos;s path.
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>
   --help     print this text and end
   --version  print the version and end
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 [ARCHIVE]
+Shows the entries of the ZIP archive ARCHIVE in a window, where they can be
+extracted, added to, deleted and tested; when the program is already running,
+ARCHIVE opens in its window instead. All arguments together, joined by
+blanks, are the archive&apos;s path.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ARCHIVE
+Extracts every entry of the ZIP archive ARCHIVE into a folder picked in a
+folder dialog, showing the progress in a small window. All arguments
+together, joined by blanks, are the archive&apos;s path.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ARCHIVE
+Extracts every entry of the ZIP archive ARCHIVE into the folder that holds
+it, showing the progress in a small window. All arguments together, joined
+by blanks, are the archive&apos;s path.
 </source>
         <translation type="unfinished"></translation>
     </message>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ProgramName.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QString>
 
 /// Texts of the archive maintenance commands that the user sees. The test and the repair end

@@ -46,6 +46,13 @@ Leave it out and add the other files?</source>
     </message>
 </context>
 <context>
+    <name>ArchiveLock</name>
+    <message>
+        <source>Waiting for another program to finish with %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ArchiveText</name>
     <message>
         <source>New Zip File: </source>

@@ -2,6 +2,7 @@
 
 #include "engine/ResultCodes.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,10 @@ int ArchiveLock::waitLimitMs()
 
 QString ArchiveLock::waitingText(const QString &path)
 {
-    return QStringLiteral("Waiting for another program to finish with %1...").arg(path);
+    // Shown in the status line; translate is safe on the worker threads that ask.
+    return QCoreApplication::translate("ArchiveLock",
+                                       "Waiting for another program to finish with %1...")
+        .arg(path);
 }
 
 int ArchiveLock::acquire(const QString &path, const std::function<bool()> &cancelled,

@@ -10,6 +10,8 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
+  # lupdate and lrelease (translations/, the check_translations test)
+  qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
   libzip-dev zlib1g-dev libdeflate-dev libsodium-dev libbz2-dev liblzma-dev libzstd-dev libssl-dev
   # run
   xdg-utils dosbox

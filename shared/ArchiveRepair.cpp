@@ -22,36 +22,36 @@ void runAction(ZipControl &dz, const RepairJob &job)
 
 QString countText(qsizetype count)
 {
-    return count == 1 ? RepairText::oneEntry : RepairText::entries.arg(count);
+    return count == 1 ? RepairText::oneEntry() : RepairText::entries().arg(count);
 }
 
 QString reasonText(DamageReason reason)
 {
     switch (reason) {
     case DamageReason::BadCrc:
-        return RepairText::reasonBadCrc;
+        return RepairText::reasonBadCrc();
     case DamageReason::CutShort:
-        return RepairText::reasonCutShort;
+        return RepairText::reasonCutShort();
     case DamageReason::BadData:
-        return RepairText::reasonBadData;
+        return RepairText::reasonBadData();
     case DamageReason::MissingVolume:
-        return RepairText::reasonMissingVolume;
+        return RepairText::reasonMissingVolume();
     case DamageReason::UnknownMethod:
-        return RepairText::reasonUnknownMethod;
+        return RepairText::reasonUnknownMethod();
     }
-    return RepairText::reasonBadData;
+    return RepairText::reasonBadData();
 }
 
 void appendDamaged(QStringList &lines, const RepairOutcome &outcome)
 {
     if (!outcome.damaged.isEmpty()) {
-        lines.append(RepairText::damaged.arg(countText(outcome.damaged.size())));
+        lines.append(RepairText::damaged().arg(countText(outcome.damaged.size())));
         for (const DamagedEntry &entry : outcome.damaged) {
-            QString line = RepairText::damagedEntry.arg(QDir::toNativeSeparators(entry.name),
-                                                        reasonText(entry.reason));
+            QString line = RepairText::damagedEntry().arg(QDir::toNativeSeparators(entry.name),
+                                                          reasonText(entry.reason));
             if (entry.partKept)
-                line += RepairText::partKept.arg(QDir::toNativeSeparators(entry.name) +
-                                                 RepairText::damagedSuffix);
+                line += RepairText::partKept().arg(QDir::toNativeSeparators(entry.name) +
+                                                   RepairText::damagedSuffix);
             lines.append(line);
         }
     }
@@ -84,11 +84,11 @@ RepairResult repairWith(ZipControl &dz, const RepairJob &job)
         const RepairOutcome found = dz.lastRepair();
         QString problem;
         if (found.damaged.isEmpty()) {
-            problem = RepairText::damagedArchive.arg(QDir::toNativeSeparators(job.archive),
-                                                     zipErrorLookup(result.code));
+            problem = RepairText::damagedArchive().arg(QDir::toNativeSeparators(job.archive),
+                                                       zipErrorLookup(result.code));
         } else {
             QStringList lines{
-                RepairText::damagedEntries.arg(QDir::toNativeSeparators(job.archive))};
+                RepairText::damagedEntries().arg(QDir::toNativeSeparators(job.archive))};
             appendDamaged(lines, found);
             problem = lines.join(QLatin1Char('\n'));
         }
@@ -113,13 +113,13 @@ RepairResult repairWith(ZipControl &dz, const RepairJob &job)
 QString repairSummary(const RepairOutcome &outcome)
 {
     QStringList lines;
-    lines.append(RepairText::recovered.arg(countText(outcome.recovered)));
+    lines.append(RepairText::recovered().arg(countText(outcome.recovered)));
     if (outcome.unchecked > 0)
-        lines.append(RepairText::unchecked.arg(countText(outcome.unchecked)));
+        lines.append(RepairText::unchecked().arg(countText(outcome.unchecked)));
     appendDamaged(lines, outcome);
     if (!outcome.originalKeptAs.isEmpty())
         lines.append(
-            RepairText::originalKept.arg(QDir::toNativeSeparators(outcome.originalKeptAs)));
+            RepairText::originalKept().arg(QDir::toNativeSeparators(outcome.originalKeptAs)));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -127,7 +127,7 @@ QString withDamagedEntries(const QString &failure, const RepairOutcome &outcome)
 {
     QStringList lines{failure};
     if (!outcome.damaged.isEmpty() && outcome.recovered == 0 && outcome.unchecked == 0)
-        lines.append(RepairText::nothingRecovered);
+        lines.append(RepairText::nothingRecovered());
     appendDamaged(lines, outcome);
     return lines.join(QLatin1Char('\n'));
 }
@@ -148,6 +148,6 @@ bool mayRepair(int unzipCode, const QString &archive)
 
 std::optional<bool> askToRepair(const QString &problem)
 {
-    return askWithCheckBox(problem + QLatin1String("\n\n") + RepairText::tryRepair,
-                           RepairText::keepDamaged);
+    return askWithCheckBox(problem + QLatin1String("\n\n") + RepairText::tryRepair(),
+                           RepairText::keepDamaged());
 }

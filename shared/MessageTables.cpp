@@ -6,6 +6,8 @@
 #include "engine/ZipMethodNames.h"
 #include "platform/ProgramName.h"
 
+#include <QCoreApplication>
+
 #include <cstddef>
 #include <tuple>
 
@@ -24,65 +26,72 @@ constexpr const char *unzipText(UnzipCode::Code code)
     case UnzipCode::Success:
         return "";
     case UnzipCode::UnexpectedEnd:
-        return "Unexpected end of zip file";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Unexpected end of zip file");
     case UnzipCode::StructureInvalid:
-        return "Zip file structure invalid";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Zip file structure invalid");
     case UnzipCode::OutOfMemory:
     case UnzipCode::MemoryExhausted:
-        return "Out of memory";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Out of memory");
     case UnzipCode::FileNotFound:
-        return "File not found";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "File not found");
     case UnzipCode::NoFiles:
-        return "No files to test, UNZIP_EXTRACT, etc.";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "No files to test, UNZIP_EXTRACT, etc.");
     case UnzipCode::IndexOutOfBounds:
-        return "Index out of bounds";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Index out of bounds");
     case UnzipCode::CreateOutputFailed:
-        return "Error creating output file";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Error creating output file");
     case UnzipCode::OpenArchiveFailed:
-        return "Error opening archive";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Error opening archive");
     case UnzipCode::BadCrc:
-        return "Bad CRC";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Bad CRC");
     case UnzipCode::AppCancelled:
-        return "Application cancelled operation";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Application cancelled operation");
     case UnzipCode::SkippedEncrypted:
-        return "File skipped, encrypted";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "File skipped, encrypted");
     case UnzipCode::UnknownMethod:
-        return "File skipped, unknown compression method";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "File skipped, unknown compression method");
     case UnzipCode::BadPassword:
-        return "Bad or missing decrypt code";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Bad or missing decrypt code");
     case UnzipCode::Busy:
-        return "Busy, can't enter now";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Busy, can't enter now");
     case UnzipCode::VolumeId:
-        return "Can't UNZIP_EXTRACT a Volume ID item";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Can't UNZIP_EXTRACT a Volume ID item");
     case UnzipCode::CommandSyntax:
-        return "Command syntax error";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Command syntax error");
     case UnzipCode::Cancelled:
-        return "Operation cancelled";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Operation cancelled");
     case UnzipCode::Skipped:
-        return "Operation skipped";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Operation skipped");
     case UnzipCode::DiskFull:
-        return "Disk full";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Disk full");
     case UnzipCode::NameOutside:
-        return "Entry name outside the destination, skipped";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Entry name outside the destination, skipped");
     case UnzipCode::LinkOutside:
-        return "Link target outside the destination, stored as a file";
+        return QT_TRANSLATE_NOOP("UnzipMessage",
+                                 "Link target outside the destination, stored as a file");
     case UnzipCode::NameMismatch:
-        return "Entry names differ between headers, central name used";
+        return QT_TRANSLATE_NOOP("UnzipMessage",
+                                 "Entry names differ between headers, central name used");
     case UnzipCode::NameInvalid:
-        return "Entry name not usable, skipped";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Entry name not usable, skipped");
     case UnzipCode::VolumeMissing:
-        return "Volume missing from a split set";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Volume missing from a split set");
     case UnzipCode::SplitEntryUnsupported:
-        return "Encrypted or unusually packed entry in a split set, skipped";
+        return QT_TRANSLATE_NOOP("UnzipMessage",
+                                 "Encrypted or unusually packed entry in a split set, skipped");
     case UnzipCode::ReplacesArchive:
-        return "Entry would replace the archive being read, skipped";
+        return QT_TRANSLATE_NOOP("UnzipMessage",
+                                 "Entry would replace the archive being read, skipped");
     case UnzipCode::SameName:
-        return "These entries have the same name as an earlier one; the later one was kept";
+        return QT_TRANSLATE_NOOP(
+            "UnzipMessage",
+            "These entries have the same name as an earlier one; the later one was kept");
     case UnzipCode::FileFolderClash:
-        return "These entries clash with an earlier file or folder of the same name; "
-               "the earlier one was kept";
+        return QT_TRANSLATE_NOOP(
+            "UnzipMessage", "These entries clash with an earlier file or folder of the same name; "
+                            "the earlier one was kept");
     case UnzipCode::LinkTooLong:
-        return "Link target too long, skipped";
+        return QT_TRANSLATE_NOOP("UnzipMessage", "Link target too long, skipped");
     }
     return nullptr;
 }
@@ -95,49 +104,49 @@ constexpr const char *zipText(ZipCode::Code code)
     case ZipCode::Success:
         return "";
     case ZipCode::Busy:
-        return "Busy, can't enter now";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Busy, can't enter now");
     case ZipCode::UnexpectedEnd:
-        return "Unexpected end of zip file";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Unexpected end of zip file");
     case ZipCode::StructureInvalid:
-        return "Zip file structure invalid";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Zip file structure invalid");
     case ZipCode::OutOfMemory:
-        return "Out of memory";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Out of memory");
     case ZipCode::InternalError:
-        return "Internal logic error";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Internal logic error");
     case ZipCode::EntryTooBig:
-        return "Entry too big to split";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Entry too big to split");
     case ZipCode::BadComment:
-        return "Invalid comment format";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Invalid comment format");
     case ZipCode::ArchiveInvalid:
-        return "Zip file invalid or insufficient memory";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Zip file invalid or insufficient memory");
     case ZipCode::Cancelled:
-        return "Application cancelled operation";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Application cancelled operation");
     case ZipCode::TempFileFailure:
-        return "Temporary file failure";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Temporary file failure");
     case ZipCode::InputReadFailure:
-        return "Input file read failure";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Input file read failure");
     case ZipCode::NothingToDo:
-        return "Nothing to do!";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Nothing to do!");
     case ZipCode::MissingArchive:
-        return "Missing or empty zip file";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Missing or empty zip file");
     case ZipCode::WriteFailure:
-        return "Output file write failure, possible disk full";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Output file write failure, possible disk full");
     case ZipCode::CreateFailed:
-        return "Could not create output file";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Could not create output file");
     case ZipCode::InvalidParameters:
-        return "Invalid control parameters";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Invalid control parameters");
     case ZipCode::NotCompleted:
-        return "Could not complete operation";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Could not complete operation");
     case ZipCode::FileNotFound:
-        return "File not found or no read permission";
+        return QT_TRANSLATE_NOOP("ZipMessage", "File not found or no read permission");
     case ZipCode::MediaError:
-        return "Media Error";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Media Error");
     case ZipCode::InvalidMultiVolume:
-        return "Invalid Multi-Volume control parameters";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Invalid Multi-Volume control parameters");
     case ZipCode::MultiVolumeUsage:
-        return "Improper usage of Multi-Volume Zip file";
+        return QT_TRANSLATE_NOOP("ZipMessage", "Improper usage of Multi-Volume Zip file");
     case ZipCode::ArchiveInUse:
-        return "The archive is in use by another program";
+        return QT_TRANSLATE_NOOP("ZipMessage", "The archive is in use by another program");
     }
     return nullptr;
 }
@@ -173,13 +182,22 @@ static_assert(textsComplete(&zipText, int(zipTableSize), ZipCode::FirstEngineCod
                             ZipCode::LastEngineCode),
               "every zip code has its text");
 
-template <typename Code, std::size_t N>
-void fill(std::array<QString, N> &table, const char *(*text)(Code))
+const char unzipContext[] = "UnzipMessage";
+const char zipContext[] = "ZipMessage";
+
+/// A table's text in the language in effect; the empty text stays empty (it is no message).
+QString translated(const char *context, const char *text)
 {
-    for (std::size_t i = 0; i < N; ++i) {
-        const char *t = text(Code(i));
-        table[i] = t ? QString::fromLatin1(t) : QString();
-    }
+    if (!text)
+        return QString();
+    return *text ? QCoreApplication::translate(context, text) : QString::fromLatin1("");
+}
+
+template <typename Code, std::size_t N>
+void fill(std::array<QString, N> &table, const char *(*text)(Code), const char *context)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        table[i] = translated(context, text(Code(i)));
 }
 
 template <std::size_t N> QString lookup(const std::array<QString, N> &table, int code)
@@ -195,8 +213,8 @@ template <std::size_t N> QString lookup(const std::array<QString, N> &table, int
 
 void loadErrorMessages()
 {
-    fill(unzipErrorText, &unzipText);
-    fill(zipErrorText, &zipText);
+    fill(unzipErrorText, &unzipText, unzipContext);
+    fill(zipErrorText, &zipText, zipContext);
     messageTablesLoaded = true;
 }
 
@@ -208,12 +226,15 @@ QString unzipErrorLookup(int code)
 QString zipErrorLookup(int code)
 {
     if (code >= ZipCode::FirstEngineCode && code <= ZipCode::LastEngineCode)
-        return QString::fromLatin1(zipText(ZipCode::Code(code)));
+        return translated(zipContext, zipText(ZipCode::Code(code)));
     return lookup(zipErrorText, code);
 }
 
 namespace {
-const QString zipPrefix = QStringLiteral("ZIP error: ");
+QString zipPrefix()
+{
+    return QCoreApplication::translate("MessageTables", "ZIP error: ");
+}
 
 QString unzipCodeText(int code)
 {
@@ -225,22 +246,22 @@ QString engineMessage(int code)
 {
     if (code < UnzipCode::FirstEngineCode || code > UnzipCode::LastEngineCode)
         return QString();
-    return QString::fromLatin1(unzipText(UnzipCode::Code(code)));
+    return translated(unzipContext, unzipText(UnzipCode::Code(code)));
 }
 
 QString unzipMessage(int code)
 {
-    return QStringLiteral("UNZIP error: ") + unzipCodeText(code);
+    return QCoreApplication::translate("MessageTables", "UNZIP error: ") + unzipCodeText(code);
 }
 
 QString zipMessage(int code)
 {
-    return zipPrefix + zipErrorLookup(code);
+    return zipPrefix() + zipErrorLookup(code);
 }
 
 QString unzipMessageAsZip(int code)
 {
-    return zipPrefix + unzipCodeText(code);
+    return zipPrefix() + unzipCodeText(code);
 }
 
 QString unreadableMethodText(int method)
@@ -248,16 +269,20 @@ QString unreadableMethodText(int method)
     const char *name = zipMethodName(method);
     const QString program = QString::fromLatin1(ProgramName);
     if (name)
-        return QStringLiteral("This entry uses the %1 method, which %2 cannot read")
+        return QCoreApplication::translate("MessageTables",
+                                           "This entry uses the %1 method, which %2 cannot read")
             .arg(QString::fromLatin1(name), program);
-    return QStringLiteral("This entry uses method %1, which %2 cannot read")
+    return QCoreApplication::translate("MessageTables",
+                                       "This entry uses method %1, which %2 cannot read")
         .arg(method)
         .arg(program);
 }
 
 QString notArchiveFileText(const QString &path)
 {
-    return path + QStringLiteral(" is not a file that can be read as an archive.");
+    return QCoreApplication::translate("MessageTables",
+                                       "%1 is not a file that can be read as an archive.")
+        .arg(path);
 }
 
 QString withFailureDetail(const QString &message, const FailureDetail &detail)

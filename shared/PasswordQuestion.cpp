@@ -25,11 +25,10 @@ PasswordQuestionAnswer askInDialog(const QString &text)
     auto *field = new QLineEdit(&dialog);
     field->setEchoMode(QLineEdit::Password);
     layout->addWidget(field);
-    auto *forAll = new QCheckBox(QString::fromLatin1(PasswordForAllText), &dialog);
+    auto *forAll = new QCheckBox(PasswordText::forAll(), &dialog);
     layout->addWidget(forAll);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QPushButton *skip =
-        buttons->addButton(QString::fromLatin1(PasswordSkipText), QDialogButtonBox::ActionRole);
+    QPushButton *skip = buttons->addButton(PasswordText::skip(), QDialogButtonBox::ActionRole);
     layout->addWidget(buttons);
     PasswordQuestionAnswer answer;
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
@@ -56,7 +55,7 @@ void PasswordAsker::start()
 
 void PasswordAsker::answer(Unzip::Callback &event)
 {
-    const QString text = QString::fromLatin1(PasswordQuestionText).arg(event.arg5);
+    const QString text = PasswordText::question().arg(event.arg5);
     DialogResponder *responder = dialogResponder();
     const PasswordQuestionAnswer answer =
         responder ? responder->passwordQuestion(text) : askInDialog(text);
@@ -71,5 +70,5 @@ QString PasswordAsker::skippedNotice() const
 {
     if (skipped_.isEmpty())
         return {};
-    return QString::fromLatin1(PasswordSkippedText).arg(skipped_.join(QLatin1Char('\n')));
+    return PasswordText::skipped().arg(skipped_.join(QLatin1Char('\n')));
 }

@@ -36,14 +36,13 @@ QString wrappedPath(const QString &path)
 
 QString sizeText(qint64 bytes)
 {
-    return QString::fromLatin1(ReplaceSizeText).arg(QLocale::system().toString(bytes));
+    return ReplaceText::size().arg(QLocale::system().toString(bytes));
 }
 
 QString dateText(qint64 seconds)
 {
-    return QString::fromLatin1(ReplaceDateText)
-        .arg(QLocale::system().toString(QDateTime::fromSecsSinceEpoch(seconds),
-                                        QLocale::ShortFormat));
+    return ReplaceText::date().arg(
+        QLocale::system().toString(QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat));
 }
 
 } // namespace
@@ -64,8 +63,7 @@ ReplaceDialog::ReplaceDialog(const Unzip::Callback &event, QWidget *parent)
     top->addWidget(icon);
 
     auto *body = new QVBoxLayout;
-    question_ =
-        new QLabel(QString::fromLatin1(ReplaceExistsText).arg(wrappedPath(event.arg5)), this);
+    question_ = new QLabel(ReplaceText::exists().arg(wrappedPath(event.arg5)), this);
     question_->setWordWrap(true);
     question_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Wide enough for a usual path on one or two lines.
@@ -75,11 +73,11 @@ ReplaceDialog::ReplaceDialog(const Unzip::Callback &event, QWidget *parent)
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(question_->fontMetrics().averageCharWidth() * 2);
-    const char *labels[] = {ReplaceExistingLabel, ReplaceEntryLabel};
+    const QString labels[] = {ReplaceText::existingLabel(), ReplaceText::entryLabel()};
     const qint64 sizes[] = {event.existingSize, event.entrySize};
     const qint64 dates[] = {event.existingTime, event.entryTime};
     for (int row = 0; row < 2; ++row) {
-        grid->addWidget(new QLabel(QString::fromLatin1(labels[row]), this), row, 0);
+        grid->addWidget(new QLabel(labels[row], this), row, 0);
         sizes_[row] = new QLabel(sizeText(sizes[row]), this);
         sizes_[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(sizes_[row], row, 1);
@@ -89,18 +87,18 @@ ReplaceDialog::ReplaceDialog(const Unzip::Callback &event, QWidget *parent)
     grid->setColumnStretch(3, 1);
     body->addLayout(grid);
     body->addSpacing(question_->fontMetrics().height() / 2);
-    body->addWidget(new QLabel(QString::fromLatin1(ReplaceAskText), this));
+    body->addWidget(new QLabel(ReplaceText::ask(), this));
     top->addLayout(body, 1);
     layout->addLayout(top);
 
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    const char *texts[] = {ReplaceYesButton, ReplaceNoButton, ReplaceYesToAllButton,
-                           ReplaceNoToAllButton};
+    const QString texts[] = {ReplaceText::yesButton(), ReplaceText::noButton(),
+                             ReplaceText::yesToAllButton(), ReplaceText::noToAllButton()};
     const int replies[] = {ReplaceReply::Yes, ReplaceReply::No, ReplaceReply::YesToAll,
                            ReplaceReply::NoToAll};
     for (int i = 0; i < 4; ++i) {
-        buttons_[i] = new QPushButton(QString::fromLatin1(texts[i]), this);
+        buttons_[i] = new QPushButton(texts[i], this);
         buttons_[i]->setAutoDefault(false);
         row->addWidget(buttons_[i]);
         connect(buttons_[i], &QPushButton::clicked, this, [this, reply = replies[i]] {

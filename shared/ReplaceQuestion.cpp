@@ -13,14 +13,12 @@
 
 namespace {
 
-QString fileLine(const char *label, qint64 size, qint64 seconds)
+QString fileLine(const QString &label, qint64 size, qint64 seconds)
 {
-    return QString::fromLatin1(label) + QLatin1Char(' ') +
-           QString::fromLatin1(ReplaceSizeText).arg(QLocale::system().toString(size)) +
+    return label + QLatin1Char(' ') + ReplaceText::size().arg(QLocale::system().toString(size)) +
            QStringLiteral(", ") +
-           QString::fromLatin1(ReplaceDateText)
-               .arg(QLocale::system().toString(QDateTime::fromSecsSinceEpoch(seconds),
-                                               QLocale::ShortFormat));
+           ReplaceText::date().arg(QLocale::system().toString(
+               QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat));
 }
 
 int askReplace(const Unzip::Callback &event)
@@ -35,10 +33,11 @@ int askReplace(const Unzip::Callback &event)
 
 QString replaceQuestionText(const Unzip::Callback &event)
 {
-    return QString::fromLatin1(ReplaceExistsText).arg(event.arg5) + QStringLiteral("\n\n") +
-           fileLine(ReplaceExistingLabel, event.existingSize, event.existingTime) +
-           QLatin1Char('\n') + fileLine(ReplaceEntryLabel, event.entrySize, event.entryTime) +
-           QStringLiteral("\n\n") + QString::fromLatin1(ReplaceAskText);
+    return ReplaceText::exists().arg(event.arg5) + QStringLiteral("\n\n") +
+           fileLine(ReplaceText::existingLabel(), event.existingSize, event.existingTime) +
+           QLatin1Char('\n') +
+           fileLine(ReplaceText::entryLabel(), event.entrySize, event.entryTime) +
+           QStringLiteral("\n\n") + ReplaceText::ask();
 }
 
 void ReplaceAsker::start(bool ask)

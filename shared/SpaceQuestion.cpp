@@ -6,20 +6,19 @@
 
 #include <QDir>
 
-#include <iterator>
-
 QString spaceSizeText(qint64 bytes)
 {
     if (bytes < 1024)
-        return QString::fromLatin1(SpaceBytesText).arg(bytes);
+        return SpaceText::bytes().arg(bytes);
     double value = double(bytes) / 1024;
+    const auto units = SpaceText::units();
     std::size_t unit = 0;
     // 1023.96 KB would show as "1024.0 KB": move up before rounding does.
-    while (value >= 1023.95 && unit + 1 < std::size(SpaceUnits)) {
+    while (value >= 1023.95 && unit + 1 < units.size()) {
         value /= 1024;
         ++unit;
     }
-    return QString::number(value, 'f', 1) + QLatin1Char(' ') + QLatin1String(SpaceUnits[unit]);
+    return QString::number(value, 'f', 1) + QLatin1Char(' ') + units[unit];
 }
 
 void SpaceAsker::answer(Unzip::Callback &event)
@@ -28,8 +27,8 @@ void SpaceAsker::answer(Unzip::Callback &event)
         event.reply = 1;
         return;
     }
-    const QString text = QString::fromLatin1(SpaceQuestionText)
-                             .arg(spaceSizeText(event.neededBytes), spaceSizeText(event.freeBytes),
+    const QString text =
+        SpaceText::question().arg(spaceSizeText(event.neededBytes), spaceSizeText(event.freeBytes),
                                   QDir::toNativeSeparators(QDir::cleanPath(event.arg5)));
     agreed_ = msgBox(text, MsgBox::YesNo | MsgBox::Exclamation) == MsgBox::Yes;
     event.reply = agreed_ ? 1 : 0;

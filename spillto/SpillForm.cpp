@@ -61,7 +61,7 @@ Form1::Form1(SpillKind kind, QWidget *parent)
     connect(duz_, &UnzipControl::progress, this, &Form1::onProgress);
     connect(duz_, &UnzipControl::callback, this, &Form1::onCallback, Qt::DirectConnection);
 
-    cancel_ = new QPushButton(SpillText::cancelButton, this);
+    cancel_ = new QPushButton(SpillText::cancelButton(), this);
     cancel_->setObjectName(QStringLiteral("cmdCancel"));
     const QSize button = Twips::sizeToPixels(1215, 375);
     cancel_->setGeometry(pb_->geometry().right() + 1 - button.width(),

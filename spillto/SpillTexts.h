@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 /// Texts of the extract programs' window that the user sees.
-namespace SpillText {
-inline const QString cancelButton = QStringLiteral("Cancel");
-} // namespace SpillText
+class SpillText
+{
+    Q_DECLARE_TR_FUNCTIONS(SpillText)
+
+public:
+    static QString cancelButton() { return tr("Cancel"); }
+};

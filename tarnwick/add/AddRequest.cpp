@@ -51,7 +51,7 @@ int runAdd(const AddRequest &request, RunReport &report)
     if (request.replacing) {
         staged.emplace(request.archive);
         if (!staged->isValid()) {
-            report.message(request.archive + OpenNewText::couldNotReplace, MsgBox::Exclamation);
+            report.message(request.archive + OpenNewText::couldNotReplace(), MsgBox::Exclamation);
             return ZipCode::CreateFailed;
         }
     }
@@ -78,7 +78,7 @@ int runAdd(const AddRequest &request, RunReport &report)
     QString reason;
     if (staged && !staged->moveIntoPlace(&reason)) {
         report.ended(false);
-        report.message(withFailureDetail(request.archive + OpenNewText::couldNotReplace,
+        report.message(withFailureDetail(request.archive + OpenNewText::couldNotReplace(),
                                          {staged->path(), reason}),
                        MsgBox::Exclamation);
         return ZipCode::TempFileFailure;

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 
 namespace {
-using namespace OpenNewText;
+using T = OpenNewText;
 
 const QString pathSection = QLatin1String(Section::Path);
 } // namespace
@@ -32,14 +32,14 @@ std::optional<NewArchiveName> askNewArchiveName(Form1 &window)
         if (name.isEmpty() || (!existing.exists() && !existing.isSymLink()))
             return NewArchiveName{name, false};
         // No is the default: the old file is lost once the new archive takes its place.
-        if (msgBox(name + alreadyExists,
+        if (msgBox(name + T::alreadyExists(),
                    MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2) != MsgBox::Yes) {
             window.ButtonEnable();
             continue;
         }
         // Only a file can be replaced; a folder of that name stays.
         if (existing.isDir()) {
-            msgBox(name + couldNotReplace, MsgBox::Exclamation);
+            msgBox(name + T::couldNotReplace(), MsgBox::Exclamation);
             window.ButtonEnable();
             return std::nullopt;
         }

@@ -113,7 +113,7 @@ void runZip(frmZip &form)
     if (MDIForm1 *frame = mdiForm1())
         frame->pBar.setValue(0);
     if (form.ui->List1->count() == 0) {
-        msgBox(AddText::noFilesSelected, MsgBox::Exclamation);
+        msgBox(AddText::noFilesSelected(), MsgBox::Exclamation);
         return;
     }
     writeSetting(QString::fromLatin1(Section::Path), QString::fromLatin1(Key::Add),

@@ -79,13 +79,14 @@ struct Caption
     Qt::Alignment align;
 };
 const Caption columnCaptions[] = {
-    {&Form1::Label10, "Label10", 120, 1455, "File Name", Qt::AlignLeft},
-    {&Form1::Label4, "Label4", 2760, 555, "Date", Qt::AlignLeft},
-    {&Form1::Label5, "Label5", 3360, 615, "Time", Qt::AlignHCenter},
-    {&Form1::Label6, "Label6", 4160, 735, "File Size", Qt::AlignHCenter},
-    {&Form1::Label7, "Label7", 5085, 735, "Zip Size", Qt::AlignLeft},
-    {&Form1::Label8, "Label8", 5685, 855, "Comp %", Qt::AlignHCenter},
-    {&Form1::Label9, "Label9", 6840, 735, "Method", Qt::AlignLeft},
+    {&Form1::Label10, "Label10", 120, 1455, QT_TRANSLATE_NOOP("Form1", "File Name"), Qt::AlignLeft},
+    {&Form1::Label4, "Label4", 2760, 555, QT_TRANSLATE_NOOP("Form1", "Date"), Qt::AlignLeft},
+    {&Form1::Label5, "Label5", 3360, 615, QT_TRANSLATE_NOOP("Form1", "Time"), Qt::AlignHCenter},
+    {&Form1::Label6, "Label6", 4160, 735, QT_TRANSLATE_NOOP("Form1", "File Size"),
+     Qt::AlignHCenter},
+    {&Form1::Label7, "Label7", 5085, 735, QT_TRANSLATE_NOOP("Form1", "Zip Size"), Qt::AlignLeft},
+    {&Form1::Label8, "Label8", 5685, 855, QT_TRANSLATE_NOOP("Form1", "Comp %"), Qt::AlignHCenter},
+    {&Form1::Label9, "Label9", 6840, 735, QT_TRANSLATE_NOOP("Form1", "Method"), Qt::AlignLeft},
 };
 
 // The window was laid out for an 8-point sans serif; a condensed face keeps its narrow columns
@@ -109,23 +110,23 @@ void setBackground(QWidget *widget, const QColor &colour)
 
 QString emptyStatusText(const QLabel *label, const Form1 *form)
 {
-    using namespace ArchiveText;
+    using T = ArchiveText;
     if (label == form->Label11)
-        return emptyFileName;
+        return T::emptyFileName();
     if (label == form->Label12)
-        return emptyDateTime;
+        return T::emptyDateTime();
     if (label == form->Label15)
-        return emptyPercent;
+        return T::emptyPercent();
     if (label == form->Label17)
-        return emptyFileCount;
-    return emptySize;
+        return T::emptyFileCount();
+    return T::emptySize();
 }
 } // namespace
 
 Form1::Form1(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("New Zip File"));
+    setWindowTitle(tr("New Zip File"));
     setWindowIcon(programIcon());
     setFont(designFont());
     resize(Twips::sizeToPixels(9015, 5055));
@@ -197,7 +198,7 @@ void Form1::buildToolbar()
 void Form1::buildCaptions()
 {
     for (const Caption &c : columnCaptions) {
-        auto *label = new QLabel(QString::fromLatin1(c.text), this);
+        auto *label = new QLabel(tr(c.text), this);
         label->setObjectName(QString::fromLatin1(c.name));
         label->setGeometry(Twips::rectToPixels(c.left, 1020, c.width, 255));
         label->setAlignment(c.align | Qt::AlignTop);
@@ -297,7 +298,7 @@ QSize Form1::sizeHint() const
 void Form1::setArchivePath(const QString &path)
 {
     archivePath_ = path;
-    setWindowTitle(path.isEmpty() ? ArchiveText::newZipCaption + tag_ : captionForPath(path));
+    setWindowTitle(path.isEmpty() ? ArchiveText::newZipCaption() + tag_ : captionForPath(path));
 }
 
 LineControl *Form1::line(const QString &name) const
@@ -315,7 +316,7 @@ void Form1::clearArchiveWindow()
 {
     archivePath_.clear();
     if (!tag_.isEmpty())
-        setWindowTitle(ArchiveText::newZipCaption + tag_);
+        setWindowTitle(ArchiveText::newZipCaption() + tag_);
     List1->clear();
     for (const StatusPanel &panel : statusPanels) {
         QLabel *label = this->*panel.label;

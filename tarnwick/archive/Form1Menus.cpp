@@ -38,77 +38,77 @@ const QString popupItem = QStringLiteral("mnuPopupItem");
 void Form1::buildMenus()
 {
     MenuBuilder b(items_);
-    auto topMenu = [this](const char *name, const char *caption) {
-        auto *menu = new QMenu(QString::fromLatin1(caption));
+    auto topMenu = [this](const char *name, const QString &caption) {
+        auto *menu = new QMenu(caption);
         menu->setObjectName(QString::fromLatin1(name));
         menu->menuAction()->setObjectName(menu->objectName());
         menus_.append(menu);
         return menu;
     };
 
-    QMenu *file = topMenu("mnuFile", "&File");
-    b.add(file, "mnuFileItem", 0, "New &Window");
-    b.add(file, "mnuFileItem", 1, "&New Zip File", QKeySequence(Qt::CTRL | Qt::Key_N));
-    b.add(file, "mnuFileItem", 2, "&Open Zip File", QKeySequence(Qt::CTRL | Qt::Key_O));
-    b.add(file, "mnuFileItem", 3, "&Close Window", QKeySequence(Qt::CTRL | Qt::Key_C));
+    QMenu *file = topMenu("mnuFile", tr("&File"));
+    b.add(file, "mnuFileItem", 0, tr("New &Window"));
+    b.add(file, "mnuFileItem", 1, tr("&New Zip File"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    b.add(file, "mnuFileItem", 2, tr("&Open Zip File"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    b.add(file, "mnuFileItem", 3, tr("&Close Window"), QKeySequence(Qt::CTRL | Qt::Key_C));
     b.add(file, "mnuFileItem", 4, "-");
-    b.add(file, "mnuFileItem", 5, "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+    b.add(file, "mnuFileItem", 5, tr("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
     b.add(file, "mnuFileItem", 6, "-");
-    b.add(file, "mnuFileItem", 7, "&Rename Zip File");
-    b.add(file, "mnuFileItem", 8, "&Delete Zip File");
+    b.add(file, "mnuFileItem", 7, tr("&Rename Zip File"));
+    b.add(file, "mnuFileItem", 8, tr("&Delete Zip File"));
     b.add(file, "mnuFileItem", 9, "-");
-    b.add(file, "mnuFileItem", 10, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    b.add(file, "mnuFileItem", 10, tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     b.addHidden(file, "mnuRecentFile", 0, "-");
     for (int i = 1; i <= 4; ++i)
         b.addHidden(file, "mnuRecentFile", i, QStringLiteral("RecentFile%1").arg(i));
 
-    QMenu *action = topMenu("mnuAction", "&Action");
-    b.add(action, "mnuActionItem", 0, "&Add To Zip File");
-    b.add(action, "mnuActionItem", 1, "&Extract From Zip File");
-    b.add(action, "mnuActionItem", 2, "&Delete From Zip File");
+    QMenu *action = topMenu("mnuAction", tr("&Action"));
+    b.add(action, "mnuActionItem", 0, tr("&Add To Zip File"));
+    b.add(action, "mnuActionItem", 1, tr("&Extract From Zip File"));
+    b.add(action, "mnuActionItem", 2, tr("&Delete From Zip File"));
     b.add(action, "mnuActionItem", 3, "-");
-    b.add(action, "mnuActionItem", 4, "&Fix Corrupted Archive");
-    b.add(action, "mnuActionItem", 5, "&Test Archive Integrity");
+    b.add(action, "mnuActionItem", 4, tr("&Fix Corrupted Archive"));
+    b.add(action, "mnuActionItem", 5, tr("&Test Archive Integrity"));
     b.addHidden(action, "mnuActionItem", 6, "-");
-    b.add(action, "mnuActionItem", 7, "&Zip to EXE");
-    b.add(action, "mnuConvert", -1, "&Convert");
+    b.add(action, "mnuActionItem", 7, tr("&Zip to EXE"));
+    b.add(action, "mnuConvert", -1, tr("&Convert"));
 
-    QMenu *view = topMenu("mnuView", "&View");
-    b.add(view, "mnuViewItem", 0, "&View Selected File");
-    b.add(view, "mnuViewItem", 1, "Show &Path Information");
-    b.add(view, "mnuViewItem", 2, "View/Edit &Comment");
+    QMenu *view = topMenu("mnuView", tr("&View"));
+    b.add(view, "mnuViewItem", 0, tr("&View Selected File"));
+    b.add(view, "mnuViewItem", 1, tr("Show &Path Information"));
+    b.add(view, "mnuViewItem", 2, tr("View/Edit &Comment"));
 
-    QMenu *options = topMenu("mnuOptions", "&Options");
-    b.add(options, "mnuOptionsItem", 0, "&Zip Options");
-    b.add(options, "mnuOptionsItem", 1, "&UnZip Options");
-    b.add(options, "mnuOptionsItem", 2, "&Preferences");
+    QMenu *options = topMenu("mnuOptions", tr("&Options"));
+    b.add(options, "mnuOptionsItem", 0, tr("&Zip Options"));
+    b.add(options, "mnuOptionsItem", 1, tr("&UnZip Options"));
+    b.add(options, "mnuOptionsItem", 2, tr("&Preferences"));
 
-    QMenu *sort = topMenu("mnuSort", "&Sort");
-    b.add(sort, "mnuSortItem", 0, "Sort By &Name");
-    b.add(sort, "mnuSortItem", 1, "Sort By &Size");
-    b.add(sort, "mnuSortItem", 2, "&Original Order");
+    QMenu *sort = topMenu("mnuSort", tr("&Sort"));
+    b.add(sort, "mnuSortItem", 0, tr("Sort By &Name"));
+    b.add(sort, "mnuSortItem", 1, tr("Sort By &Size"));
+    b.add(sort, "mnuSortItem", 2, tr("&Original Order"));
     for (int i = 0; i < 3; ++i)
         menuItem(sortItem, i)->setCheckable(true);
     menuItem(sortItem, 2)->setChecked(true);
 
-    QMenu *window = topMenu("mnuWindow", "&Window");
-    b.add(window, "mnuWindowItem", 0, "&Cascade");
-    b.add(window, "mnuWindowItem", 1, "Tile &Vertically");
-    b.add(window, "mnuWindowItem", 2, "Tile &Horizontally");
-    b.add(window, "mnuWindowItem", 3, "&Arrange Icons");
+    QMenu *window = topMenu("mnuWindow", tr("&Window"));
+    b.add(window, "mnuWindowItem", 0, tr("&Cascade"));
+    b.add(window, "mnuWindowItem", 1, tr("Tile &Vertically"));
+    b.add(window, "mnuWindowItem", 2, tr("Tile &Horizontally"));
+    b.add(window, "mnuWindowItem", 3, tr("&Arrange Icons"));
 
-    QMenu *help = topMenu("mnuHelp", "&Help");
-    b.add(help, "mnuHelpItem", 0, "&Help Topics");
-    b.add(help, "mnuHelpItem", 1, "&Whats This?");
-    b.add(help, "mnuHelpItem", 2, "How to &Use Help");
+    QMenu *help = topMenu("mnuHelp", tr("&Help"));
+    b.add(help, "mnuHelpItem", 0, tr("&Help Topics"));
+    b.add(help, "mnuHelpItem", 1, tr("&Whats This?"));
+    b.add(help, "mnuHelpItem", 2, tr("How to &Use Help"));
     b.add(help, "mnuHelpItem", 3, "-");
-    b.add(help, "mnuHelpItem", 4, "&On-Line Support");
+    b.add(help, "mnuHelpItem", 4, tr("&On-Line Support"));
     b.add(help, "mnuHelpItem", 5, "-");
-    b.add(help, "mnuHelpItem", 6, "&About Tarnwick");
+    b.add(help, "mnuHelpItem", 6, tr("&About Tarnwick"));
 
     // The list's pop-up menu shows these above the View menu; they belong to no menu bar entry.
-    const QLatin1String popupCaptions[] = {ArchiveText::popupView, ArchiveText::popupExtract,
-                                           ArchiveText::popupDelete, ArchiveText::popupSelectAll};
+    const QString popupCaptions[] = {ArchiveText::popupView(), ArchiveText::popupExtract(),
+                                     ArchiveText::popupDelete(), ArchiveText::popupSelectAll()};
     for (int i = 0; i < 4; ++i) {
         auto *item = new QAction(popupCaptions[i], this);
         item->setObjectName(MenuBuilder::keyOf(popupItem, i));
@@ -269,7 +269,7 @@ void Form1::restoreOriginalOrder()
     duz.set(ArchivePath, archivePath());
     duz.set(Action, Count);
     if (duz.get(ResultCode).toInt() != 0) {
-        msgBox(captionForPath(duz.get(ArchivePath).toString()) + ArchiveText::notValidZip,
+        msgBox(captionForPath(duz.get(ArchivePath).toString()) + ArchiveText::notValidZip(),
                MsgBox::Exclamation);
         duz.set(ArchivePath, QString());
         setWindowPointer(this, Pointer::Default);

@@ -56,7 +56,7 @@ void Form1::timerTick()
             continue;
         setFace(i, QString::fromLatin1(toolbarButton(i).hover));
         if (frame) {
-            frame->Label1->setText(toolbarButton(i).help);
+            frame->Label1->setText(toolbarButton(i).help());
             frame->Label1->setVisible(true);
         }
         for (int j = 1; j <= toolbarButtonCount; ++j) {
@@ -105,7 +105,7 @@ void Form1::toolClick(int i)
         return;
     }
     if (i == 7 && List1->count() == 0) {
-        msgBox(ArchiveText::noZipLoaded, MsgBox::Information);
+        msgBox(ArchiveText::noZipLoaded(), MsgBox::Information);
         return;
     }
     const ToolbarButton &spec = toolbarButton(i);

@@ -67,7 +67,7 @@ QString methodName(int code)
     }();
     if (code >= 0 && code < int(names.size()) && !names[std::size_t(code)].isEmpty())
         return names[std::size_t(code)];
-    return ArchiveText::unknown;
+    return ArchiveText::unknown();
 }
 
 qint64 entryRatio(qint64 uncompressed, qint64 compressed)
@@ -86,9 +86,9 @@ QString sizeText(double bytes)
         return wholeNumberText(bytes);
     double x = bytes / 1024;
     if (x <= 1000)
-        return wholeNumberText(x) + ArchiveText::unitKB;
+        return wholeNumberText(x) + ArchiveText::unitKB();
     x /= 1024;
-    return hundredthsText(x) + ArchiveText::unitMB;
+    return hundredthsText(x) + ArchiveText::unitMB();
 }
 
 namespace {
@@ -180,8 +180,8 @@ QString displayRow(const QString &storedName, const QString &dateTime, qint64 un
 
 QString fileCountText(qint64 count)
 {
-    return ArchiveText::contains + QString::number(count) +
-           (count == 1 ? ArchiveText::oneFile : ArchiveText::manyFiles);
+    return ArchiveText::contains() + QString::number(count) +
+           (count == 1 ? ArchiveText::oneFile() : ArchiveText::manyFiles());
 }
 
 QString savingText(qint64 archiveLength, qint64 uncompressedTotal)

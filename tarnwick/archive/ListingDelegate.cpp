@@ -27,11 +27,11 @@ QString ListingDelegate::fittedField(int column, QStringView field, const QFontM
     const double bytes = plain.toDouble(&number);
     if (!number)
         return plain;
-    const QLatin1String units[] = {ArchiveText::unitKB, ArchiveText::unitMB, ArchiveText::unitGB,
-                                   ArchiveText::unitTB};
+    const QString units[] = {ArchiveText::unitKB(), ArchiveText::unitMB(), ArchiveText::unitGB(),
+                             ArchiveText::unitTB()};
     QString text;
     double scaled = bytes;
-    for (const QLatin1String unit : units) {
+    for (const QString &unit : units) {
         scaled /= 1024;
         text = QString::number(qint64(std::llround(scaled))) + unit;
         if (metrics.horizontalAdvance(text) <= room)

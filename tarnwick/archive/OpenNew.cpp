@@ -20,7 +20,7 @@
 #include <QListWidget>
 
 namespace {
-using namespace OpenNewText;
+using T = OpenNewText;
 
 const QString pathSection = QLatin1String(Section::Path);
 
@@ -42,8 +42,9 @@ QString folderOfPath(const QString &path)
 FileDialogRequest openRequest()
 {
     FileDialogRequest request;
-    request.title = openTitle;
-    request.filters = {zipFiles, zipPattern, programs, programPattern, allFiles, allPattern};
+    request.title = T::openTitle();
+    request.filters = {T::zipFiles(),     T::zipPattern, T::programs(),
+                       T::programPattern, T::allFiles(), T::allPattern};
     request.filterIndex = 1;
     request.flags = FileDialogFlag::HideReadOnly | FileDialogFlag::FileMustExist;
     const QString remembered = readSetting(pathSection, QLatin1String(Key::FileOpen));
@@ -56,10 +57,10 @@ FileDialogRequest openRequest()
 FileDialogRequest newRequest()
 {
     FileDialogRequest request;
-    request.title = newTitle;
-    request.filters = {zipFiles, zipPattern};
+    request.title = T::newTitle();
+    request.filters = {T::zipFiles(), T::zipPattern};
     request.filterIndex = 1;
-    request.fileName = newFileName;
+    request.fileName = T::newFileName;
     request.flags = FileDialogFlag::HideReadOnly | FileDialogFlag::PathMustExist;
     request.initialDir = readSetting(pathSection, QLatin1String(Key::FileNew));
     if (request.initialDir.isEmpty())

@@ -1,19 +1,27 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLatin1String>
+#include <QString>
 
 // Texts of opening and creating archives, each in one place.
-namespace OpenNewText {
-inline constexpr QLatin1String openTitle("Tarnwick: Open Zip File");
-inline constexpr QLatin1String newTitle("Tarnwick: New Zip File Name");
-inline constexpr QLatin1String zipFiles("Zip Files (*.zip)");
-inline constexpr QLatin1String zipPattern("*.zip");
-inline constexpr QLatin1String programs("Programs (*.exe)");
-inline constexpr QLatin1String programPattern("*.exe");
-inline constexpr QLatin1String allFiles("All Files (*.*)");
-inline constexpr QLatin1String allPattern("*.*");
-inline constexpr QLatin1String newFileName("NewZIP.zip");
-inline constexpr QLatin1String
-    alreadyExists(" already exists. Do you want to replace the existing file?");
-inline constexpr QLatin1String couldNotReplace(" could not be replaced.");
-} // namespace OpenNewText
+class OpenNewText
+{
+    Q_DECLARE_TR_FUNCTIONS(OpenNewText)
+
+public:
+    static QString openTitle() { return tr("Tarnwick: Open Zip File"); }
+    static QString newTitle() { return tr("Tarnwick: New Zip File Name"); }
+    static QString zipFiles() { return tr("Zip Files (*.zip)"); }
+    static constexpr QLatin1String zipPattern{"*.zip"};
+    static QString programs() { return tr("Programs (*.exe)"); }
+    static constexpr QLatin1String programPattern{"*.exe"};
+    static QString allFiles() { return tr("All Files (*.*)"); }
+    static constexpr QLatin1String allPattern{"*.*"};
+    static constexpr QLatin1String newFileName{"NewZIP.zip"};
+    static QString alreadyExists()
+    {
+        return tr(" already exists. Do you want to replace the existing file?");
+    }
+    static QString couldNotReplace() { return tr(" could not be replaced."); }
+};

@@ -80,9 +80,9 @@ QString backupShown(const QString &caption, const QString &backup)
 void restoreArchive(const QString &archive, const QString &backup)
 {
     if (QFile::rename(backup, archive))
-        msgBox(ConversionText::noNewArchive.arg(archive), MsgBox::Exclamation);
+        msgBox(ConversionText::noNewArchive().arg(archive), MsgBox::Exclamation);
     else
-        msgBox(ConversionText::keptAsBackup.arg(backup), MsgBox::Exclamation);
+        msgBox(ConversionText::keptAsBackup().arg(backup), MsgBox::Exclamation);
 }
 
 } // namespace
@@ -97,12 +97,12 @@ void convertToPkzip(Form1 &window)
     if (window.showsNoArchive())
         return;
     if (!launcherFound()) {
-        msgBox(ConversionText::noLauncher, MsgBox::Exclamation);
+        msgBox(ConversionText::noLauncher(), MsgBox::Exclamation);
         return;
     }
     setWindowPointer(&window, Pointer::Hourglass);
     const QString archive = window.archivePath();
-    if (msgBox(ConversionText::convertQuestion.arg(viewerPathText(archive)),
+    if (msgBox(ConversionText::convertQuestion().arg(viewerPathText(archive)),
                MsgBox::YesNo | MsgBox::Question) == MsgBox::No) {
         setWindowPointer(&window, Pointer::Default);
         return;
@@ -115,7 +115,7 @@ void convertToPkzip(Form1 &window)
     // Checked before any work: an earlier backup is never replaced.
     const QString backup = backupNameFor(archive);
     if (nameTaken(backup)) {
-        msgBox(ConversionText::backupExists.arg(backup), MsgBox::Exclamation);
+        msgBox(ConversionText::backupExists().arg(backup), MsgBox::Exclamation);
         setWindowPointer(&window, Pointer::Default);
         return;
     }
@@ -124,7 +124,7 @@ void convertToPkzip(Form1 &window)
     const DosStage stage(QStringLiteral("convert"));
     const QString files = stage.isValid() ? stage.filePath(QStringLiteral("FILES")) : QString();
     if (files.isEmpty() || !QDir().mkdir(files)) {
-        msgBox(ConversionText::noTempFolder, MsgBox::Exclamation);
+        msgBox(ConversionText::noTempFolder(), MsgBox::Exclamation);
         setWindowPointer(&window, Pointer::Default);
         return;
     }
@@ -138,7 +138,7 @@ void convertToPkzip(Form1 &window)
 
     bool packed = false;
     if (!QFile::rename(archive, backup)) {
-        msgBox(ConversionText::backupRefused.arg(archive, backup), MsgBox::Exclamation);
+        msgBox(ConversionText::backupRefused().arg(archive, backup), MsgBox::Exclamation);
     } else {
         runThroughLauncher(pkzip,
                            {stage.filePath(DosStage::archiveName),
@@ -153,7 +153,7 @@ void convertToPkzip(Form1 &window)
 
     listArchive(window);
     if (packed)
-        msgBox(window.windowTitle() + ConversionText::savedAs +
+        msgBox(window.windowTitle() + ConversionText::savedAs() +
                    backupShown(window.windowTitle(), backup),
                MsgBox::Information);
     setWindowPointer(&window, Pointer::Default);

@@ -39,11 +39,11 @@ QString zip2exeProgram()
         readSetting(QLatin1String(Section::Preferences), QLatin1String(Key::Zip2ExePath));
     if (!stored.isEmpty())
         return stored;
-    const QString chosen = chooseProgramFile(ConversionText::zip2exeTitle);
+    const QString chosen = chooseProgramFile(ConversionText::zip2exeTitle());
     if (chosen.isEmpty())
         return {};
     if (!isProgramNamed(chosen, PreferencesText::zip2exeName)) {
-        msgBox(ConversionText::improperPath, MsgBox::Information);
+        msgBox(ConversionText::improperPath(), MsgBox::Information);
         return {};
     }
     writeSetting(QLatin1String(Section::Preferences), QLatin1String(Key::Zip2ExePath), chosen);
@@ -57,24 +57,24 @@ bool runZip2exe(const QString &zip2exe, const QString &archive, const QString &p
 {
     const DosStage stage(QStringLiteral("zip2exe"));
     if (!stage.isValid()) {
-        msgBox(ConversionText::noTempFolder, MsgBox::Exclamation);
+        msgBox(ConversionText::noTempFolder(), MsgBox::Exclamation);
         return false;
     }
     const QString staged = stage.filePath(DosStage::archiveName);
     if (!QFile::copy(archive, staged)) {
-        msgBox(ConversionText::cannotCopy.arg(archive), MsgBox::Exclamation);
+        msgBox(ConversionText::cannotCopy().arg(archive), MsgBox::Exclamation);
         return false;
     }
     runThroughLauncher(zip2exe, {QStringLiteral("-j"), staged}, stage.path());
     const QString made =
         stage.made(withoutExtension(DosStage::archiveName) + ConversionText::exeExtension);
     if (made.isEmpty()) {
-        msgBox(ConversionText::noProgram.arg(captionForPath(program)), MsgBox::Exclamation);
+        msgBox(ConversionText::noProgram().arg(captionForPath(program)), MsgBox::Exclamation);
         return false;
     }
     // Never over a program that appeared meanwhile: rename does not replace.
     if (!QFile::rename(made, program)) {
-        msgBox(ConversionText::cannotWrite.arg(captionForPath(program)), MsgBox::Exclamation);
+        msgBox(ConversionText::cannotWrite().arg(captionForPath(program)), MsgBox::Exclamation);
         return false;
     }
     return true;
@@ -82,10 +82,9 @@ bool runZip2exe(const QString &zip2exe, const QString &archive, const QString &p
 
 QString question(const QString &name)
 {
-    const QChar quote = QLatin1Char('"');
-    return QStringLiteral("Convert ") + quote + captionForPath(name) + quote +
-           QStringLiteral(" to ") + quote + captionForPath(withoutExtension(name)) +
-           ConversionText::exeExtension + quote + QLatin1Char('?');
+    return ConversionText::exeQuestion(captionForPath(name),
+                                       captionForPath(withoutExtension(name)) +
+                                           ConversionText::exeExtension);
 }
 
 } // namespace
@@ -95,14 +94,14 @@ void makeSelfExtractor(Form1 &window)
     if (window.showsNoArchive())
         return;
     if (!launcherFound()) {
-        msgBox(ConversionText::noLauncher, MsgBox::Exclamation);
+        msgBox(ConversionText::noLauncher(), MsgBox::Exclamation);
         return;
     }
     const QString archive = window.archivePath();
     const QString stem = withoutExtension(archive);
     // Where names keep their case either spelling would be the program asked for.
     if (nameTaken(stem + QStringLiteral("exe")) || nameTaken(stem + ConversionText::exeExtension)) {
-        msgBox(captionForPath(stem) + ConversionText::exeExists, MsgBox::Exclamation);
+        msgBox(captionForPath(stem) + ConversionText::exeExists(), MsgBox::Exclamation);
         return;
     }
     setWindowPointer(&window, Pointer::Hourglass);

@@ -78,7 +78,7 @@ void extractCommand(Form1 &from)
 {
     Form1 *window = &from;
     if (window->showsNoArchive()) {
-        if (msgBox(ExtractText::noFileToUnzip, MsgBox::YesNo | MsgBox::Question) != MsgBox::Yes)
+        if (msgBox(ExtractText::noFileToUnzip(), MsgBox::YesNo | MsgBox::Question) != MsgBox::Yes)
             return;
         currentArchivePath.clear();
         runCommand(*window, QStringLiteral("mnuFileItem"), 2);

@@ -159,7 +159,7 @@ int runExtract(const ExtractRequest &request, RunReport &report)
 
     if (request.test) {
         if (code == 0) {
-            report.message(ExtractText::archiveIntact, MsgBox::Information);
+            report.message(ExtractText::archiveIntact(), MsgBox::Information);
         } else {
             const QString problem = withFailureDetail(unzipMessage(code), duz.lastFailure());
             // The offer's question and the repair's outcome go to this run's report.

@@ -35,12 +35,12 @@ void offerToOpenFolder(const QString &folder)
         return;
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QString path = QDir::toNativeSeparators(absolute);
-    const int reply = msgBox(ExtractText::openFolderQuestion.arg(path),
+    const int reply = msgBox(ExtractText::openFolderQuestion().arg(path),
                              MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2);
     if (reply != MsgBox::Yes)
         return;
     const FolderOpener &opener = folderOpener();
     const bool opened = opener ? opener(absolute) : openInFileManager(absolute);
     if (!opened)
-        msgBox(ExtractText::folderNotOpened.arg(path), MsgBox::Exclamation);
+        msgBox(ExtractText::folderNotOpened().arg(path), MsgBox::Exclamation);
 }

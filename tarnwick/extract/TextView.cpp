@@ -39,7 +39,7 @@ QWidget *showAsText(const QString &file)
     auto *window = new QDialog(QApplication::activeWindow());
     window->setObjectName(QStringLiteral("TextView"));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(ExtractText::textViewTitle.arg(QFileInfo(file).fileName()));
+    window->setWindowTitle(ExtractText::textViewTitle().arg(QFileInfo(file).fileName()));
     auto *edit = new QPlainTextEdit(window);
     edit->setReadOnly(true);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -91,9 +91,9 @@ void viewCommand(Form1 &window)
     setWindowPointer(&window, Pointer::Hourglass);
     const int selected = countSelected(window.List1);
     if (selected > 1) {
-        msgBox(ExtractText::oneFileToView, MsgBox::Exclamation);
+        msgBox(ExtractText::oneFileToView(), MsgBox::Exclamation);
     } else if (selected == 0) {
-        msgBox(ExtractText::selectFileToView, MsgBox::Information);
+        msgBox(ExtractText::selectFileToView(), MsgBox::Information);
     } else {
         int row = window.List1->currentRow();
         if (row < 0 || !window.List1->isRowSelected(row))

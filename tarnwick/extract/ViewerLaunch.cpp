@@ -97,8 +97,8 @@ QString failureReason(QTemporaryFile *errors, int exitCode, QProcess::ExitStatus
         if (!lines.isEmpty())
             return lines.constLast().trimmed();
     }
-    return status == QProcess::CrashExit ? ExtractText::viewerCrashed
-                                         : ExtractText::viewerExitCode.arg(exitCode);
+    return status == QProcess::CrashExit ? ExtractText::viewerCrashed()
+                                         : ExtractText::viewerExitCode().arg(exitCode);
 }
 
 // Running viewers. Destroying a QProcess kills its program, so one that still runs when this
@@ -139,7 +139,7 @@ bool startWatched(const QString &program, const QStringList &arguments, const QS
         const QString reason = process->errorString();
         delete process;
         if (!quietStart)
-            msgBox(ExtractText::viewerNotStarted.arg(program, reason), MsgBox::Exclamation);
+            msgBox(ExtractText::viewerNotStarted().arg(program, reason), MsgBox::Exclamation);
         return false;
     }
     runningViewers().append(process);
@@ -147,8 +147,8 @@ bool startWatched(const QString &program, const QStringList &arguments, const QS
                      [process, errors, file, opener](int exitCode, QProcess::ExitStatus status) {
                          runningViewers().removeOne(process);
                          if (status != QProcess::NormalExit || exitCode != 0) {
-                             const QString &text =
-                                 opener ? ExtractText::noApplication : ExtractText::viewerFailed;
+                             const QString &text = opener ? ExtractText::noApplication()
+                                                          : ExtractText::viewerFailed();
                              msgBox(text.arg(file, failureReason(errors, exitCode, status)),
                                     MsgBox::Exclamation);
                          }

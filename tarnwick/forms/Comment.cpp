@@ -26,8 +26,7 @@ Comment::Comment(QWidget *parent) : FormDialog(parent), ui(std::make_unique<Ui::
 
     mnuEdit_ = new QMenu(tr("&Edit"), this);
     mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
-    const QStringList captions{QStringLiteral("Cu&t"), QStringLiteral("&Copy"),
-                               QStringLiteral("&Paste")};
+    const QStringList captions{tr("Cu&t"), tr("&Copy"), tr("&Paste")};
     for (int i = 0; i < captions.size(); ++i) {
         QAction *item = mnuEdit_->addAction(captions[i]);
         item->setObjectName(QStringLiteral("mnuEditItem_%1").arg(i));

@@ -21,10 +21,10 @@ Form6::~Form6() = default;
 
 void Form6::showMemoryFigures(const MemoryFigures &figures)
 {
-    ui->Label6->setText(FormText::memoryAvailable + formatThousands(figures.totalBytes / 1024) +
-                        FormText::kilobytes);
-    ui->Label7->setText(FormText::memoryInUse + QString::number(figures.percentInUse) +
-                        FormText::percent);
+    ui->Label6->setText(FormText::memoryAvailable() + formatThousands(figures.totalBytes / 1024) +
+                        FormText::kilobytes());
+    ui->Label7->setText(FormText::memoryInUse() + QString::number(figures.percentInUse) +
+                        FormText::percent());
     // Each line is fitted to its box; the pair then shares the smaller size, as one block.
     QFont font = this->font(); // the form's, which fitting starts from
     ui->Label6->setFont(font);

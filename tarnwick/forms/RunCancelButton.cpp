@@ -27,7 +27,7 @@ void RunCancelButton::runStarted()
     active_ = true;
     restText_ = button_.text();
     restEnabled_ = button_.isEnabled();
-    button_.setText(FormText::runCancelButton);
+    button_.setText(FormText::runCancelButton());
     button_.setEnabled(true);
     button_.repaint();
 }

@@ -16,10 +16,17 @@
 namespace {
 
 constexpr std::array<const char *, 11> levelCaptions = {
-    "Compression Level: None",     "Compression Level: Minimal",  "Compression Level: Slight",
-    "Compression Level: Slight",   "Compression Level: Moderate", "Compression Level: Moderate",
-    "Compression Level: Moderate", "Compression Level: Normal",   "Compression Level: Great",
-    "Compression Level: Great",    "Compression Level: Maximum",
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: None"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Minimal"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Slight"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Slight"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Moderate"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Moderate"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Moderate"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Normal"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Great"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Great"),
+    QT_TRANSLATE_NOOP("frmOptions", "Compression Level: Maximum"),
 };
 
 QString zipSetting(const char *key)
@@ -85,14 +92,14 @@ frmOptions::~frmOptions() = default;
 
 QString frmOptions::commentPlaceholder()
 {
-    return QStringLiteral("Add comment here.");
+    return tr("Add comment here.");
 }
 
 QString frmOptions::compressionCaption(int level)
 {
     if (level < 0 || level >= int(levelCaptions.size()))
         return {};
-    return QString::fromLatin1(levelCaptions[size_t(level)]);
+    return tr(levelCaptions[size_t(level)]);
 }
 
 void frmOptions::loadSettings()
@@ -227,7 +234,7 @@ void frmOptions::saveSettings()
     if (!writeProtected(QString::fromLatin1(Section::ZipOptions),
                         QString::fromLatin1(Key::EncryptCode), ui->Text1->text()) &&
         !ui->Text1->text().isEmpty())
-        msgBox(FormText::passwordNotStored, MsgBox::Exclamation);
+        msgBox(FormText::passwordNotStored(), MsgBox::Exclamation);
     const QString comment = ui->Text2->toPlainText();
     if (comment != commentPlaceholder())
         writeZipSetting(Key::CommentText, comment);

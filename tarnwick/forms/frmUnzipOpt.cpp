@@ -101,6 +101,6 @@ void frmUnzipOpt::saveClicked()
     writeSetting(section, QLatin1String(Key::AskReplace), storedText(ui->Check5));
     if (!writeProtected(section, QLatin1String(Key::DecryptCode), ui->Text1->text()) &&
         !ui->Text1->text().isEmpty())
-        msgBox(FormText::passwordNotStored, MsgBox::Exclamation);
+        msgBox(FormText::passwordNotStored(), MsgBox::Exclamation);
     writeSetting(section, QLatin1String(Key::NameCodePage), QString::number(chosenCodePage()));
 }

@@ -32,10 +32,16 @@ static int initHelpPages()
 
 namespace {
 const QLatin1String helpRoot("qrc:/help/");
-const QLatin1String helpTitle("Tarnwick Help");
-const QLatin1String contentsCaption("&Contents");
-const QLatin1String backCaption("&Back");
-const QLatin1String supportFailed("The support page could not be opened: ");
+const char helpTitle[] = QT_TRANSLATE_NOOP("HelpWindow", "Tarnwick Help");
+const char contentsCaption[] = QT_TRANSLATE_NOOP("HelpWindow", "&Contents");
+const char backCaption[] = QT_TRANSLATE_NOOP("HelpWindow", "&Back");
+const char supportFailed[] =
+    QT_TRANSLATE_NOOP("HelpWindow", "The support page could not be opened: ");
+
+QString helpText(const char *text)
+{
+    return QCoreApplication::translate("HelpWindow", text);
+}
 
 QPointer<HelpWindow> theHelpWindow;
 
@@ -160,11 +166,11 @@ private:
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(helpTitle);
+    setWindowTitle(helpText(helpTitle));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *contents = new QPushButton(contentsCaption, this);
+    auto *contents = new QPushButton(helpText(contentsCaption), this);
     contents->setObjectName(QStringLiteral("cmdContents"));
-    auto *back = new QPushButton(backCaption, this);
+    auto *back = new QPushButton(helpText(backCaption), this);
     back->setObjectName(QStringLiteral("cmdBack"));
     back->setEnabled(false);
     browser = new QTextBrowser(this);
@@ -303,7 +309,7 @@ void registerHelpCommands()
             opened = QDesktopServices::openUrl(address);
         setWindowPointer(&window, Pointer::Default);
         if (!opened)
-            msgBox(supportFailed + address.toString(), MsgBox::Exclamation);
+            msgBox(helpText(supportFailed) + address.toString(), MsgBox::Exclamation);
     });
     setCommandHandler(helpItem, 6, [](Form1 &, int) { showAbout(); });
 }

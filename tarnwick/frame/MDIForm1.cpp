@@ -104,15 +104,15 @@ void MDIForm1::buildPanel()
     pb->setGeometry(Twips::rectToPixels(180, 80, 3135, 335));
     pb->hide();
 
-    Command2 = new QPushButton(QStringLiteral("Select &None"), Picture1);
+    Command2 = new QPushButton(tr("Select &None"), Picture1);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(Twips::rectToPixels(5460, 60, 1575, 375));
-    Command1 = new QPushButton(QStringLiteral("S&elect All"), Picture1);
+    Command1 = new QPushButton(tr("S&elect All"), Picture1);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(Twips::rectToPixels(3540, 60, 1575, 375));
     connect(Command1, &QPushButton::clicked, this, &MDIForm1::selectAll);
     connect(Command2, &QPushButton::clicked, this, &MDIForm1::selectNone);
-    cmdCancel = new QPushButton(FrameText::cancelButton, Picture1);
+    cmdCancel = new QPushButton(FrameText::cancelButton(), Picture1);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(Command1->geometry());
     cmdCancel->hide();
@@ -125,7 +125,7 @@ void MDIForm1::buildPanel()
     // width was made for; made after the buttons, it lies over them where it reaches them.
     int widest = Label1->width();
     for (int i = 1; i <= toolbarButtonCount; ++i)
-        widest = std::max(widest, Label1->fontMetrics().horizontalAdvance(toolbarButton(i).help) +
+        widest = std::max(widest, Label1->fontMetrics().horizontalAdvance(toolbarButton(i).help()) +
                                       2 * Label1->margin() + 2);
     Label1->resize(widest, Label1->height());
     Label1->hide();
@@ -146,13 +146,13 @@ void MDIForm1::buildPanel()
 void MDIForm1::buildMenu()
 {
     MenuBuilder b(items_);
-    fileMenu_ = new QMenu(QStringLiteral("&File"), this);
+    fileMenu_ = new QMenu(tr("&File"), this);
     fileMenu_->setObjectName(QStringLiteral("mnuFile"));
-    connect(b.add(fileMenu_, "mnuNew", 0, QStringLiteral("New &Window")), &QAction::triggered, this,
+    connect(b.add(fileMenu_, "mnuNew", 0, tr("New &Window")), &QAction::triggered, this,
             [] { newArchiveWindow(); });
     b.add(fileMenu_, "mnuNew", 1, QStringLiteral("-"));
     // Ends the program at once, without the frame's unload.
-    connect(b.add(fileMenu_, "mnuExit", -1, QStringLiteral("E&xit")), &QAction::triggered, this,
+    connect(b.add(fileMenu_, "mnuExit", -1, tr("E&xit")), &QAction::triggered, this,
             [] { endProgram(); });
     b.addHidden(fileMenu_, "mnuRecentFile", 0, QStringLiteral("-"));
     for (int i = 1; i <= 4; ++i)
@@ -252,7 +252,8 @@ void MDIForm1::closeEvent(QCloseEvent *event)
     if (ActionRunner::anyRunning()) {
         // The run holds the program's state; the frame closes once the run has stopped.
         event->ignore();
-        if (msgBox(FrameText::stopRunningAction, MsgBox::YesNo | MsgBox::Question) == MsgBox::Yes) {
+        if (msgBox(FrameText::stopRunningAction(), MsgBox::YesNo | MsgBox::Question) ==
+            MsgBox::Yes) {
             closeAfterRun_ = true;
             ActionRunner::cancelRunning();
             if (!ActionRunner::anyRunning()) // it ended while the question was open

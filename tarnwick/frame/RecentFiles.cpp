@@ -14,11 +14,12 @@
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
 const QString recentItem = QStringLiteral("mnuRecentFile");
-const QLatin1String doesNotExist(" does not exist.");
+const char doesNotExist[] = QT_TRANSLATE_NOOP("RecentFiles", " does not exist.");
 
 QString recentKey(int i)
 {
@@ -130,7 +131,9 @@ void openRecentFile(Form1 *window, int index)
     currentArchivePath = entry->text().mid(3);
     // A folder or pipe put in its place is refused when it is listed, with its own message.
     if (!QFileInfo::exists(currentArchivePath)) {
-        msgBox(captionForPath(currentArchivePath) + doesNotExist, MsgBox::Exclamation);
+        msgBox(captionForPath(currentArchivePath) +
+                   QCoreApplication::translate("RecentFiles", doesNotExist),
+               MsgBox::Exclamation);
         setWindowPointer(pointerOwner, Pointer::Default);
         return;
     }

@@ -23,11 +23,11 @@ QString timeLeftText(qint64 seconds)
     if (seconds < 0)
         return {};
     if (seconds < 60)
-        return FrameText::underAMinuteLeft;
+        return FrameText::underAMinuteLeft();
     const qint64 minutes = (seconds + 30) / 60;
     if (minutes < 60)
-        return FrameText::minutesLeft.arg(minutes);
-    return FrameText::hoursLeft.arg(minutes / 60).arg(minutes % 60);
+        return FrameText::minutesLeft().arg(minutes);
+    return FrameText::hoursLeft().arg(minutes / 60).arg(minutes % 60);
 }
 
 void RunStatus::entry(const QString &name)
@@ -71,7 +71,7 @@ QString RunStatus::text() const
     if (elapsed < timeLeftAfterMs)
         return entry_;
     const QString left = timeLeftText(secondsLeft(quint64(percent_), 100, elapsed));
-    return left.isEmpty() ? entry_ : FrameText::entryAndTimeLeft.arg(entry_, left);
+    return left.isEmpty() ? entry_ : FrameText::entryAndTimeLeft().arg(entry_, left);
 }
 
 // The line lies in the bottom panel right of the selection buttons, which a run leaves alone.

@@ -56,7 +56,7 @@ CommentEditor::CommentEditor(Comment &form, const QString &archiveName, const QS
     Ui::Comment &ui = *form.ui;
     if (MDIForm1 *frame = mdiForm1())
         form.setWindowIcon(frame->windowIcon());
-    form.setWindowTitle(MaintenanceText::commentCaption + archiveName);
+    form.setWindowTitle(MaintenanceText::commentCaption() + archiveName);
     buttons_[0] = ui.ToolButton5;
     buttons_[1] = ui.ToolButton6;
     buttons_[2] = ui.ToolButton7;

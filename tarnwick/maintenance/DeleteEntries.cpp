@@ -138,12 +138,12 @@ void deleteCommand(Form1 &window)
 {
     const ListingView *rows = window.List1;
     if (rows->count() == 0) {
-        msgBox(ArchiveText::noZipLoaded, MsgBox::Information);
+        msgBox(ArchiveText::noZipLoaded(), MsgBox::Information);
         return;
     }
     const int focused = rows->currentRow();
     if (focused < 0 || !rows->isRowSelected(focused)) {
-        msgBox(DeleteText::noFilesSelected, MsgBox::Information);
+        msgBox(DeleteText::noFilesSelected(), MsgBox::Information);
         return;
     }
     setWindowPointer(&window, Pointer::Hourglass);
@@ -191,7 +191,7 @@ void deleteSelected(Form1 &from)
         for (const Zip::EntryName &entry : chosen)
             confirm.ui->List1->addItem(shownName(entry.name));
         if (confirm.ui->List1->count() == 1)
-            confirm.ui->Label1->setText(DeleteText::oneFileQuestion);
+            confirm.ui->Label1->setText(DeleteText::oneFileQuestion());
         confirm.exec();
     }
 

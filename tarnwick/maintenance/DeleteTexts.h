@@ -1,32 +1,36 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 /// Texts of deleting entries and archive files that the user sees.
-namespace DeleteText {
-inline const QString noFilesSelected = QStringLiteral("There are no files selected to delete.");
-/// Form2's caption line when it lists a single entry.
-inline const QString oneFileQuestion = QStringLiteral("Delete the following file?");
-
-inline QString allSelectedQuestion(const QString &archivePath)
+class DeleteText
 {
-    return QStringLiteral("You have selected all of the items in ZIP File ") + archivePath +
-           QStringLiteral(". Do you want to delete this ZIP file from your disk?");
-}
+    Q_DECLARE_TR_FUNCTIONS(DeleteText)
 
-inline QString couldNotDelete(const QString &path)
-{
-    return QStringLiteral("File ") + path + QStringLiteral(" could not be deleted!");
-}
+public:
+    static QString noFilesSelected() { return tr("There are no files selected to delete."); }
+    /// Form2's caption line when it lists a single entry.
+    static QString oneFileQuestion() { return tr("Delete the following file?"); }
 
-/// The trash asks nothing itself, so the program asks before moving files there.
-inline QString trashQuestion(const QStringList &paths)
-{
-    if (paths.size() == 1)
-        return QStringLiteral("Are you sure you want to move \"") + paths.first() +
-               QStringLiteral("\" to the trash?");
-    return QStringLiteral("Are you sure you want to move these %1 items to the trash?")
-        .arg(paths.size());
-}
-} // namespace DeleteText
+    static QString allSelectedQuestion(const QString &archivePath)
+    {
+        return tr("You have selected all of the items in ZIP File %1. Do you want to delete this "
+                  "ZIP file from your disk?")
+            .arg(archivePath);
+    }
+
+    static QString couldNotDelete(const QString &path)
+    {
+        return tr("File %1 could not be deleted!").arg(path);
+    }
+
+    /// The trash asks nothing itself, so the program asks before moving files there.
+    static QString trashQuestion(const QStringList &paths)
+    {
+        if (paths.size() == 1)
+            return tr("Are you sure you want to move \"%1\" to the trash?").arg(paths.first());
+        return tr("Are you sure you want to move these %1 items to the trash?").arg(paths.size());
+    }
+};

@@ -41,7 +41,7 @@ std::vector<double> printedStops()
 // The title, the blanks and today as the platform's long date.
 QString printHeading(const QDate &today)
 {
-    return PrintText::headingTitle + QString(headingBlanks, QLatin1Char(' ')) +
+    return PrintText::headingTitle() + QString(headingBlanks, QLatin1Char(' ')) +
            QLocale::system().toString(today, QLocale::LongFormat);
 }
 } // namespace
@@ -106,9 +106,9 @@ void printListing(Form1 &window)
     const bool printed = printer && printRows(*printer, window.List1->rowTexts());
     setWindowPointer(&window, Pointer::Default);
     if (!printer)
-        msgBox(PrintText::noDefaultPrinter, MsgBox::Exclamation);
+        msgBox(PrintText::noDefaultPrinter(), MsgBox::Exclamation);
     else if (!printed)
-        msgBox(PrintText::printFailed, MsgBox::Exclamation);
+        msgBox(PrintText::printFailed(), MsgBox::Exclamation);
 }
 
 void registerPrintCommands()

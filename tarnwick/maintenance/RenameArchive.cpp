@@ -34,7 +34,7 @@ void renameArchive(Form1 &window)
     const QString caption = window.archivePath();
     const QString fileName = window.Label11->text();
     FileDialogRequest request;
-    request.title = MaintenanceText::renameTitle + fileName;
+    request.title = MaintenanceText::renameTitle() + fileName;
     request.defaultExt = MaintenanceText::renameDefaultExt;
     request.initialDir = caption.left(caption.size() - fileName.size());
     request.flags = FileDialogFlag::HideReadOnly | FileDialogFlag::PathMustExist;
@@ -46,7 +46,7 @@ void renameArchive(Form1 &window)
     // A link to nothing is a name in use too: renaming over it would replace the link.
     const QFileInfo target(newName);
     if (target.exists() || target.isSymLink()) {
-        msgBox(newName + MaintenanceText::alreadyExists, MsgBox::Exclamation);
+        msgBox(newName + MaintenanceText::alreadyExists(), MsgBox::Exclamation);
         return;
     }
     // No writer may be halfway through the archive while it changes its name.
@@ -55,7 +55,7 @@ void renameArchive(Form1 &window)
         return;
     if (!QFile::rename(caption, newName)) {
         // Nothing changed: the window keeps showing the archive where it still is.
-        msgBox(MaintenanceText::renameRefused.arg(caption, newName), MsgBox::Exclamation);
+        msgBox(MaintenanceText::renameRefused().arg(caption, newName), MsgBox::Exclamation);
         return;
     }
     window.setArchivePath(newName);

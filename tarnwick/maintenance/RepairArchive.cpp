@@ -63,13 +63,13 @@ int runRepair(const RepairRequest &request, RunReport &report)
     if (result.declined || result.code == ZipCode::Cancelled)
         return result.code;
     if (result.sound)
-        report.message(ExtractText::archiveIntact, MsgBox::Information);
+        report.message(ExtractText::archiveIntact(), MsgBox::Information);
     else if (result.code == ZipCode::Success)
         report.message(repairSummary(result.outcome), result.outcome.damaged.isEmpty()
                                                           ? MsgBox::Information
                                                           : MsgBox::Exclamation);
     else
-        report.message(withDamagedEntries(withFailureDetail(MaintenanceText::repairFailed +
+        report.message(withDamagedEntries(withFailureDetail(MaintenanceText::repairFailed() +
                                                                 zipErrorLookup(result.code),
                                                             result.failure),
                                           result.outcome),

@@ -133,8 +133,8 @@ void registerAssociation()
     using namespace Association;
     const AssociationPrograms &programs = associationPrograms();
     const QString icon = entryIcon();
-    writeEntry(unzipToPathEntry, PreferencesText::unzipToPathName, programs.extractTo, icon);
-    writeEntry(unzipEntry, PreferencesText::unzipName, programs.extractHere, icon);
+    writeEntry(unzipToPathEntry, PreferencesText::unzipToPathName(), programs.extractTo, icon);
+    writeEntry(unzipEntry, PreferencesText::unzipName(), programs.extractHere, icon);
     writeEntry(openEntry, PreferencesText::openName, programs.main, icon);
     // The default verb: read when it is reached, like the other choices.
     const bool autoUnzip = readSetting(QLatin1String(Section::Preferences),

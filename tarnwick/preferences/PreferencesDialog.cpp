@@ -90,7 +90,7 @@ void PreferencesHandlers::conversionClicked()
     QCheckBox *box = form_.ui->Check4;
     if (loading == 1 || !box->isChecked())
         return;
-    const QString path = chooseProgramFile(PreferencesText::pkzipTitle);
+    const QString path = chooseProgramFile(PreferencesText::pkzipTitle());
     if (path.isEmpty()) {
         box->setChecked(false);
         return;
@@ -100,7 +100,7 @@ void PreferencesHandlers::conversionClicked()
         showConvertEverywhere();
         return;
     }
-    msgBox(PreferencesText::invalidPath, MsgBox::Exclamation);
+    msgBox(PreferencesText::invalidPath(), MsgBox::Exclamation);
     box->setChecked(false);
 }
 
@@ -109,7 +109,7 @@ void PreferencesHandlers::zip2exeClicked()
     QCheckBox *box = form_.ui->Check5;
     if (loading == 1 || !box->isChecked())
         return;
-    const QString path = chooseProgramFile(PreferencesText::zip2exeTitle);
+    const QString path = chooseProgramFile(PreferencesText::zip2exeTitle());
     if (path.isEmpty()) {
         if (preference(Key::Zip2exePath).isEmpty())
             box->setChecked(false);
@@ -119,13 +119,13 @@ void PreferencesHandlers::zip2exeClicked()
         storePreference(Key::Zip2exePath, path);
         return;
     }
-    msgBox(PreferencesText::invalidPath, MsgBox::Exclamation);
+    msgBox(PreferencesText::invalidPath(), MsgBox::Exclamation);
     box->setChecked(false);
 }
 
 void PreferencesHandlers::browseClicked()
 {
-    const QString path = chooseProgramFile(PreferencesText::browseTitle);
+    const QString path = chooseProgramFile(PreferencesText::browseTitle());
     if (!path.isEmpty())
         form_.ui->Text1->setText(viewerPathText(path));
 }

@@ -21,7 +21,7 @@ QString chooseProgramFile(const QString &title)
 {
     FileDialogRequest request;
     request.title = title;
-    request.filters = PreferencesText::programFilters;
+    request.filters = PreferencesText::programFilters();
     request.filterIndex = 1;
     request.flags = FileDialogFlag::HideReadOnly | FileDialogFlag::PathMustExist;
     return openFileDialog(mdiForm1(), request).value_or(QString());

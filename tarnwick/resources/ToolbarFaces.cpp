@@ -27,14 +27,22 @@ struct ButtonFaces
 };
 
 const std::array<ButtonFaces, 8> buttons = {{
-    {ToolIcon::NewZip, "New Zip File", "unzipdis", nullptr, "ZipUp", "ZipDown"},
-    {ToolIcon::Open, "Open File", "opendis", nullptr, "OpenUp", "OpenDown"},
-    {ToolIcon::Add, "Add Files", "adddis", "adddisa", "AddUp", "AddDown"},
-    {ToolIcon::Extract, "Extract", "extdis", "extdisa", "UnzipUp", "UnzipDn"},
-    {ToolIcon::Delete, "Delete Files", "deldis", "deldisa", "DeleteUp", "DeleteDown"},
-    {ToolIcon::ShowPath, "Show Path", "PathDis", "pathdisa", "pathUp", "PathDn"},
-    {ToolIcon::View, "View", "viewdis", "viewdisa", "NewUp", "NewDown"},
-    {ToolIcon::Comment, "Comment", "ccomdis", "comdis", "Commup", "CommDn"},
+    {ToolIcon::NewZip, QT_TRANSLATE_NOOP("ToolbarFaces", "New Zip File"), "unzipdis", nullptr,
+     "ZipUp", "ZipDown"},
+    {ToolIcon::Open, QT_TRANSLATE_NOOP("ToolbarFaces", "Open File"), "opendis", nullptr, "OpenUp",
+     "OpenDown"},
+    {ToolIcon::Add, QT_TRANSLATE_NOOP("ToolbarFaces", "Add Files"), "adddis", "adddisa", "AddUp",
+     "AddDown"},
+    {ToolIcon::Extract, QT_TRANSLATE_NOOP("ToolbarFaces", "Extract"), "extdis", "extdisa",
+     "UnzipUp", "UnzipDn"},
+    {ToolIcon::Delete, QT_TRANSLATE_NOOP("ToolbarFaces", "Delete Files"), "deldis", "deldisa",
+     "DeleteUp", "DeleteDown"},
+    {ToolIcon::ShowPath, QT_TRANSLATE_NOOP("ToolbarFaces", "Show Path"), "PathDis", "pathdisa",
+     "pathUp", "PathDn"},
+    {ToolIcon::View, QT_TRANSLATE_NOOP("ToolbarFaces", "View"), "viewdis", "viewdisa", "NewUp",
+     "NewDown"},
+    {ToolIcon::Comment, QT_TRANSLATE_NOOP("ToolbarFaces", "Comment"), "ccomdis", "comdis", "Commup",
+     "CommDn"},
 }};
 
 constexpr int faceWidth = 72;
@@ -139,7 +147,7 @@ QImage drawFace(const ButtonFaces &button, FaceState state, qreal ratio)
         p.restore();
     }
 
-    const QString label = QString::fromLatin1(button.label);
+    const QString label = QCoreApplication::translate("ToolbarFaces", button.label);
     const QFont font = labelFont(label);
     p.setFont(font);
     p.setRenderHint(QPainter::TextAntialiasing);

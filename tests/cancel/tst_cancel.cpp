@@ -208,7 +208,7 @@ void TestCancel::closeBoxAsksToStop()
     const int code = runExtract(request, report);
     QVERIFY(closeBox.fired());
     QCOMPARE(responder_->messages().size(), 1);
-    QCOMPARE(responder_->messages().first().text, FrameText::stopRunningAction);
+    QCOMPARE(responder_->messages().first().text, FrameText::stopRunningAction());
     if (answer == MsgBox::Yes) {
         QCOMPARE(code, int(UnzipCode::Cancelled));
         QCOMPARE(filesIn(destination), QStringList{"small.txt"});

@@ -842,7 +842,7 @@ void TestExtractUi::optionsSaveWithUntrustedKey()
     responder->queueMessageReply(MsgBox::Ok);
     options.ui->Command3->click();
     QCOMPARE(responder->messages().size(), 1);
-    QCOMPARE(responder->messages()[0].text, FormText::passwordNotStored);
+    QCOMPARE(responder->messages()[0].text, FormText::passwordNotStored());
     QCOMPARE(readSetting("UnZipOptions", "DecryptCode"), QString());
     QCOMPARE(readSetting("UnZipOptions", "Restore"), " 1");
 }

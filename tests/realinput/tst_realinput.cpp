@@ -245,7 +245,7 @@ void OnDisplay::closeBoxStopsExtraction()
     xdotool.waitForFinished(5000);
     QVERIFY(closeClicked);
     QVERIFY(yesClicked);
-    QCOMPARE(question, FrameText::stopRunningAction);
+    QCOMPARE(question, FrameText::stopRunningAction());
     QCOMPARE(code, int(UnzipCode::Cancelled));
     QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"small.txt"});

@@ -245,7 +245,7 @@ void TestRunStatus::offerOpensFolder()
     QVERIFY(QFile::exists(target + "/docs/two.txt"));
     QCOMPARE(responder->messages().size(), 1);
     QCOMPARE(responder->messages()[0].text,
-             ExtractText::openFolderQuestion.arg(QDir::toNativeSeparators(target)));
+             ExtractText::openFolderQuestion().arg(QDir::toNativeSeparators(target)));
     QCOMPARE(responder->messages()[0].flags,
              MsgBox::YesNo | MsgBox::Question | MsgBox::DefaultButton2);
     QCOMPARE(opened, opens ? QStringList{target} : QStringList{});
@@ -260,7 +260,7 @@ void TestRunStatus::noOfferForTestRuns()
     extractThroughDialog(dir->path());
     testArchive(*w);
     QCOMPARE(responder->messages().size(), 1);
-    QCOMPARE(responder->messages()[0].text, ExtractText::archiveIntact);
+    QCOMPARE(responder->messages()[0].text, ExtractText::archiveIntact());
 
     QVERIFY(QDir().mkpath(dir->filePath("out")));
     RecordingReport report;

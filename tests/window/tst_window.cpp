@@ -792,7 +792,7 @@ void TestWindow::hoverHelpWhole()
     frame->load();
     // Each button's hover help fits the frame's help label, in the label's own font.
     for (int i = 1; i <= toolbarButtonCount; ++i) {
-        const QString help = toolbarButton(i).help;
+        const QString help = toolbarButton(i).help();
         QVERIFY2(frame->Label1->fontMetrics().horizontalAdvance(help) <=
                      frame->Label1->contentsRect().width(),
                  qPrintable(help));

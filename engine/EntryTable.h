@@ -20,8 +20,9 @@ public:
     /// The stored name, as the StoredName property gives it.
     QStringView storedName(qsizetype i) const
     {
-        return QStringView(names_).mid(nameStart_[std::size_t(i)],
-                                       nameStart_[std::size_t(i) + 1] - nameStart_[std::size_t(i)]);
+        const std::uint32_t start = nameStart_[std::size_t(i)];
+        return QStringView(names_.constData() + start,
+                           qsizetype(nameStart_[std::size_t(i) + 1] - start));
     }
     qint64 uncompressedSize(qsizetype i) const { return uncompressed_[std::size_t(i)]; }
     qint64 compressedSize(qsizetype i) const { return compressed_[std::size_t(i)]; }
@@ -38,13 +39,17 @@ public:
     bool encrypted(qsizetype i) const { return encrypted_[std::size_t(i)]; }
     /// The entries' uncompressed sizes added up, saturating rather than wrapping.
     qint64 uncompressedTotal() const { return uncompressedTotal_; }
+    /// The name code page (NameCodePage) the names were decoded in.
+    int codePage() const { return codePage_; }
 
-    /// The table of `directory`'s entries, in the archive's order.
+    /// The table of `directory`'s entries, in the archive's order, names decoded in the code
+    /// page chosen now.
     static std::shared_ptr<const EntryTable> make(const CentralDirectory &directory);
 
 private:
+    // A QString holds fewer than 2^31 characters, so 32-bit offsets reach all of it.
     QString names_;
-    std::vector<qsizetype> nameStart_; // size() + 1 offsets into names_
+    std::vector<std::uint32_t> nameStart_; // size() + 1 offsets into names_
     std::vector<qint64> uncompressed_;
     std::vector<qint64> compressed_;
     std::vector<std::uint32_t> dosStamp_; // date << 16 | time
@@ -52,4 +57,5 @@ private:
     std::vector<std::uint16_t> method_;
     std::vector<bool> encrypted_;
     qint64 uncompressedTotal_ = 0;
+    int codePage_ = 0;
 };

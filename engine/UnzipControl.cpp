@@ -7,6 +7,7 @@
 #include "engine/Extractor.h"
 #include "engine/FreeSpace.h"
 #include "engine/ListingText.h"
+#include "engine/NameCodePage.h"
 #include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
 #include "engine/SecretHold.h"
@@ -152,9 +153,14 @@ struct UnzipControl::State
     const std::atomic<bool> &cancel;
     FailureDetail &failure; // of the last action
 
-    // Shared with extraction runs, which would otherwise read it again.
+    // Shared with extraction runs, which would otherwise read it again. Once the table is made
+    // the listing needs no more of it: it is let go (a large archive's directory weighs more
+    // than its table) and read again only by what needs every field of an entry.
     std::shared_ptr<const CentralDirectory> directory;
-    mutable std::shared_ptr<const EntryTable> table; // made from directory when first asked
+    std::shared_ptr<const EntryTable> table; // made from directory when first asked
+    bool isOpen = false;                     // action 1 read the archive of property 1
+    qint64 entries = 0;
+    QByteArray rawComment;
     ZipHandle zip;            // opened when listing needs what only libzip reads
     bool archiveStale = true; // property 1 stored since the archive was opened
     qint64 cursor = -1;
@@ -164,10 +170,12 @@ struct UnzipControl::State
     bool flag(Property p) const { return control.at(p).toBool(); }
     QString text(Property p) const { return control.at(p).toString(); }
     void put(Property p, const QVariant &value) { control.put(p, value); }
-    qint64 entryCount() const { return directory ? qint64(directory->entries.size()) : 0; }
+    qint64 entryCount() const { return isOpen ? entries : 0; }
 
     int open();
     int ensureOpen();
+    int ensureDirectory();
+    void makeTable();
     int openZip(const QString &path);
     int realMethod(qint64 index);
     void fillEntry(qint64 index);
@@ -191,6 +199,9 @@ int UnzipControl::State::open()
     int code = UnzipCode::Success;
     // A large directory takes a moment: keep the host's windows alive meanwhile.
     runner.run([&] { code = readDirectory(path, directory); });
+    isOpen = directory != nullptr;
+    entries = isOpen ? qint64(directory->entries.size()) : 0;
+    rawComment = isOpen ? directory->comment : QByteArray();
     // A file cut short is all the reason there is; libzip would call it no archive at all.
     if (isArchiveOpenFailure(code)) {
         if (isNonRegularFile(path))
@@ -204,9 +215,41 @@ int UnzipControl::State::open()
 
 int UnzipControl::State::ensureOpen()
 {
-    if (directory && !archiveStale)
+    if (isOpen && !archiveStale)
         return UnzipCode::Success;
     return open();
+}
+
+// The directory again after the table let it go. Should the file have changed since, the
+// entries are those it holds now, and a table of the old ones is not handed out again.
+// The archive is open (ensureOpen).
+int UnzipControl::State::ensureDirectory()
+{
+    if (directory)
+        return UnzipCode::Success;
+    const QString path = text(ArchivePath);
+    int code = UnzipCode::Success;
+    runner.run([&] { code = readDirectory(path, directory); });
+    if (!directory)
+        return code;
+    if (qint64(directory->entries.size()) != entries) {
+        entries = qint64(directory->entries.size());
+        table.reset();
+        zip.reset();
+    }
+    return UnzipCode::Success;
+}
+
+void UnzipControl::State::makeTable()
+{
+    // Property 1 changed under a running action: the open archive's table serves until then.
+    if (table && (table->codePage() == NameCodePage::current() || archiveStale))
+        return;
+    if (ensureDirectory() != UnzipCode::Success)
+        return;
+    table = EntryTable::make(*directory);
+    if (!runner.isRunning())
+        directory.reset();
 }
 
 // Touches no property, so a worker may run it.
@@ -258,6 +301,21 @@ void UnzipControl::State::clearEntry()
 
 void UnzipControl::State::fillEntry(qint64 index)
 {
+    if (table && table->codePage() == NameCodePage::current() && index < table->size()) {
+        put(UncompressedSize, table->uncompressedSize(index));
+        put(CompressedSize, table->compressedSize(index));
+        put(Method, qint64(table->method(index)));
+        put(DateTime, table->dateTimeText(index));
+        put(StoredName, table->storedName(index).toString());
+        put(EntryCrc, qint64(table->crc(index)));
+        put(Encrypted, qint64(table->encrypted(index) ? 1 : 0));
+        put(EntryNumber, index);
+        return;
+    }
+    if (ensureDirectory() != UnzipCode::Success || index >= qint64(directory->entries.size())) {
+        clearEntry();
+        return;
+    }
     const CdEntry &entry = directory->entries[size_t(index)];
     // Sizes of 2^63 and over would read as negative numbers.
     put(UncompressedSize, qint64(clampedSize(entry.uncompressedSize)));
@@ -296,7 +354,7 @@ int UnzipControl::State::loadComment()
 {
     if (const int code = ensureOpen())
         return code;
-    comment = commentText(directory->comment);
+    comment = commentText(rawComment);
     return UnzipCode::Success;
 }
 
@@ -437,6 +495,8 @@ int UnzipControl::State::extract(UnzipControl *q)
 {
     if (const int code = ensureOpen())
         return code;
+    if (const int code = ensureDirectory())
+        return code;
 
     ExtractJob job;
     job.archivePath = text(ArchivePath);
@@ -558,10 +618,9 @@ QVariant UnzipControl::coerce(int number, const QVariant &value) const
 
 std::shared_ptr<const EntryTable> UnzipControl::entryTable() const
 {
-    if (!d->directory)
+    if (!d->isOpen)
         return nullptr;
-    if (!d->table)
-        d->table = EntryTable::make(*d->directory);
+    d->makeTable();
     return d->table;
 }
 
@@ -585,6 +644,7 @@ void UnzipControl::stored(int number)
         d->zip.reset();
         d->directory.reset();
         d->table.reset();
+        d->isOpen = false;
     }
 }
 

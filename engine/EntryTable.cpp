@@ -6,7 +6,6 @@
 #include "engine/SizeArithmetic.h"
 #include "engine/ZipMethod.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -28,67 +27,100 @@ bool widenAscii(const char *bytes, std::size_t length, char16_t *out)
 
 } // namespace
 
+// Fills a table from the entries as the directory is read.
+class EntryTableFiller : public DirectoryVisitor
+{
+public:
+    explicit EntryTableFiller(EntryTable &table) : table_(table) {}
+    void begin(std::size_t count, std::size_t nameBytes) override
+    {
+        table_.begin(count, nameBytes);
+    }
+    void entry(const CdEntry &entry) override { table_.add(entry); }
+
+private:
+    EntryTable &table_;
+};
+
 QString EntryTable::dateTimeText(qsizetype i) const
 {
     return dosDateTimeText(dosDate(i), dosTime(i));
 }
 
+void EntryTable::begin(std::size_t count, std::size_t nameBytes)
+{
+    codePage_ = NameCodePage::current();
+    nameStart_.reserve(count + 1);
+    uncompressed_.reserve(count);
+    compressed_.reserve(count);
+    dosStamp_.reserve(count);
+    crc_.reserve(count);
+    method_.reserve(count);
+    encrypted_.reserve(count);
+    // A name never decodes to more UTF-16 units than it has bytes: one allocation of the bound
+    // holds them all, filled in place (the pages never written stay out of memory).
+    names_.resize(qsizetype(nameBytes));
+    nameStart_.push_back(0);
+}
+
+void EntryTable::add(const CdEntry &entry)
+{
+    std::size_t at = nameStart_.back();
+    // The bytes name() decodes; a Unicode-path field's follow the raw name.
+    const char *bytes = entry.rawName.constData();
+    std::size_t length = std::size_t(entry.rawName.size());
+    if (!entry.utf8Flag() && entry.unicodeNameLength) {
+        bytes += length;
+        length = entry.unicodeNameLength;
+    }
+    auto *out = reinterpret_cast<char16_t *>(names_.data());
+    if (at + length > std::size_t(names_.size()) || !widenAscii(bytes, length, out + at)) {
+        const QString name = entry.name();
+        length = std::size_t(name.size());
+        if (at + length > std::size_t(names_.size())) {
+            names_.resize(qsizetype(at + length) + names_.size() / 2);
+            out = reinterpret_cast<char16_t *>(names_.data());
+        }
+        std::memcpy(out + at, name.constData(), length * sizeof(char16_t));
+    }
+    nameStart_.push_back(std::uint32_t(at + length));
+
+    const qint64 size = clampedSize(entry.uncompressedSize);
+    uncompressed_.push_back(size);
+    compressed_.push_back(clampedSize(entry.compressedSize));
+    dosStamp_.push_back(std::uint32_t(entry.dosDate) << 16 | entry.dosTime);
+    crc_.push_back(entry.crc);
+    const bool aes = entry.method == ZipMethod::WinZipAes && entry.aesStrength;
+    method_.push_back(aes ? entry.aesMethod : entry.method);
+    encrypted_.push_back(entry.encrypted());
+    uncompressedTotal_ = size > std::numeric_limits<qint64>::max() - uncompressedTotal_
+                             ? std::numeric_limits<qint64>::max()
+                             : uncompressedTotal_ + size;
+}
+
+void EntryTable::finish()
+{
+    names_.resize(qsizetype(nameStart_.back()));
+    names_.squeeze();
+}
+
 std::shared_ptr<const EntryTable> EntryTable::make(const CentralDirectory &directory)
 {
     auto table = std::make_shared<EntryTable>();
-    table->codePage_ = NameCodePage::current();
-    const std::size_t count = directory.entries.size();
-    table->nameStart_.resize(count + 1);
-    table->uncompressed_.resize(count);
-    table->compressed_.resize(count);
-    table->dosStamp_.resize(count);
-    table->crc_.resize(count);
-    table->method_.resize(count);
-    table->encrypted_.resize(count);
+    table->begin(directory.entries.size(), std::size_t(directory.names.size()));
+    for (const CdEntry &entry : directory.entries)
+        table->add(entry);
+    table->finish();
+    return table;
+}
 
-    // A name never decodes to more UTF-16 units than it has bytes, and all names' bytes are
-    // in the directory's buffer: one allocation holds them, filled in place.
-    QString &names = table->names_;
-    names.resize(directory.names.size());
-    char16_t *out = reinterpret_cast<char16_t *>(names.data());
-    std::size_t at = 0;
-    qint64 total = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const CdEntry &entry = directory.entries[i];
-        table->nameStart_[i] = std::uint32_t(at);
-        // The bytes name() decodes; a Unicode-path field's follow the raw name.
-        const char *bytes = entry.rawName.constData();
-        std::size_t length = std::size_t(entry.rawName.size());
-        if (!entry.utf8Flag() && entry.unicodeNameLength) {
-            bytes += length;
-            length = entry.unicodeNameLength;
-        }
-        if (at + length > std::size_t(names.size()) || !widenAscii(bytes, length, out + at)) {
-            const QString name = entry.name();
-            if (at + std::size_t(name.size()) > std::size_t(names.size())) {
-                names.resize(qsizetype(at + std::size_t(name.size()) + names.size() / 2));
-                out = reinterpret_cast<char16_t *>(names.data());
-            }
-            std::memcpy(out + at, name.constData(), std::size_t(name.size()) * sizeof(char16_t));
-            length = std::size_t(name.size());
-        }
-        at += length;
-
-        const qint64 size = clampedSize(entry.uncompressedSize);
-        table->uncompressed_[i] = size;
-        table->compressed_[i] = clampedSize(entry.compressedSize);
-        table->dosStamp_[i] = std::uint32_t(entry.dosDate) << 16 | entry.dosTime;
-        table->crc_[i] = entry.crc;
-        const bool aes = entry.method == ZipMethod::WinZipAes && entry.aesStrength;
-        table->method_[i] = aes ? entry.aesMethod : entry.method;
-        table->encrypted_[i] = entry.encrypted();
-        total = size > std::numeric_limits<qint64>::max() - total
-                    ? std::numeric_limits<qint64>::max()
-                    : total + size;
-    }
-    table->nameStart_[count] = std::uint32_t(at);
-    names.resize(qsizetype(at));
-    names.squeeze();
-    table->uncompressedTotal_ = total;
+std::shared_ptr<const EntryTable> EntryTable::read(const VolumeSet &volumes,
+                                                   CentralDirectory *summary, int *error)
+{
+    auto table = std::make_shared<EntryTable>();
+    EntryTableFiller filler(*table);
+    if (!visitCentralDirectory(volumes, filler, summary, error))
+        return nullptr;
+    table->finish();
     return table;
 }

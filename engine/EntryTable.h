@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+struct CdEntry;
 struct CentralDirectory;
+class VolumeSet;
 
 /// What a listing shows of every entry, held in columns: one buffer of names with offsets into
 /// it and packed numbers, made once from the directory. A listing of 100,000s of entries reads
@@ -46,7 +48,18 @@ public:
     /// page chosen now.
     static std::shared_ptr<const EntryTable> make(const CentralDirectory &directory);
 
+    /// The table read straight from the directory of `volumes`, which is not kept: an open for
+    /// listing holds no more than the table. `*summary` gets the rest of the directory (its
+    /// entries stay empty). Null on failure, with `*error` a CentralDirectoryError.
+    static std::shared_ptr<const EntryTable> read(const VolumeSet &volumes,
+                                                  CentralDirectory *summary, int *error);
+
 private:
+    friend class EntryTableFiller;
+    void begin(std::size_t count, std::size_t nameBytes);
+    void add(const CdEntry &entry);
+    void finish();
+
     // A QString holds fewer than 2^31 characters, so 32-bit offsets reach all of it.
     QString names_;
     std::vector<std::uint32_t> nameStart_; // size() + 1 offsets into names_

@@ -99,6 +99,12 @@ int zipOpenFailureCode(int zipError, const QString &path)
                                     : unzipCodeForZipOpenError(zipError);
 }
 
+int directoryErrorCode(int error, const QString &path)
+{
+    return error == CentralDirectoryError::NotAnArchive ? unzipCodeForNotAnArchive(path)
+                                                        : unzipCodeForDirectoryError(error);
+}
+
 // Reads the directory without libzip: a listing needs no more, and libzip's open of a large
 // directory costs several times as much (a time conversion and a hash insert per entry).
 int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &directory)
@@ -111,10 +117,22 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
     int error = CentralDirectoryError::ReadFailed;
     if (auto read = readCentralDirectory(*volumes, &error))
         directory = std::make_shared<const CentralDirectory>(std::move(*read));
-    if (directory)
-        return UnzipCode::Success;
-    return error == CentralDirectoryError::NotAnArchive ? unzipCodeForNotAnArchive(path)
-                                                        : unzipCodeForDirectoryError(error);
+    return directory ? UnzipCode::Success : directoryErrorCode(error, path);
+}
+
+// The same read into the listing's table only, with the archive comment.
+int readTable(const QString &path, std::shared_ptr<const EntryTable> &table, QByteArray &comment)
+{
+    table.reset();
+    int code = UnzipCode::Success;
+    const auto volumes = VolumeSet::open(path, &code);
+    if (!volumes)
+        return code;
+    int error = CentralDirectoryError::ReadFailed;
+    CentralDirectory summary;
+    table = EntryTable::read(*volumes, &summary, &error);
+    comment = summary.comment;
+    return table ? UnzipCode::Success : directoryErrorCode(error, path);
 }
 
 // Why an archive could not be opened or read, as the system or libzip tells it; empty when
@@ -153,12 +171,12 @@ struct UnzipControl::State
     const std::atomic<bool> &cancel;
     FailureDetail &failure; // of the last action
 
-    // Shared with extraction runs, which would otherwise read it again. Once the table is made
-    // the listing needs no more of it: it is let go (a large archive's directory weighs more
-    // than its table) and read again only by what needs every field of an entry.
+    // Action 1 reads the entries into the table only, all that a listing and action 2 need;
+    // the whole directory (a large archive's weighs several times its table) is read when
+    // something needs every field of an entry, and shared with extraction runs.
     std::shared_ptr<const CentralDirectory> directory;
-    std::shared_ptr<const EntryTable> table; // made from directory when first asked
-    bool isOpen = false;                     // action 1 read the archive of property 1
+    std::shared_ptr<const EntryTable> table;
+    bool isOpen = false; // action 1 read the archive of property 1
     qint64 entries = 0;
     QByteArray rawComment;
     ZipHandle zip;            // opened when listing needs what only libzip reads
@@ -198,10 +216,10 @@ int UnzipControl::State::open()
     const QString path = text(ArchivePath);
     int code = UnzipCode::Success;
     // A large directory takes a moment: keep the host's windows alive meanwhile.
-    runner.run([&] { code = readDirectory(path, directory); });
-    isOpen = directory != nullptr;
-    entries = isOpen ? qint64(directory->entries.size()) : 0;
-    rawComment = isOpen ? directory->comment : QByteArray();
+    directory.reset();
+    runner.run([&] { code = readTable(path, table, rawComment); });
+    isOpen = table != nullptr;
+    entries = isOpen ? table->size() : 0;
     // A file cut short is all the reason there is; libzip would call it no archive at all.
     if (isArchiveOpenFailure(code)) {
         if (isNonRegularFile(path))
@@ -242,14 +260,29 @@ int UnzipControl::State::ensureDirectory()
 
 void UnzipControl::State::makeTable()
 {
-    // Property 1 changed under a running action: the open archive's table serves until then.
-    if (table && (table->codePage() == NameCodePage::current() || archiveStale))
+    if (table && table->codePage() == NameCodePage::current())
         return;
-    if (ensureDirectory() != UnzipCode::Success)
+    // Property 1 changed under a running action: until it ends, the open archive serves.
+    if (archiveStale) {
+        if (!table && directory)
+            table = EntryTable::make(*directory);
         return;
-    table = EntryTable::make(*directory);
-    if (!runner.isRunning())
-        directory.reset();
+    }
+    const QString path = text(ArchivePath);
+    QByteArray comment;
+    std::shared_ptr<const EntryTable> read;
+    runner.run([&] { readTable(path, read, comment); });
+    if (!read)
+        return;
+    table = std::move(read);
+    if (table->size() != entries) { // the file changed since action 1
+        entries = table->size();
+        rawComment = comment;
+        if (!runner.isRunning()) {
+            directory.reset();
+            zip.reset();
+        }
+    }
 }
 
 // Touches no property, so a worker may run it.

@@ -1,8 +1,13 @@
 #include "EngineFixtures.h"
 
+#include "engine/CentralDirectory.h"
 #include "engine/EntryTable.h"
+#include "engine/ListingText.h"
 #include "engine/NameCodePage.h"
+#include "engine/SizeArithmetic.h"
+#include "engine/SplitVolumes.h"
 #include "engine/UnzipControl.h"
+#include "engine/ZipMethod.h"
 #include "tests/support/ArchiveBuilder.h"
 
 #include <QScopeGuard>
@@ -34,6 +39,30 @@ QStringList propertyRows(const QString &archive)
                     .arg(control.get(DateTime).toString())
                     .arg(control.get(EntryCrc).toLongLong())
                     .arg(control.get(Encrypted).toLongLong());
+    }
+    return rows;
+}
+
+// The same from the whole directory, as extraction reads it and matches names.
+QStringList directoryRows(const QString &archive)
+{
+    int code = 0;
+    const auto volumes = VolumeSet::open(archive, &code);
+    int error = 0;
+    const auto directory = volumes ? readCentralDirectory(*volumes, &error) : std::nullopt;
+    if (!directory)
+        return {QStringLiteral("read failed")};
+    QStringList rows;
+    for (const CdEntry &e : directory->entries) {
+        const bool aes = e.method == ZipMethod::WinZipAes && e.aesStrength;
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                    .arg(storedNameText(e))
+                    .arg(clampedSize(e.uncompressedSize))
+                    .arg(clampedSize(e.compressedSize))
+                    .arg(aes ? e.aesMethod : e.method)
+                    .arg(dosDateTimeText(e.dosDate, e.dosTime))
+                    .arg(e.crc)
+                    .arg(e.encrypted() ? 1 : 0);
     }
     return rows;
 }
@@ -91,12 +120,12 @@ class TestEntryTable : public QObject
     Q_OBJECT
 
 private slots:
-    void agreesWithNextEntry_data();
-    void agreesWithNextEntry();
+    void agreesWithDirectory_data();
+    void agreesWithDirectory();
     void followsCodePageChange();
 };
 
-void TestEntryTable::agreesWithNextEntry_data()
+void TestEntryTable::agreesWithDirectory_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("codePage");
@@ -112,8 +141,9 @@ void TestEntryTable::agreesWithNextEntry_data()
     QTest::newRow("no entries") << "none" << 0 << 0;
 }
 
-// The batch form of the listing reads what action 2 fills into the properties, entry by entry.
-void TestEntryTable::agreesWithNextEntry()
+// The table action 1 reads holds what the whole directory says of each entry, and action 2
+// fills the properties with the same.
+void TestEntryTable::agreesWithDirectory()
 {
     QFETCH(QString, kind);
     QFETCH(int, codePage);
@@ -165,8 +195,9 @@ void TestEntryTable::agreesWithNextEntry()
     }
     NameCodePage::set(codePage);
 
-    const QStringList expected = propertyRows(archive);
+    const QStringList expected = directoryRows(archive);
     QCOMPARE(expected.size(), entries);
+    QCOMPARE(propertyRows(archive), expected);
     UnzipControl control;
     control.set(ArchivePath, archive);
     control.set(Action, Count);

@@ -193,6 +193,7 @@ struct UnzipControl::State
     int open();
     int ensureOpen();
     int ensureDirectory();
+    void noteOpenFailure(const QString &path, int code);
     void makeTable();
     int openZip(const QString &path);
     int realMethod(qint64 index);
@@ -220,6 +221,12 @@ int UnzipControl::State::open()
     runner.run([&] { code = readTable(path, table, rawComment); });
     isOpen = table != nullptr;
     entries = isOpen ? table->size() : 0;
+    noteOpenFailure(path, code);
+    return code;
+}
+
+void UnzipControl::State::noteOpenFailure(const QString &path, int code)
+{
     // A file cut short is all the reason there is; libzip would call it no archive at all.
     if (isArchiveOpenFailure(code)) {
         if (isNonRegularFile(path))
@@ -228,7 +235,6 @@ int UnzipControl::State::open()
             failure = {path,
                        code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
     }
-    return code;
 }
 
 int UnzipControl::State::ensureOpen()
@@ -248,8 +254,10 @@ int UnzipControl::State::ensureDirectory()
     const QString path = text(ArchivePath);
     int code = UnzipCode::Success;
     runner.run([&] { code = readDirectory(path, directory); });
-    if (!directory)
+    if (!directory) {
+        noteOpenFailure(path, code);
         return code;
+    }
     if (qint64(directory->entries.size()) != entries) {
         entries = qint64(directory->entries.size());
         table.reset();

@@ -10,6 +10,8 @@
 #include "engine/ZipMethod.h"
 #include "tests/support/ArchiveBuilder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +125,7 @@ private slots:
     void agreesWithDirectory_data();
     void agreesWithDirectory();
     void followsCodePageChange();
+    void extractionReadsTheArchiveAsItIsNow();
 };
 
 void TestEntryTable::agreesWithDirectory_data()
@@ -225,6 +228,36 @@ void TestEntryTable::followsCodePageChange()
     QCOMPARE(control.entryTable()->storedName(0), QStringLiteral("Привет.txt"));
     control.set(Action, NextEntry);
     QCOMPARE(control.get(StoredName).toString(), QStringLiteral("Привет.txt"));
+}
+
+// The listing keeps only its table; an extraction after the archive was replaced takes the
+// entries the file holds now, all of them.
+void TestEntryTable::extractionReadsTheArchiveAsItIsNow()
+{
+    QTemporaryDir work;
+    const QString archive = work.filePath(QStringLiteral("a.zip"));
+    const QString script = QStringLiteral("import sys, zipfile\n"
+                                          "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                          "    for name in sys.argv[2:]:\n"
+                                          "        z.writestr(name, name)\n");
+    QVERIFY(python(script, {archive, "one.txt", "two.txt"}));
+    UnzipControl control;
+    control.set(ArchivePath, archive);
+    control.set(Action, Count);
+    QCOMPARE(control.entryTable()->size(), 2);
+
+    const QString replacement = work.filePath(QStringLiteral("b.zip"));
+    QVERIFY(python(script, {replacement, "one.txt", "two.txt", "three.txt"}));
+    QVERIFY(QFile::remove(archive) && QFile::rename(replacement, archive));
+    const QString out = work.filePath(QStringLiteral("out"));
+    control.set(Destination, out);
+    control.set(EntrySpec, QStringLiteral("*.*"));
+    control.set(AllSelected, true);
+    control.set(Action, Extract);
+    QCOMPARE(control.get(ResultCode).toInt(), 0);
+    QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
+             (QStringList{"one.txt", "three.txt", "two.txt"}));
+    QCOMPARE(control.entryTable()->size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestEntryTable)

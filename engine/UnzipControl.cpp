@@ -211,13 +211,13 @@ int UnzipControl::State::open()
 {
     zip.reset();
     table.reset();
+    directory.reset();
     archiveStale = false;
     cursor = -1;
     comment.clear();
     const QString path = text(ArchivePath);
     int code = UnzipCode::Success;
     // A large directory takes a moment: keep the host's windows alive meanwhile.
-    directory.reset();
     runner.run([&] { code = readTable(path, table, rawComment); });
     isOpen = table != nullptr;
     entries = isOpen ? table->size() : 0;
@@ -244,9 +244,9 @@ int UnzipControl::State::ensureOpen()
     return open();
 }
 
-// The directory again after the table let it go. Should the file have changed since, the
-// entries are those it holds now, and a table of the old ones is not handed out again.
-// The archive is open (ensureOpen).
+// The whole directory, which action 1 does not read; the archive is open (ensureOpen). Should
+// the file have changed since action 1, the entries are those it holds now, and a table of the
+// old ones is not handed out again.
 int UnzipControl::State::ensureDirectory()
 {
     if (directory)

@@ -38,10 +38,10 @@ std::uint64_t le64(const unsigned char *p)
     return le32(p) | (std::uint64_t(le32(p + 4)) << 32);
 }
 
-// Picks the zip64, timestamp and Unicode-path values out of a central extra field. A
-// Unicode-path name goes into `names` right after the raw name, which ends at `nameEnd`.
+// Picks the zip64, timestamp and Unicode-path values out of a central extra field. `*unicode`
+// gets a valid Unicode-path name's bytes (in the field), e.unicodeNameLength their length.
 void applyExtra(CdEntry &e, std::uint32_t &disk, const unsigned char *name, std::size_t nameLen,
-                QByteArray &names, qsizetype nameEnd, const unsigned char *p, std::size_t len)
+                const unsigned char **unicode, const unsigned char *p, std::size_t len)
 {
     std::size_t pos = 0;
     while (pos + 4 <= len) {
@@ -88,9 +88,8 @@ void applyExtra(CdEntry &e, std::uint32_t &disk, const unsigned char *name, std:
             e.aesMethod = le16(d + 5);
         } else if (tag == 0x7075 && size >= 5 && d[0] == 1) {
             const uLong nameCrc = crc32(0, name, uInt(nameLen));
-            if (nameCrc == le32(d + 1)) {
-                names.truncate(nameEnd); // the last such field wins
-                names.append(reinterpret_cast<const char *>(d + 5), size - 5);
+            if (nameCrc == le32(d + 1)) { // the last such field wins
+                *unicode = d + 5;
                 e.unicodeNameLength = std::uint16_t(size - 5);
             }
         }
@@ -296,12 +295,65 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
     return readCentralDirectory(set, error);
 }
 
+namespace {
+
+// Keeps every entry: the directory as readCentralDirectory gives it.
+class Collector : public DirectoryVisitor
+{
+public:
+    explicit Collector(CentralDirectory &cd) : cd_(cd) {}
+
+    void begin(std::size_t count, std::size_t nameBytes) override
+    {
+        cd_.entries.reserve(count);
+        nameStart_.reserve(count);
+        // An upper bound; only the pages written become resident.
+        cd_.names.reserve(qsizetype(nameBytes));
+    }
+
+    void entry(const CdEntry &e) override
+    {
+        nameStart_.push_back(cd_.names.size());
+        cd_.names.append(e.rawName.constData(), e.rawName.size() + e.unicodeNameLength);
+        cd_.entries.push_back(e);
+    }
+
+    // Names go into one buffer; entries point into it once it is complete and will not move.
+    void finish()
+    {
+        cd_.names.squeeze();
+        for (std::size_t i = 0; i < cd_.entries.size(); ++i) {
+            CdEntry &e = cd_.entries[i];
+            const qsizetype end = i + 1 < nameStart_.size() ? nameStart_[i + 1] : cd_.names.size();
+            e.rawName = QByteArray::fromRawData(cd_.names.constData() + nameStart_[i],
+                                                end - nameStart_[i] - e.unicodeNameLength);
+        }
+    }
+
+private:
+    CentralDirectory &cd_;
+    std::vector<qsizetype> nameStart_;
+};
+
+} // namespace
+
 std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *error)
+{
+    CentralDirectory cd;
+    Collector collector(cd);
+    if (!visitCentralDirectory(set, collector, &cd, error))
+        return std::nullopt;
+    collector.finish();
+    return cd;
+}
+
+bool visitCentralDirectory(const VolumeSet &set, DirectoryVisitor &visitor,
+                           CentralDirectory *summary, int *error)
 {
     auto fail = [error](int code) {
         if (error)
             *error = code;
-        return std::optional<CentralDirectory>();
+        return false;
     };
     if (error)
         *error = CentralDirectoryError::None;
@@ -310,7 +362,7 @@ std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *
 
     std::uint64_t endOffset = 0;
     unsigned char end[endSize];
-    CentralDirectory cd;
+    CentralDirectory &cd = *summary;
     if (const int code = findEnd(set, &endOffset, end, &cd.comment))
         return fail(code);
     std::uint64_t count = le16(end + 10);
@@ -365,12 +417,10 @@ std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *
     std::uint64_t windowStart = 0; // directory offset of window[0]
     const std::uint64_t n = cd.size;
 
-    cd.entries.reserve(std::size_t(count));
-    // Names go into one buffer; entries point into it once it is complete and will not move.
-    // The reserve is an upper bound; only the pages written become resident.
-    std::vector<qsizetype> nameStart;
-    nameStart.reserve(std::size_t(count));
-    cd.names.reserve(qsizetype(std::min<std::uint64_t>(n - count * centralSize, INT32_MAX)));
+    visitor.begin(std::size_t(count),
+                  std::size_t(std::min<std::uint64_t>(n - count * centralSize, INT32_MAX)));
+    // A name with a Unicode-path name after it, for the rare entry that has one.
+    QByteArray bothNames;
     std::uint64_t pos = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (pos + centralSize > n)
@@ -390,7 +440,7 @@ std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *
         const std::size_t commentLen = le16(h + 32);
         if (pos + centralSize + nameLen + extraLen + commentLen > n)
             return fail(CentralDirectoryError::Damaged);
-        CdEntry &e = cd.entries.emplace_back();
+        CdEntry e;
         e.versionMadeBy = le16(h + 4);
         e.flags = le16(h + 8);
         e.method = le16(h + 10);
@@ -402,23 +452,24 @@ std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *
         e.externalAttributes = le32(h + 38);
         e.localHeaderOffset = le32(h + 42);
         std::uint32_t disk = le16(h + 34);
-        nameStart.push_back(cd.names.size());
-        cd.names.append(reinterpret_cast<const char *>(h + centralSize), qsizetype(nameLen));
-        applyExtra(e, disk, h + centralSize, nameLen, cd.names, cd.names.size(),
-                   h + centralSize + nameLen, extraLen);
+        const auto *name = reinterpret_cast<const char *>(h + centralSize);
+        const unsigned char *unicode = nullptr;
+        applyExtra(e, disk, h + centralSize, nameLen, &unicode, h + centralSize + nameLen,
+                   extraLen);
         // In a set the header's volume counts; a single archive's writers leave it unchecked.
         if (split && !set.locate(disk, e.localHeaderOffset, &e.localHeaderOffset))
             return fail(CentralDirectoryError::Damaged);
+        if (unicode) {
+            bothNames.clear();
+            bothNames.append(name, qsizetype(nameLen));
+            bothNames.append(reinterpret_cast<const char *>(unicode), e.unicodeNameLength);
+            name = bothNames.constData();
+        }
+        e.rawName = QByteArray::fromRawData(name, qsizetype(nameLen));
+        visitor.entry(e);
         pos += centralSize + nameLen + extraLen + commentLen;
     }
     window = {};
-    cd.names.squeeze();
-    for (std::size_t i = 0; i < cd.entries.size(); ++i) {
-        CdEntry &e = cd.entries[i];
-        const qsizetype end = i + 1 < nameStart.size() ? nameStart[i + 1] : cd.names.size();
-        e.rawName = QByteArray::fromRawData(cd.names.constData() + nameStart[i],
-                                            end - nameStart[i] - e.unicodeNameLength);
-    }
     const struct stat &st = set.lastStat();
     cd.device = std::uint64_t(st.st_dev);
     cd.inode = std::uint64_t(st.st_ino);
@@ -426,7 +477,7 @@ std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &set, int *
     cd.mtimeNsec = std::int64_t(st.st_mtim.tv_nsec);
     cd.volumes = set.count();
     cd.fileSize = fileSize;
-    return cd;
+    return true;
 }
 
 std::optional<LocalHeaderView> parseLocalHeaderView(const unsigned char *h, std::size_t available,

@@ -108,6 +108,24 @@ std::optional<CentralDirectory> readCentralDirectory(int fd, std::uint64_t fileS
 /// result is a place in the run of all volumes. A lone volume of a split set is Damaged.
 std::optional<CentralDirectory> readCentralDirectory(const VolumeSet &volumes, int *error);
 
+/// Takes a directory's entries one at a time as they are read (visitCentralDirectory).
+class DirectoryVisitor
+{
+public:
+    virtual ~DirectoryVisitor() = default;
+    /// Before the first entry: how many there are, and a bound of all their name bytes.
+    virtual void begin(std::size_t count, std::size_t nameBytes) = 0;
+    /// The next entry. Its rawName, with the Unicode-path name's bytes right after it, is valid
+    /// only during the call.
+    virtual void entry(const CdEntry &entry) = 0;
+};
+
+/// Reads the directory as readCentralDirectory does but keeps no entry: each goes to `visitor`,
+/// and `*summary` gets the rest (where the directory is, its comment, the file it came from).
+/// False on failure, with `*error` set.
+bool visitCentralDirectory(const VolumeSet &volumes, DirectoryVisitor &visitor,
+                           CentralDirectory *summary, int *error);
+
 /// The volume number in the end record of the archive open on `fd`: 0 for a single archive,
 /// N for the last volume of a split set of N + 1; nothing when there is no end record.
 std::optional<std::uint32_t> endRecordDisk(int fd, std::uint64_t fileSize);

@@ -16,28 +16,27 @@ inline void put2(char *out, unsigned value)
     out[1] = char('0' + value % 10);
 }
 
-QString format(unsigned month, unsigned day, unsigned year, unsigned hour, unsigned minute)
-{
-    char text[15];
-    put2(text, month);
-    text[2] = '/';
-    put2(text + 3, day);
-    text[5] = '/';
-    put2(text + 6, year % 100);
-    text[8] = ' ';
-    text[9] = ' ';
-    put2(text + 10, hour);
-    text[12] = ':';
-    put2(text + 13, minute);
-    return QString::fromLatin1(text, 15);
-}
-
 } // namespace
+
+void writeDosDateTime(char *out, std::uint16_t dosDate, std::uint16_t dosTime)
+{
+    put2(out, (dosDate >> 5) & 0x0f);
+    out[2] = '/';
+    put2(out + 3, dosDate & 0x1f);
+    out[5] = '/';
+    put2(out + 6, (1980u + (dosDate >> 9)) % 100);
+    out[8] = ' ';
+    out[9] = ' ';
+    put2(out + 10, dosTime >> 11);
+    out[12] = ':';
+    put2(out + 13, (dosTime >> 5) & 0x3f);
+}
 
 QString dosDateTimeText(std::uint16_t dosDate, std::uint16_t dosTime)
 {
-    return format((dosDate >> 5) & 0x0f, dosDate & 0x1f, 1980 + (dosDate >> 9), dosTime >> 11,
-                  (dosTime >> 5) & 0x3f);
+    char text[dosDateTimeLength];
+    writeDosDateTime(text, dosDate, dosTime);
+    return QString::fromLatin1(text, dosDateTimeLength);
 }
 
 QString storedNameText(const CdEntry &entry)

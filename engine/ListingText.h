@@ -9,6 +9,12 @@
 /// Fields out of range are shown as they are stored; nothing is normalised.
 QString dosDateTimeText(std::uint16_t dosDate, std::uint16_t dosTime);
 
+inline constexpr int dosDateTimeLength = 15;
+
+/// The same text as dosDateTimeText, written as dosDateTimeLength characters at `out`: a
+/// listing of many entries writes it straight into its buffer.
+void writeDosDateTime(char *out, std::uint16_t dosDate, std::uint16_t dosTime);
+
 struct CdEntry;
 
 /// The stored name as Unicode: UTF-8 when the entry is flagged UTF-8 or carries a valid

@@ -7,6 +7,7 @@
 #include "engine/Extractor.h"
 #include "engine/FreeSpace.h"
 #include "engine/ListingText.h"
+#include "engine/NameCodePage.h"
 #include "engine/RegularFile.h"
 #include "engine/ResultCodes.h"
 #include "engine/SecretHold.h"
@@ -98,6 +99,12 @@ int zipOpenFailureCode(int zipError, const QString &path)
                                     : unzipCodeForZipOpenError(zipError);
 }
 
+int directoryErrorCode(int error, const QString &path)
+{
+    return error == CentralDirectoryError::NotAnArchive ? unzipCodeForNotAnArchive(path)
+                                                        : unzipCodeForDirectoryError(error);
+}
+
 // Reads the directory without libzip: a listing needs no more, and libzip's open of a large
 // directory costs several times as much (a time conversion and a hash insert per entry).
 int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &directory)
@@ -110,10 +117,22 @@ int readDirectory(const QString &path, std::shared_ptr<const CentralDirectory> &
     int error = CentralDirectoryError::ReadFailed;
     if (auto read = readCentralDirectory(*volumes, &error))
         directory = std::make_shared<const CentralDirectory>(std::move(*read));
-    if (directory)
-        return UnzipCode::Success;
-    return error == CentralDirectoryError::NotAnArchive ? unzipCodeForNotAnArchive(path)
-                                                        : unzipCodeForDirectoryError(error);
+    return directory ? UnzipCode::Success : directoryErrorCode(error, path);
+}
+
+// The same read into the listing's table only, with the archive comment.
+int readTable(const QString &path, std::shared_ptr<const EntryTable> &table, QByteArray &comment)
+{
+    table.reset();
+    int code = UnzipCode::Success;
+    const auto volumes = VolumeSet::open(path, &code);
+    if (!volumes)
+        return code;
+    int error = CentralDirectoryError::ReadFailed;
+    CentralDirectory summary;
+    table = EntryTable::read(*volumes, &summary, &error);
+    comment = summary.comment;
+    return table ? UnzipCode::Success : directoryErrorCode(error, path);
 }
 
 // Why an archive could not be opened or read, as the system or libzip tells it; empty when
@@ -152,9 +171,14 @@ struct UnzipControl::State
     const std::atomic<bool> &cancel;
     FailureDetail &failure; // of the last action
 
-    // Shared with extraction runs, which would otherwise read it again.
+    // Action 1 reads the entries into the table only, all that a listing and action 2 need;
+    // the whole directory (a large archive's weighs several times its table) is read when
+    // something needs every field of an entry, and shared with extraction runs.
     std::shared_ptr<const CentralDirectory> directory;
-    mutable std::shared_ptr<const EntryTable> table; // made from directory when first asked
+    std::shared_ptr<const EntryTable> table;
+    bool isOpen = false; // action 1 read the archive of property 1
+    qint64 entries = 0;
+    QByteArray rawComment;
     ZipHandle zip;            // opened when listing needs what only libzip reads
     bool archiveStale = true; // property 1 stored since the archive was opened
     qint64 cursor = -1;
@@ -164,10 +188,13 @@ struct UnzipControl::State
     bool flag(Property p) const { return control.at(p).toBool(); }
     QString text(Property p) const { return control.at(p).toString(); }
     void put(Property p, const QVariant &value) { control.put(p, value); }
-    qint64 entryCount() const { return directory ? qint64(directory->entries.size()) : 0; }
+    qint64 entryCount() const { return isOpen ? entries : 0; }
 
     int open();
     int ensureOpen();
+    int ensureDirectory();
+    void noteOpenFailure(const QString &path, int code);
+    void makeTable();
     int openZip(const QString &path);
     int realMethod(qint64 index);
     void fillEntry(qint64 index);
@@ -184,13 +211,22 @@ int UnzipControl::State::open()
 {
     zip.reset();
     table.reset();
+    directory.reset();
     archiveStale = false;
     cursor = -1;
     comment.clear();
     const QString path = text(ArchivePath);
     int code = UnzipCode::Success;
     // A large directory takes a moment: keep the host's windows alive meanwhile.
-    runner.run([&] { code = readDirectory(path, directory); });
+    runner.run([&] { code = readTable(path, table, rawComment); });
+    isOpen = table != nullptr;
+    entries = isOpen ? table->size() : 0;
+    noteOpenFailure(path, code);
+    return code;
+}
+
+void UnzipControl::State::noteOpenFailure(const QString &path, int code)
+{
     // A file cut short is all the reason there is; libzip would call it no archive at all.
     if (isArchiveOpenFailure(code)) {
         if (isNonRegularFile(path))
@@ -199,14 +235,62 @@ int UnzipControl::State::open()
             failure = {path,
                        code == UnzipCode::UnexpectedEnd ? QString() : openFailureReason(path)};
     }
-    return code;
 }
 
 int UnzipControl::State::ensureOpen()
 {
-    if (directory && !archiveStale)
+    if (isOpen && !archiveStale)
         return UnzipCode::Success;
     return open();
+}
+
+// The whole directory, which action 1 does not read; the archive is open (ensureOpen). Should
+// the file have changed since action 1, the entries are those it holds now, and a table of the
+// old ones is not handed out again.
+int UnzipControl::State::ensureDirectory()
+{
+    if (directory)
+        return UnzipCode::Success;
+    const QString path = text(ArchivePath);
+    int code = UnzipCode::Success;
+    runner.run([&] { code = readDirectory(path, directory); });
+    if (!directory) {
+        noteOpenFailure(path, code);
+        return code;
+    }
+    if (qint64(directory->entries.size()) != entries) {
+        entries = qint64(directory->entries.size());
+        table.reset();
+        zip.reset();
+    }
+    return UnzipCode::Success;
+}
+
+void UnzipControl::State::makeTable()
+{
+    if (table && table->codePage() == NameCodePage::current())
+        return;
+    // Property 1 changed under a running action: until it ends, the open archive serves.
+    if (archiveStale) {
+        if (!table && directory)
+            table = EntryTable::make(*directory);
+        return;
+    }
+    const QString path = text(ArchivePath);
+    QByteArray comment;
+    std::shared_ptr<const EntryTable> read;
+    runner.run([&] { readTable(path, read, comment); });
+    if (!read)
+        return;
+    table = std::move(read);
+    if (table->size() != entries) { // the file changed since action 1
+        entries = table->size();
+        rawComment = comment;
+        if (!runner.isRunning()) {
+            directory.reset();
+            zip.reset();
+        }
+    }
 }
 
 // Touches no property, so a worker may run it.
@@ -258,6 +342,21 @@ void UnzipControl::State::clearEntry()
 
 void UnzipControl::State::fillEntry(qint64 index)
 {
+    if (table && table->codePage() == NameCodePage::current() && index < table->size()) {
+        put(UncompressedSize, table->uncompressedSize(index));
+        put(CompressedSize, table->compressedSize(index));
+        put(Method, qint64(table->method(index)));
+        put(DateTime, table->dateTimeText(index));
+        put(StoredName, table->storedName(index).toString());
+        put(EntryCrc, qint64(table->crc(index)));
+        put(Encrypted, qint64(table->encrypted(index) ? 1 : 0));
+        put(EntryNumber, index);
+        return;
+    }
+    if (ensureDirectory() != UnzipCode::Success || index >= qint64(directory->entries.size())) {
+        clearEntry();
+        return;
+    }
     const CdEntry &entry = directory->entries[size_t(index)];
     // Sizes of 2^63 and over would read as negative numbers.
     put(UncompressedSize, qint64(clampedSize(entry.uncompressedSize)));
@@ -296,7 +395,7 @@ int UnzipControl::State::loadComment()
 {
     if (const int code = ensureOpen())
         return code;
-    comment = commentText(directory->comment);
+    comment = commentText(rawComment);
     return UnzipCode::Success;
 }
 
@@ -437,6 +536,8 @@ int UnzipControl::State::extract(UnzipControl *q)
 {
     if (const int code = ensureOpen())
         return code;
+    if (const int code = ensureDirectory())
+        return code;
 
     ExtractJob job;
     job.archivePath = text(ArchivePath);
@@ -558,10 +659,9 @@ QVariant UnzipControl::coerce(int number, const QVariant &value) const
 
 std::shared_ptr<const EntryTable> UnzipControl::entryTable() const
 {
-    if (!d->directory)
+    if (!d->isOpen)
         return nullptr;
-    if (!d->table)
-        d->table = EntryTable::make(*d->directory);
+    d->makeTable();
     return d->table;
 }
 
@@ -585,6 +685,7 @@ void UnzipControl::stored(int number)
         d->zip.reset();
         d->directory.reset();
         d->table.reset();
+        d->isOpen = false;
     }
 }
 

@@ -122,7 +122,9 @@ public:
     QVariant get(Unzip::Property property) const;
 
     /// Every entry of the archive that the last action 1 opened, in columns: the batch form of
-    /// action 2 and its properties for a listing. Null when no archive is open.
+    /// action 2 and its properties for a listing. Action 1 reads it, so asking costs nothing;
+    /// after a change of the name code page the archive is read again. Null when no archive is
+    /// open.
     std::shared_ptr<const EntryTable> entryTable() const;
 
     // setWorkerCount(): threads that inflate and write during action 8. A test run writes

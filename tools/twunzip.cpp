@@ -2,6 +2,8 @@
 // action, printing what is read and (with -e) the events the control raises; `repair` drives
 // the zip control the way the program repairs an archive.
 
+#include "engine/EntryTable.h"
+#include "engine/ListingText.h"
 #include "engine/UnzipControl.h"
 #include "engine/ZipControl.h"
 #include "engine/ZipMethodNames.h"
@@ -9,7 +11,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <charconv>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -33,11 +37,39 @@ void out(const QString &line)
     std::fputc('\n', stdout);
 }
 
-// The method's name, or its number when it has none.
-QString methodText(int method)
+constexpr std::size_t flushAt = std::size_t(1) << 20;
+
+void appendNumber(std::string &out, qint64 value)
 {
-    const char *name = zipMethodName(method);
-    return name ? QString::fromLatin1(name) : QString::number(method);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, std::size_t(end - digits));
+}
+
+// The method's name, or its number when it has none.
+void appendMethod(std::string &out, int method)
+{
+    if (const char *name = zipMethodName(method))
+        out += name;
+    else
+        appendNumber(out, method);
+}
+
+void appendUtf8(std::string &out, QStringView text)
+{
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(text.size()));
+    char *p = out.data() + start;
+    char16_t seen = 0;
+    for (const QChar c : text) {
+        seen |= c.unicode();
+        *p++ = char(c.unicode());
+    }
+    if (seen < 0x80)
+        return;
+    out.resize(start);
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), std::size_t(utf8.size()));
 }
 
 QString shown(const QVariant &value)
@@ -86,22 +118,37 @@ public:
 
     int result() const { return int(control_.get(Unzip::ResultCode).toLongLong()); }
 
+    // From the control's table: the lines are made in one buffer and written in large blocks,
+    // with no property read or string per field.
     int list(const QString &archive)
     {
         set(Unzip::ArchivePath, archive);
         if (const int code = action(Unzip::Count))
             return code;
-        const qint64 count = control_.get(Unzip::EntryCount).toLongLong();
-        const QChar tab(u'\t');
-        for (qint64 i = 0; i < count; ++i) {
-            if (const int code = action(Unzip::NextEntry))
-                return code;
-            out(control_.get(Unzip::UncompressedSize).toString() + tab +
-                control_.get(Unzip::CompressedSize).toString() + tab +
-                methodText(control_.get(Unzip::Method).toInt()) + tab +
-                control_.get(Unzip::DateTime).toString() + tab +
-                control_.get(Unzip::StoredName).toString());
+        const std::shared_ptr<const EntryTable> table = control_.entryTable();
+        if (!table)
+            return UnzipCodeSuccess;
+        std::string lines;
+        lines.reserve(flushAt + 0x20000);
+        for (qsizetype i = 0; i < table->size(); ++i) {
+            appendNumber(lines, table->uncompressedSize(i));
+            lines += '\t';
+            appendNumber(lines, table->compressedSize(i));
+            lines += '\t';
+            appendMethod(lines, table->method(i));
+            lines += '\t';
+            const std::size_t date = lines.size();
+            lines.resize(date + dosDateTimeLength);
+            writeDosDateTime(lines.data() + date, table->dosDate(i), table->dosTime(i));
+            lines += '\t';
+            appendUtf8(lines, table->storedName(i));
+            lines += '\n';
+            if (lines.size() >= flushAt) {
+                std::fwrite(lines.data(), 1, lines.size(), stdout);
+                lines.clear();
+            }
         }
+        std::fwrite(lines.data(), 1, lines.size(), stdout);
         return UnzipCodeSuccess;
     }
 

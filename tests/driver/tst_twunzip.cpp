@@ -46,6 +46,7 @@ private slots:
 private:
     QTemporaryDir tmp;
     QString archive;
+    QString named; // names beyond ASCII
     QStringList expand(QStringList arguments) const;
 };
 
@@ -65,11 +66,26 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 )"),
                                                         archive});
     QVERIFY2(made.exitCode == 0, made.output.constData());
+    named = tmp.filePath(QStringLiteral("u.zip"));
+    const auto madeNamed =
+        ArchiveBuilder::run(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+t = (2020, 1, 2, 3, 4, 6)
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr(zipfile.ZipInfo('Grüße/naïve.txt', t), b'1')
+    z.writestr(zipfile.ZipInfo('PLACEHOLDERXYZ', t), b'')
+    z.writestr(zipfile.ZipInfo('中文.txt', t), b'22')
+data = open(sys.argv[1], 'rb').read()
+open(sys.argv[1], 'wb').write(data.replace(b'PLACEHOLDERXYZ', 'Übersicht_café'.encode('cp437')))
+)"),
+                                                        named});
+    QVERIFY2(madeNamed.exitCode == 0, madeNamed.output.constData());
 }
 
 QStringList TestTwunzip::expand(QStringList arguments) const
 {
     arguments.replaceInStrings(QStringLiteral("%A"), archive);
+    arguments.replaceInStrings(QStringLiteral("%U"), named);
     arguments.replaceInStrings(QStringLiteral("%M"), tmp.filePath(QStringLiteral("missing.zip")));
     return arguments;
 }
@@ -84,6 +100,11 @@ void TestTwunzip::golden_data()
                           << QByteArray("6\t6\tStored\t01/02/20  03:04\ta.txt\n"
                                         "0\t0\tStored\t01/02/20  03:04\tdocs/\n"
                                         "5\t5\tStored\t12/31/21  23:59\tdocs/b.txt\n");
+    // UTF-8 flagged and code page 437 names, written as UTF-8.
+    QTest::newRow("list names") << "list %U" << 0
+                                << QByteArray("1\t1\tStored\t01/02/20  03:04\tGrüße/naïve.txt\n"
+                                              "0\t0\tStored\t01/02/20  03:04\tÜbersicht_café\n"
+                                              "2\t2\tStored\t01/02/20  03:04\t中文.txt\n");
     QTest::newRow("count") << "set 1 %A action 1 get 16 get 24" << 0 << QByteArray("3\n0\n");
     QTest::newRow("comment") << "set 1 %A action 5 action 6 get 17" << 0 << QByteArray("golden\n");
     QTest::newRow("look up") << "set 1 %A action 1 set 3 2 action 7 get 25 get 32" << 0

@@ -14,4 +14,7 @@ inline const QString underAMinuteLeft = QStringLiteral("Less than 1 min left");
 inline const QString minutesLeft = QStringLiteral("About %1 min left");
 /// %1 hours, %2 minutes.
 inline const QString hoursLeft = QStringLiteral("About %1 h %2 min left");
+/// The help window without its pages: %1 the installed folder, %2 the build's.
+inline const QString helpPagesMissing =
+    QStringLiteral("The help pages cannot be found. Tarnwick looks for them in %1 and in %2.");
 } // namespace FrameText

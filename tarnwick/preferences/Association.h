@@ -25,7 +25,7 @@ struct AssociationPrograms
     QString extractTo;   ///< spillto
     QString extractHere; ///< spillhere
     /// The installed program's icon name; empty: the program icon written to the user's icons.
-    QString icon;
+    QString icon = {};
 };
 
 /// The programs the association names for `mainProgram`: the main program and the two

@@ -5,7 +5,7 @@ Usage: check_install.py install CMAKE BUILD SOURCE PREFIX VERSION
        check_install.py version PREFIX VERSION
 
 install: `cmake --install` into PREFIX (emptied first); then the layout, that no installed
-program names the build or source folder, the desktop entry and metainfo pass their validators,
+program names the build or source folder (unless TARNWICK_SANITIZED is 1), the desktop entry and metainfo pass their validators,
 each manual page renders, and the installed spillhere extracts an archive made by zip.
 version: each installed program's --version prints its name and the version, without a display.
 Exit status 1 with every failure listed.
@@ -142,7 +142,9 @@ def install(cmake, build, source, prefix, version):
         return
     build, source = os.path.realpath(build), os.path.realpath(source)
     check_layout(prefix)
-    check_no_build_paths(prefix, build, source)
+    # A sanitizer build names its sources in its own reports' tables; it is never shipped.
+    if os.environ.get("TARNWICK_SANITIZED") != "1":
+        check_no_build_paths(prefix, build, source)
     check_desktop_entry(prefix)
     check_metainfo(prefix, source, version)
     check_manual_pages(prefix, version)

@@ -4,8 +4,9 @@
 Usage: check_package.py CPACK BUILD VERSION
 
 cpack -G DEB into a temporary folder; then the package's name, its dependencies (found by
-dpkg-shlibdeps: the libraries the programs load), that it installs the programs under /usr, and
-that lintian reports no error and no warning. Exit status 1 with every failure listed.
+dpkg-shlibdeps: the libraries the programs load), that it installs the programs under /usr,
+that lintian reports no error and no warning, and, unpacked, that its layout is whole and its
+stripped spillhere extracts an archive. Exit status 1 with every failure listed.
 """
 
 import glob
@@ -13,6 +14,9 @@ import os
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_install  # noqa: E402
 
 # Runtime packages the programs link against; dpkg-shlibdeps must have found each.
 NEEDED = ["libqt6widgets6", "libzip4", "libsodium23", "libdeflate0", "libssl3", "libc6"]
@@ -40,7 +44,7 @@ def main():
             return 1
         package = packages[0]
         name = os.path.basename(package)
-        if not name.startswith(f"tarnwick_{version}_") :
+        if not name.startswith(f"tarnwick_{version}_"):
             failures.append(f"package named {name}")
         depends = run(["dpkg-deb", "-f", package, "Depends"]).stdout
         names = {d.strip().split(" ")[0] for d in depends.split(",")}
@@ -56,6 +60,13 @@ def main():
         for line in lint.stdout.splitlines():
             if line.startswith(("E:", "W:")):
                 failures.append("lintian: " + line)
+        root = os.path.join(out, "root")
+        if run(["dpkg-deb", "-x", package, root]).returncode == 0:
+            check_install.check_layout(os.path.join(root, "usr"))
+            check_install.check_spillhere_extracts(os.path.join(root, "usr"))
+        else:
+            failures.append("dpkg-deb -x failed")
+    failures += check_install.failures
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

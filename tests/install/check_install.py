@@ -38,7 +38,11 @@ def check(ok, what):
 
 
 def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
+    """The finished command; a program that cannot start or does not end counts as failed."""
+    try:
+        return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return subprocess.CompletedProcess(args, 127, "", str(error))
 
 
 def quiet_env(home):

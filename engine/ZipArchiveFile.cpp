@@ -533,8 +533,10 @@ void ZipArchiveFile::keepOwnerAndMode()
 {
     // Only root can give the file away; others keep what they may (their own group). The
     // owner goes first, as changing it clears the set-id bits.
-    if (exists_ && ::fchown(writeFd_, owner_, group_) != 0)
-        (void)::fchown(writeFd_, uid_t(-1), group_);
+    if (exists_ && ::fchown(writeFd_, owner_, group_) != 0) {
+        // Failing the group too, the file keeps the one it was made with.
+        [[maybe_unused]] const int groupKept = ::fchown(writeFd_, uid_t(-1), group_);
+    }
     ::fchmod(writeFd_, mode_);
 }
 

@@ -20,6 +20,8 @@ packages=(
   libglib2.0-bin openbox
   # the fuzz targets (libFuzzer) in the test command
   clang libclang-rt-14-dev
+  # the install tests: validators, manual pages, the Debian package and its lint
+  desktop-file-utils appstream man-db groff-base dpkg-dev file lintian
 )
 
 missing=()

@@ -752,6 +752,10 @@ Do you want to stop it?</source>
         <source>About %1 h %2 min left</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The help pages cannot be found. Tarnwick looks for them in %1 and in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>

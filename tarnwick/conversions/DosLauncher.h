@@ -5,8 +5,13 @@
 #include <QString>
 #include <QStringList>
 
-/// Full path of the launcher that runs the DOS helpers: vaduro.pif in launcherFolder.
+/// Full path of the launcher that runs the DOS helpers: vaduro.pif in launcherFolder, or else
+/// launcherPathFrom the program's folder.
 QString launcherPath();
+
+/// The launcher of a program in `programFolder`: vaduro.pif beside it (the build), else the
+/// installed one (PREFIX/libexec/tarnwick for PREFIX/bin); the one beside when neither is there.
+QString launcherPathFrom(const QString &programFolder);
 
 /// True when the launcher is there.
 bool launcherFound();

@@ -21,4 +21,9 @@ public:
     static QString minutesLeft() { return tr("About %1 min left"); }
     /// %1 hours, %2 minutes.
     static QString hoursLeft() { return tr("About %1 h %2 min left"); }
+    /// The help window without its pages: %1 the installed folder, %2 the build's.
+    static QString helpPagesMissing()
+    {
+        return tr("The help pages cannot be found. Tarnwick looks for them in %1 and in %2.");
+    }
 };

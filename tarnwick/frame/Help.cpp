@@ -3,17 +3,21 @@
 #include "tarnwick/forms/Placement.h"
 
 #include "platform/Dialogs.h"
+#include "platform/InstallLayout.h"
 #include "platform/Pointer.h"
 #include "shared/Settings.h"
 #include "tarnwick/archive/Commands.h"
 #include "tarnwick/archive/Form1.h"
 #include "tarnwick/forms/Form6.h"
 #include "tarnwick/forms/Placement.h"
+#include "tarnwick/frame/FrameTexts.h"
 #include "tarnwick/frame/MDIForm1.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -22,16 +26,7 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
-// The pages live in a static library; register them before anything looks for them.
-static int initHelpPages()
-{
-    Q_INIT_RESOURCE(help);
-    return 0;
-}
-[[maybe_unused]] static const int helpPagesReady = initHelpPages();
-
 namespace {
-const QLatin1String helpRoot("qrc:/help/");
 const char helpTitle[] = QT_TRANSLATE_NOOP("HelpWindow", "Tarnwick Help");
 const char contentsCaption[] = QT_TRANSLATE_NOOP("HelpWindow", "&Contents");
 const char backCaption[] = QT_TRANSLATE_NOOP("HelpWindow", "&Back");
@@ -44,10 +39,25 @@ QString helpText(const char *text)
 }
 
 QPointer<HelpWindow> theHelpWindow;
+QString helpProgramFolder;
+
+QString programFolder()
+{
+    return helpProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : helpProgramFolder;
+}
+
+bool holdsPages(const QString &folder)
+{
+    return QFileInfo(QDir(folder).filePath(QStringLiteral("index.html"))).isFile();
+}
 
 QUrl page(const char *name, int topic = -1)
 {
-    QUrl url(helpRoot + QLatin1String(name));
+    // Without pages the address names where the installed ones belong; showing it says so.
+    QString folder = helpFolder();
+    if (folder.isEmpty())
+        folder = InstallLayout::installedHelpFolder(programFolder());
+    QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(QLatin1String(name)));
     if (topic >= 0)
         url.setFragment(QStringLiteral("t%1").arg(topic));
     return url;
@@ -193,7 +203,34 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void HelpWindow::showPage(const QUrl &url)
 {
+    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile()) {
+        const QString folder = programFolder();
+        browser->setPlainText(FrameText::helpPagesMissing().arg(
+            QDir::toNativeSeparators(InstallLayout::installedHelpFolder(folder)),
+            QDir::toNativeSeparators(InstallLayout::builtHelpFolder(folder))));
+        return;
+    }
     browser->setSource(url);
+}
+
+QString helpFolderFor(const QString &programFolder)
+{
+    for (const QString &folder : {InstallLayout::installedHelpFolder(programFolder),
+                                  InstallLayout::builtHelpFolder(programFolder)}) {
+        if (holdsPages(folder))
+            return folder;
+    }
+    return {};
+}
+
+void setHelpProgramFolder(const QString &folder)
+{
+    helpProgramFolder = folder;
+}
+
+QString helpFolder()
+{
+    return helpFolderFor(programFolder());
 }
 
 QUrl helpContentsUrl()
@@ -303,7 +340,8 @@ void registerHelpCommands()
         setWindowPointer(&window, Pointer::Hourglass);
         const QUrl address = supportAddress();
         bool opened = true;
-        if (address.scheme() == QLatin1String("qrc"))
+        // Only the help pages are local: a stored address must be a web page.
+        if (address.isLocalFile())
             showHelp(address);
         else
             opened = QDesktopServices::openUrl(address);

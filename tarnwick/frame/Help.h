@@ -19,6 +19,16 @@ public:
     QTextBrowser *browser = nullptr;
 };
 
+/// The folder of the help pages of a program in `programFolder`: the installed pages
+/// (PREFIX/share/doc/tarnwick/help for PREFIX/bin), else those the build puts beside the
+/// built program; empty when neither holds the contents page.
+QString helpFolderFor(const QString &programFolder);
+/// The help pages of the running program (helpFolderFor its folder), or empty.
+QString helpFolder();
+/// Looks for the help pages from `folder` instead of the running program's folder; empty
+/// gives the program's own again. Tests point it at a built or installed program's folder.
+void setHelpProgramFolder(const QString &folder);
+
 /// The help contents page, the page on using help, and the page of a context-help topic (the
 /// contents page for a number that has none).
 QUrl helpContentsUrl();

@@ -1,6 +1,7 @@
 #include "tarnwick/preferences/Association.h"
 
 #include "shared/ProgramIcon.h"
+#include "platform/InstallLayout.h"
 #include "shared/Settings.h"
 #include "tarnwick/preferences/DesktopEntry.h"
 #include "tarnwick/preferences/MimeApps.h"
@@ -20,11 +21,13 @@ namespace {
 const QString iconMarkerKey = QStringLiteral("Software");
 const QString iconMarkerValue = QStringLiteral("Tarnwick ZipFile");
 
-QString utilityPath(const QString &name)
+// Installed, the utilities are beside the program; built, each is in a folder of its own beside
+// the program's folder.
+QString utilityPath(const QString &programFolder, const QString &name)
 {
-    const QDir folder(QCoreApplication::applicationDirPath());
+    const QDir folder(programFolder);
     const QString beside = folder.filePath(name);
-    if (QFileInfo(beside).isExecutable())
+    if (InstallLayout::isInstalled(programFolder) || QFileInfo(beside).isExecutable())
         return beside;
     const QString built = QDir::cleanPath(folder.filePath(QStringLiteral("../%1/%1").arg(name)));
     return QFileInfo(built).isExecutable() ? built : beside;
@@ -115,11 +118,19 @@ void removeIfOurs(const QString &path, bool (*ours)(const QString &))
 
 } // namespace
 
+AssociationPrograms associationProgramsOf(const QString &mainProgram)
+{
+    const QString folder = QFileInfo(mainProgram).absolutePath();
+    const bool installed = InstallLayout::isInstalled(folder);
+    return {mainProgram, utilityPath(folder, QStringLiteral("spillto")),
+            utilityPath(folder, QStringLiteral("spillhere")),
+            installed ? InstallLayout::iconName : QString()};
+}
+
 AssociationPrograms &associationPrograms()
 {
-    static AssociationPrograms programs{QCoreApplication::applicationFilePath(),
-                                        utilityPath(QStringLiteral("spillto")),
-                                        utilityPath(QStringLiteral("spillhere"))};
+    static AssociationPrograms programs =
+        associationProgramsOf(QCoreApplication::applicationFilePath());
     return programs;
 }
 
@@ -132,7 +143,7 @@ void registerAssociation()
 {
     using namespace Association;
     const AssociationPrograms &programs = associationPrograms();
-    const QString icon = entryIcon();
+    const QString icon = programs.icon.isEmpty() ? entryIcon() : programs.icon;
     writeEntry(unzipToPathEntry, PreferencesText::unzipToPathName(), programs.extractTo, icon);
     writeEntry(unzipEntry, PreferencesText::unzipName(), programs.extractHere, icon);
     writeEntry(openEntry, PreferencesText::openName, programs.main, icon);

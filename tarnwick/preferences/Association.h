@@ -18,17 +18,22 @@ inline const QStringList entries{openEntry, unzipToPathEntry, unzipEntry};
 inline const QString iconFile = QStringLiteral("icons/hicolor/48x48/apps/tarnwick-zipfile.png");
 } // namespace Association
 
-/// The programs the association starts, by full path.
+/// The programs the association starts, by full path, and the icon its entries show.
 struct AssociationPrograms
 {
     QString main;
     QString extractTo;   ///< spillto
     QString extractHere; ///< spillhere
+    /// The installed program's icon name; empty: the program icon written to the user's icons.
+    QString icon = {};
 };
 
-/// The programs the association names: the running main program and the two utilities
-/// beside it (in the build folder, where each program has a folder of its own, beside its
-/// folder). Found on first use; tests replace them.
+/// The programs the association names for `mainProgram`: the main program and the two
+/// utilities beside it (in the build folder, where each program has a folder of its own,
+/// beside its folder). An installed program's entries show the installed icon.
+AssociationPrograms associationProgramsOf(const QString &mainProgram);
+
+/// associationProgramsOf the running main program. Found on first use; tests replace them.
 AssociationPrograms &associationPrograms();
 
 /// The user's applications folder (XDG_DATA_HOME/applications).

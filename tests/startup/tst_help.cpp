@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QWhatsThis>
 #include <QtTest>
@@ -31,7 +32,7 @@
 namespace {
 QString pageText(const QUrl &url)
 {
-    QFile file(QLatin1Char(':') + url.path());
+    QFile file(url.toLocalFile());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -40,6 +41,13 @@ bool hasPlace(const QUrl &url)
     const QString text = pageText(url);
     return !text.isEmpty() &&
            (!url.hasFragment() || text.contains(QStringLiteral("name=\"%1\"").arg(url.fragment())));
+}
+
+// A help page by its name (and place) in the built program's help pages.
+QUrl builtPage(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TARNWICK_BUILD_DIR") + "/tarnwick/help/";
+    return name.isEmpty() ? QUrl() : QUrl::fromLocalFile(folder).resolved(QUrl(name));
 }
 
 QUrl shownPage()
@@ -75,6 +83,9 @@ private slots:
     void helpMenu_data();
     void helpMenu();
     void aboutBox();
+    void pagesFoundFromProgram_data();
+    void pagesFoundFromProgram();
+    void missingPagesSaySo();
 
 private:
     Form1 *first() { return archiveWindows[1]; }
@@ -86,6 +97,7 @@ private:
 void TestHelp::init()
 {
     resetProgramState();
+    setHelpProgramFolder(qEnvironmentVariable("TARNWICK_BUILD_DIR") + "/tarnwick");
     home = std::make_unique<TempHome>();
     responder = std::make_unique<ScriptedResponder>();
     setProgramEnd([] {});
@@ -99,6 +111,7 @@ void TestHelp::cleanup()
     delete mdiForm1();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setProgramEnd(nullptr);
+    setHelpProgramFolder(QString());
     responder.reset();
     home.reset();
 }
@@ -136,10 +149,10 @@ void TestHelp::everyTopicHasItsPlace()
 void TestHelp::linksLeadSomewhere()
 {
     const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
-    const QStringList pages = QDir(":/help").entryList({"*.html"});
+    const QStringList pages = QDir(helpFolder()).entryList({"*.html"});
     QVERIFY(pages.contains("index.html") && pages.contains("usinghelp.html"));
     for (const QString &page : pages) {
-        const QUrl base(QStringLiteral("qrc:/help/") + page);
+        const QUrl base = builtPage(page);
         QVERIFY(pageText(base).contains("<title>"));
         auto it = link.globalMatch(pageText(base));
         while (it.hasNext()) {
@@ -156,16 +169,16 @@ void TestHelp::whatsThisOpensTopic_data()
     QTest::addColumn<QString>("page");
     QTest::newRow("toolbar New") << ""
                                  << "ToolButton3"
-                                 << "qrc:/help/window.html#t37";
+                                 << "window.html#t37";
     QTest::newRow("archive list") << ""
                                   << "List1"
-                                  << "qrc:/help/window.html#t54";
+                                  << "window.html#t54";
     QTest::newRow("numbered control") << "frmOptions"
                                       << "Check3"
-                                      << "qrc:/help/zipoptions.html#t1";
+                                      << "zipoptions.html#t1";
     QTest::newRow("control without a number") << "frmOptions"
                                               << "cmdOK"
-                                              << "qrc:/help/zipoptions.html";
+                                              << "zipoptions.html";
 }
 
 void TestHelp::whatsThisOpensTopic()
@@ -188,7 +201,7 @@ void TestHelp::whatsThisOpensTopic()
 
     first()->menuItem("mnuHelpItem", 1)->trigger();
     QTest::mouseClick(target, Qt::LeftButton);
-    QCOMPARE(shownPage(), QUrl(page));
+    QCOMPARE(shownPage(), builtPage(page));
     // The click only asked for help: New Zip File did not run (no file dialog was asked for).
     QVERIFY(responder->fileRequests().isEmpty());
     QVERIFY(!QWhatsThis::inWhatsThisMode());
@@ -219,7 +232,7 @@ void TestHelp::f1OpensTopicOfFocus()
     QCOMPARE(QApplication::focusWidget(), target);
 
     QTest::keyClick(target, Qt::Key_F1);
-    QCOMPARE(shownPage(), QUrl(page));
+    QCOMPARE(shownPage(), builtPage(page));
     // Only help: New Zip File did not run (no file dialog was asked for).
     QVERIFY(responder->fileRequests().isEmpty());
 }
@@ -231,22 +244,22 @@ void TestHelp::helpMenu_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("external");
     QTest::newRow("Help Topics") << 0 << ""
-                                 << "qrc:/help/index.html"
+                                 << "index.html"
                                  << "";
     QTest::newRow("How to Use Help") << 2 << ""
-                                     << "qrc:/help/usinghelp.html"
+                                     << "usinghelp.html"
                                      << "";
     QTest::newRow("support, none set") << 4 << ""
-                                       << "qrc:/help/index.html"
+                                       << "index.html"
                                        << "";
     QTest::newRow("support, a web page") << 4 << "https://support.example.org/tarnwick"
                                          << ""
                                          << "https://support.example.org/tarnwick";
     QTest::newRow("support, a local program") << 4 << "file:///bin/sh"
-                                              << "qrc:/help/index.html"
+                                              << "index.html"
                                               << "";
     QTest::newRow("support, a bare command") << 4 << "xterm -e sh"
-                                             << "qrc:/help/index.html"
+                                             << "index.html"
                                              << "";
 }
 
@@ -265,7 +278,7 @@ void TestHelp::helpMenu()
     for (const char *scheme : {"http", "https", "file"})
         QDesktopServices::unsetUrlHandler(scheme);
 
-    QCOMPARE(shownPage(), QUrl(shown));
+    QCOMPARE(shownPage(), builtPage(shown));
     QCOMPARE(catcher.opened, external.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(external)});
     QCOMPARE(windowPointer(first()), 0);
 }
@@ -280,6 +293,63 @@ void TestHelp::aboutBox()
     });
     first()->menuItem("mnuHelpItem", 6)->trigger();
     QCOMPARE(caption, QStringLiteral("About Tarnwick"));
+}
+
+// Layouts of a program folder and help pages, made in a temporary folder: the installed prefix,
+// the build folder, a source tree (never read), and pages without their contents page.
+void TestHelp::pagesFoundFromProgram_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("installed") << QStringList{"share/doc/tarnwick/help/index.html"} << "bin"
+                               << "share/doc/tarnwick/help";
+    QTest::newRow("built") << QStringList{"tarnwick/help/index.html"} << "tarnwick"
+                           << "tarnwick/help";
+    QTest::newRow("installed before built")
+        << QStringList{"share/doc/tarnwick/help/index.html", "bin/help/index.html"} << "bin"
+        << "share/doc/tarnwick/help";
+    QTest::newRow("only in the sources")
+        << QStringList{"tarnwick/resources/help/index.html"} << "tarnwick"
+        << "";
+    QTest::newRow("no contents page")
+        << QStringList{"share/doc/tarnwick/help/window.html", "bin/help/index.html"} << "bin"
+        << "bin/help";
+    QTest::newRow("nothing") << QStringList{} << "bin"
+                             << "";
+}
+
+void TestHelp::pagesFoundFromProgram()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, program);
+    QFETCH(QString, found);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(program));
+    for (const QString &file : files) {
+        QVERIFY(QDir(root.path()).mkpath(QFileInfo(file).path()));
+        QFile page(root.filePath(file));
+        QVERIFY(page.open(QIODevice::WriteOnly) && page.write("<title>t</title>") > 0);
+    }
+    QCOMPARE(helpFolderFor(root.filePath(program)), found.isEmpty() ? "" : root.filePath(found));
+
+    setHelpProgramFolder(root.filePath(program));
+    QCOMPARE(helpContentsUrl().toLocalFile(),
+             root.filePath((found.isEmpty() ? "share/doc/tarnwick/help" : found) + "/index.html"));
+}
+
+void TestHelp::missingPagesSaySo()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid() && QDir(root.path()).mkpath("bin"));
+    setHelpProgramFolder(root.filePath("bin"));
+    HelpWindow *help = showHelp(helpTopicUrl(37));
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->browser->toPlainText(),
+             "The help pages cannot be found. Tarnwick looks for them in " +
+                 root.filePath("share/doc/tarnwick/help") + " and in " + root.filePath("bin/help") +
+                 ".");
 }
 
 QTEST_MAIN(TestHelp)

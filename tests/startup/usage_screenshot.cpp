@@ -37,6 +37,7 @@ int main(int argc, char *argv[])
         return 1;
 
     registerStartUpCommands();
+    setHelpProgramFolder(QStringLiteral(TARNWICK_PROGRAM_FOLDER));
     startFrame(archive);
     HelpWindow *help = showHelp(helpTopicUrl(38));
     help->setGeometry(740, 20, 440, 460);

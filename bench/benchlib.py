@@ -276,19 +276,20 @@ class Tool:
 
 
 def paired(tools, runs):
-    """Runs ours (tools[0]) and each peer in turn, `runs` rounds: ours, peer, peer..., ours, ...
+    """Runs ours (tools[0]) and each peer in turn, `runs` rounds: ours, peer..., peer..., ours.
     A round's ratio for a peer is its time over ours in the same round, so a load that comes
     and goes on a shared machine weighs on both sides of most pairs. A tool that fails is not
     run again. Returns {peer label: [ratio per round]}."""
     ratios = {t.label: [] for t in tools[1:]}
-    for _ in range(runs):
-        mine = tools[0].run_once() if not tools[0].error else None
+    for round_no in range(runs):
+        # Every other round ours goes last, so what one run leaves to the next (writeback,
+        # a cooling cache) falls on either side alike.
+        order = tools if round_no % 2 == 0 else tools[1:] + tools[:1]
+        times = {t.label: t.run_once() if not t.error else None for t in order}
+        mine = times[tools[0].label]
         for peer in tools[1:]:
-            if peer.error:
-                continue
-            theirs = peer.run_once()
-            if mine and theirs:
-                ratios[peer.label].append(theirs / mine)
+            if mine and times[peer.label]:
+                ratios[peer.label].append(times[peer.label] / mine)
     return ratios
 
 

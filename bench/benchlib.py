@@ -137,17 +137,19 @@ class Run:
     max_rss_kib: int
     status: int
     stderr: str
+    stdout: str = ""
 
 
 GNU_TIME = "/usr/bin/time"
 
 
-def run_child(argv, cwd=None, env=None):
+def run_child(argv, cwd=None, env=None, capture=False):
     """Runs argv with its output discarded; wall time and the child's own peak resident memory.
 
     The peak comes from GNU time when it is installed: Linux carries the forking process's peak
     over exec, so wait4 on a child forked from this (large) interpreter reports at least the
-    interpreter's own size. Without GNU time the figure is that upper bound."""
+    interpreter's own size. Without GNU time the figure is that upper bound. With `capture` the
+    child's standard output is kept in Run.stdout."""
     rss_file = None
     launch = argv
     if os.access(GNU_TIME, os.X_OK):
@@ -155,14 +157,16 @@ def run_child(argv, cwd=None, env=None):
         os.close(fd)
         launch = [GNU_TIME, "-f", "%M", "-o", rss_file, "--"] + list(argv)
     try:
-        with open(os.devnull, "wb") as null:
+        with open(os.devnull, "wb") as null, tempfile.TemporaryFile() as kept:
             start = time.perf_counter()
-            proc = subprocess.Popen(launch, cwd=cwd, env=env, stdout=null,
+            proc = subprocess.Popen(launch, cwd=cwd, env=env, stdout=kept if capture else null,
                                     stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
             err = proc.stderr.read()
             _pid, status, usage = os.wait4(proc.pid, 0)
             seconds = time.perf_counter() - start
             proc.returncode = os.waitstatus_to_exitcode(status)
+            kept.seek(0)
+            out = kept.read().decode(errors="replace") if capture else ""
         max_rss = usage.ru_maxrss
         if rss_file:
             with open(rss_file) as f:
@@ -172,7 +176,7 @@ def run_child(argv, cwd=None, env=None):
     finally:
         if rss_file:
             os.remove(rss_file)
-    return Run(seconds, max_rss, proc.returncode, err.decode(errors="replace")[-400:])
+    return Run(seconds, max_rss, proc.returncode, err.decode(errors="replace")[-400:], out)
 
 
 @dataclass
@@ -209,6 +213,91 @@ def measure(label, tool, argv, runs, before=None, check=None, ok_status=(0,), cw
                 break
         m.runs.append(r)
     return m
+
+
+# ---------------------------------------------------------------------------------------------
+# Paired runs
+
+
+@dataclass
+class Tool:
+    """One side of a paired job. `before` runs untimed before each run (a fresh copy, an empty
+    destination); `check` after it, returning an error text or None. `figures`, when given,
+    reads the child's output and returns {"seconds": ..., "rss_kib": ..., other figures} to use
+    instead of the wall time and process peak (a driver that times its own inner step), or an
+    error text."""
+
+    label: str
+    argv: list
+    before: object = None
+    check: object = None
+    cwd: str = None
+    env: dict = None
+    figures: object = None
+    seconds: list = field(default_factory=list)
+    rss_kib: list = field(default_factory=list)
+    process_rss_kib: list = field(default_factory=list)
+    extra: dict = field(default_factory=dict)
+    error: str = ""
+
+    @property
+    def median(self):
+        return statistics.median(self.seconds) if self.seconds else None
+
+    @property
+    def peak_kib(self):
+        return max(self.rss_kib, default=0)
+
+    def run_once(self):
+        if self.before:
+            self.before()
+        r = run_child(self.argv, cwd=self.cwd, env=self.env, capture=self.figures is not None)
+        if r.status != 0:
+            self.error = f"exit {r.status}: {r.stderr.strip()[-200:]}"
+            return None
+        problem = self.check() if self.check else None
+        if problem:
+            self.error = problem
+            return None
+        seconds, rss = r.seconds, r.max_rss_kib
+        if self.figures:
+            got = self.figures(r.stdout)
+            if isinstance(got, str):
+                self.error = got
+                return None
+            seconds = got.pop("seconds")
+            rss = got.pop("rss_kib", rss)
+            for key, value in got.items():
+                self.extra.setdefault(key, []).append(value)
+        self.seconds.append(seconds)
+        self.rss_kib.append(rss)
+        self.process_rss_kib.append(r.max_rss_kib)
+        return seconds
+
+
+def paired(tools, runs):
+    """Runs ours (tools[0]) and each peer in turn, `runs` rounds: ours, peer..., peer..., ours.
+    A round's ratio for a peer is its time over ours in the same round, so a load that comes
+    and goes on a shared machine weighs on both sides of most pairs. A tool that fails is not
+    run again. Returns {peer label: [ratio per round]}."""
+    ratios = {t.label: [] for t in tools[1:]}
+    for round_no in range(runs):
+        # Every other round ours goes last, so what one run leaves to the next (writeback,
+        # a cooling cache) falls on either side alike.
+        order = tools if round_no % 2 == 0 else tools[1:] + tools[:1]
+        times = {t.label: t.run_once() if not t.error else None for t in order}
+        mine = times[tools[0].label]
+        for peer in tools[1:]:
+            if mine and times[peer.label]:
+                ratios[peer.label].append(times[peer.label] / mine)
+    return ratios
+
+
+def spread(values):
+    """(median, low, high) of a list, or None when empty."""
+    if not values:
+        return None
+    return statistics.median(values), min(values), max(values)
 
 
 def warm(path):

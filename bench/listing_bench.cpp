@@ -1,5 +1,7 @@
 // Opening a large archive in an archive window against `unzip -l`, and sorting its rows:
 //   listing_bench [ENTRIES [ROUNDS]]   (defaults 200000 and 3; run with QT_QPA_PLATFORM=offscreen)
+//   listing_bench --archive PATH [ROUNDS]   opens PATH instead and runs no unzip -l (bench/run_all
+//                                           times it against its own runs of the peers)
 // Each round runs `unzip -l`, opens the archive and sorts it by name; the best time of each is
 // compared, and so is each round's pair (the median of the rounds' ratios), so a busy machine
 // disturbs the ratios less. Later rounds list into the window the
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -55,46 +58,63 @@ int main(int argc, char *argv[])
     if (argc == 4 && qstrcmp(argv[1], "--write") == 0)
         return writeArchive(QString::fromLocal8Bit(argv[2]), atoi(argv[3])) ? 0 : 1;
 
+    // The recent-files list goes to a private home, not the user's.
+    QTemporaryDir home;
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, QFile::encodeName(home.filePath(QString::fromLatin1(name))));
     QApplication app(argc, argv);
-    const int entries = argc > 1 ? atoi(argv[1]) : 200000;
+    const bool given = argc > 2 && qstrcmp(argv[1], "--archive") == 0;
+    const int argBase = given ? 2 : 1;
     QTemporaryDir dir;
-    const QString path = dir.filePath("large.zip");
-    if (QProcess::execute(QApplication::applicationFilePath(),
-                          {QStringLiteral("--write"), path, QString::number(entries)}) != 0) {
-        std::fprintf(stderr, "could not write the archive\n");
-        return 1;
+    QString path = dir.filePath("large.zip");
+    int entries = -1;
+    if (given) {
+        path = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    } else {
+        entries = argc > 1 ? atoi(argv[1]) : 200000;
+        if (QProcess::execute(QApplication::applicationFilePath(),
+                              {QStringLiteral("--write"), path, QString::number(entries)}) != 0) {
+            std::fprintf(stderr, "could not write the archive\n");
+            return 1;
+        }
     }
     const double before = peakMegabytes();
-    const int rounds = std::max(1, argc > 2 ? atoi(argv[2]) : 3);
+    const int rounds = std::max(1, argc > argBase + 1 ? atoi(argv[argBase + 1]) : 3);
 
     MDIForm1 frame;
     frame.show();
     frame.load();
     double peerMs = 1e300, openMs = 1e300, sortMs = 1e300, firstOpenMs = 0;
+    double sizeSortMs = 1e300;
     double openPeak = 0, sortPeak = 0;
     std::vector<double> pairedRatios;
+    int rows = 0;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer peer;
-        peer.start();
-        QProcess unzip;
-        unzip.setStandardOutputFile(QProcess::nullDevice());
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
-        if (!unzip.waitForFinished(600000)) {
-            std::fprintf(stderr, "unzip -l did not run\n");
-            return 1;
+        double peerRoundMs = 0;
+        if (!given) {
+            QElapsedTimer peer;
+            peer.start();
+            QProcess unzip;
+            unzip.setStandardOutputFile(QProcess::nullDevice());
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
+            if (!unzip.waitForFinished(600000)) {
+                std::fprintf(stderr, "unzip -l did not run\n");
+                return 1;
+            }
+            peerRoundMs = peer.nsecsElapsed() / 1e6;
+            peerMs = std::min(peerMs, peerRoundMs);
         }
-        const double peerRoundMs = peer.nsecsElapsed() / 1e6;
-        peerMs = std::min(peerMs, peerRoundMs);
-
         QElapsedTimer open;
         open.start();
         listCommandLineArchive(path);
         QApplication::processEvents(); // until the rows are drawn
         const double ms = open.nsecsElapsed() / 1e6;
         openMs = std::min(openMs, ms);
-        pairedRatios.push_back(peerRoundMs / ms);
+        if (!given)
+            pairedRatios.push_back(peerRoundMs / ms);
         Form1 *window = archiveWindows[1];
-        if (window->List1->count() != entries) {
+        rows = window->List1->count();
+        if (!given && rows != entries) {
             std::fprintf(stderr, "listed %d of %d rows\n", window->List1->count(), entries);
             return 1;
         }
@@ -109,19 +129,29 @@ int main(int argc, char *argv[])
         sortMs = std::min(sortMs, sort.nsecsElapsed() / 1e6);
         if (round == 0)
             sortPeak = peakMegabytes();
+        sort.restart();
+        window->sortItemClicked(1);
+        QApplication::processEvents();
+        sizeSortMs = std::min(sizeSortMs, sort.nsecsElapsed() / 1e6);
     }
 
-    std::printf("entries            %d (best of %d rounds)\n", entries, rounds);
-    std::printf("unzip -l           %8.1f ms\n", peerMs);
-    std::printf("open in window     %8.1f ms   (unzip -l / open = %.2f; first open %.1f ms)\n",
-                openMs, peerMs / openMs, firstOpenMs);
-    std::sort(pairedRatios.begin(), pairedRatios.end());
-    const std::size_t mid = pairedRatios.size() / 2;
-    const double median = pairedRatios.size() % 2 ? pairedRatios[mid]
-                                                  : (pairedRatios[mid - 1] + pairedRatios[mid]) / 2;
-    std::printf("paired rounds      unzip -l / open = %.2f (median of %zu)\n", median,
-                pairedRatios.size());
+    std::printf("entries            %d (best of %d rounds)\n", given ? rows : entries, rounds);
+    if (given) {
+        std::printf("open in window     %8.1f ms   (first open %.1f ms)\n", openMs, firstOpenMs);
+    } else {
+        std::printf("unzip -l           %8.1f ms\n", peerMs);
+        std::printf("open in window     %8.1f ms   (unzip -l / open = %.2f; first open %.1f ms)\n",
+                    openMs, peerMs / openMs, firstOpenMs);
+        std::sort(pairedRatios.begin(), pairedRatios.end());
+        const std::size_t mid = pairedRatios.size() / 2;
+        const double median = pairedRatios.size() % 2
+                                  ? pairedRatios[mid]
+                                  : (pairedRatios[mid - 1] + pairedRatios[mid]) / 2;
+        std::printf("paired rounds      unzip -l / open = %.2f (median of %zu)\n", median,
+                    pairedRatios.size());
+    }
     std::printf("sort by name       %8.1f ms   (open / sort = %.2f)\n", sortMs, openMs / sortMs);
+    std::printf("sort by size       %8.1f ms\n", sizeSortMs);
     std::printf("peak memory        %8.1f MB after the first open, %.1f MB after its sort"
                 "   (%.1f MB before opening)\n",
                 openPeak, sortPeak, before);

@@ -27,6 +27,9 @@ namespace {
 constexpr std::uint64_t chunkBytes = std::uint64_t(1) << 20;
 // Local headers are checked from windows of this size: runs of small entries take one read.
 constexpr std::size_t windowBytes = std::size_t(64) << 10;
+// Shorter runs are read and gathered into the writer's buffer: one kernel copy each would cost
+// more calls than the bytes are worth.
+constexpr std::uint64_t smallRun = std::uint64_t(64) << 10;
 
 // Reads of a file through one window read ahead; memory stays at the window's size.
 class HeaderWindow
@@ -68,6 +71,21 @@ private:
     std::size_t filled_ = 0;
 };
 
+bool readAll(int fd, char *to, std::size_t length, std::uint64_t offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, to, length, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        to += n;
+        length -= std::size_t(n);
+        offset += std::uint64_t(n);
+    }
+    return true;
+}
+
 using Runs = std::vector<std::pair<std::uint64_t, std::uint64_t>>; // offset, length
 
 // The kept runs go over in chunks, so a cancel is heard and the bar moves (from 10 to 90)
@@ -79,11 +97,19 @@ int copyRuns(ZipArchiveFile &file, int fd, const Runs &runs, ZipSink &sink)
         total += run.second;
     std::uint64_t done = 0, sinceCheck = 0;
     int shown = 10;
+    std::vector<char> small;
     for (const auto &[offset, length] : runs) {
         for (std::uint64_t at = 0; at < length;) {
             const std::uint64_t n = std::min(length - at, chunkBytes - sinceCheck);
-            if (!file.appendRange(fd, offset + at, n))
+            if (n < smallRun) {
+                small.resize(std::size_t(n));
+                if (!readAll(fd, small.data(), small.size(), offset + at))
+                    return ZipCode::InputReadFailure;
+                if (!file.append(small.data(), small.size()))
+                    return file.failureCode() ? file.failureCode() : ZipCode::WriteFailure;
+            } else if (!file.appendRange(fd, offset + at, n)) {
                 return file.failureCode() ? file.failureCode() : ZipCode::TempFileFailure;
+            }
             at += n;
             done += n;
             sinceCheck += n;

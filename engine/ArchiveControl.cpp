@@ -48,7 +48,7 @@ void ArchiveControl::requestCancel()
 
 void ArchiveControl::setWorkerCount(int workers)
 {
-    workers_ = qMax(1, workers);
+    workers_ = qMax(0, workers);
 }
 
 FailureDetail ArchiveControl::lastFailure() const

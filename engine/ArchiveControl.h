@@ -2,6 +2,7 @@
 
 #include "engine/ActionRunner.h"
 #include "engine/FailureDetail.h"
+#include "engine/WorkerCount.h"
 
 #include <QObject>
 #include <QVariant>
@@ -25,8 +26,11 @@ public:
     /// thread.
     void requestCancel();
 
-    /// Threads that work while an action runs (default 2).
+    /// Threads that work while an action runs; 0 (the default) or a count out of range
+    /// follows WorkerCount: the process-wide choice, else the machine's cores.
     void setWorkerCount(int workers);
+    /// The threads the next action works with.
+    int workerCount() const { return WorkerCount::resolve(layout_.workKind, workers_); }
 
     /// What the last action knows about its failure; empty after a success and when nothing
     /// more than the result code is known.
@@ -48,6 +52,7 @@ protected:
         int action;
         int result;
         int busy;
+        WorkerCount::Kind workKind;
     };
 
     /// How an action ended: its result code, and whether the action property keeps the code
@@ -84,7 +89,7 @@ protected:
 
     ActionRunner &runner() { return runner_; }
     const std::atomic<bool> &cancelFlag() const { return cancel_; }
-    int workers() const { return workers_; }
+    int workers() const { return workerCount(); }
     FailureDetail &failure() { return failure_; }
 
     /// `value` as property `number` keeps it.
@@ -102,7 +107,7 @@ private:
     std::array<QVariant, propertySlots> props_;
     ActionRunner runner_;
     std::atomic<bool> cancel_{false};
-    int workers_ = 2;
+    int workers_ = 0; // automatic
     int secret_ = -1;
     FailureDetail failure_; // of the last action
 };

@@ -52,8 +52,6 @@ constexpr std::size_t blockBytes = std::size_t(1) << 20;
 constexpr std::size_t wholeLimit = std::size_t(4) << 20;
 // Bytes of other entries' headers a block may skip over; more is cheaper as a fresh read.
 constexpr std::uint64_t blockGap = std::uint64_t(64) << 10;
-// Test runs write nothing: their workers are bound by inflating only.
-constexpr unsigned testWorkerLimit = 8;
 
 // Entries whose minimal extent (a bare local header plus the data) reaches the next local
 // header or the central directory share bytes: the overlapping-entry bomb. `limit` gets, per
@@ -1104,11 +1102,8 @@ int Run::exec()
     codes_.assign(job_.entries.size(), UnzipCode::Success);
     errnos_.assign(job_.entries.size(), 0);
     failedFiles_.assign(job_.entries.size(), QByteArray());
-    unsigned wanted = unsigned(std::max(1, job_.workers));
-    if (job_.testMode)
-        wanted = std::max(wanted, std::min(std::thread::hardware_concurrency(), testWorkerLimit));
-    const std::size_t workers =
-        std::clamp<std::size_t>(wanted, 1, std::max<std::size_t>(1, batches_.size()));
+    const std::size_t workers = std::clamp<std::size_t>(std::size_t(std::max(1, job_.workers)), 1,
+                                                        std::max<std::size_t>(1, batches_.size()));
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < workers; ++i)
         threads.emplace_back([this] { work(); });

@@ -640,7 +640,7 @@ int UnzipControl::State::extract(UnzipControl *q)
 }
 
 UnzipControl::UnzipControl(QObject *parent)
-    : ArchiveControl({Action, ResultCode, UnzipCode::Busy}, parent),
+    : ArchiveControl({Action, ResultCode, UnzipCode::Busy, WorkerCount::Kind::Extraction}, parent),
       d(std::make_unique<State>(*this))
 {
     setSecretProperty(DecryptCode);

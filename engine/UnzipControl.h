@@ -127,8 +127,8 @@ public:
     /// open.
     std::shared_ptr<const EntryTable> entryTable() const;
 
-    // setWorkerCount(): threads that inflate and write during action 8. A test run writes
-    // nothing and uses at least as many as the machine has cores, up to 8.
+    // setWorkerCount(): threads that inflate and write (or test) during action 8; by default
+    // as many as the machine has cores, up to 8 (WorkerCount).
     // lastFailure(): the archive that could not be opened or read, or the file that could not
     // be written, with the reason.
 

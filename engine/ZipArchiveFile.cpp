@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -137,6 +136,7 @@ bool ZipArchiveFile::startFile(int fd, const QString &path)
     writeFd_ = fd;
     tempPath_ = path;
     writePos_ = writeSize_ = bufferStart_ = 0;
+    kernelCopy_ = true;
     buffer_.clear();
     buffer_.reserve(bufferSize);
     committed_ = false;
@@ -410,22 +410,24 @@ bool ZipArchiveFile::appendRange(int fd, std::uint64_t offset, std::uint64_t len
     bufferStart_ = writePos_;
     auto in = loff_t(offset);
     auto out = loff_t(writePos_);
-    bool kernelCopy = true;
     while (length > 0) {
         ssize_t n = -1;
-        if (kernelCopy) {
+        if (kernelCopy_) {
             // Copied inside the kernel, without passing through our memory.
             n = ::copy_file_range(fd, &in, writeFd_, &out, size_t(length), 0);
             if (n < 0 &&
                 (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-                kernelCopy = false;
+                kernelCopy_ = false; // for the rest of this file: it would fail each time
                 continue;
             }
         } else {
-            char chunk[1 << 16];
-            n = ::pread(fd, chunk, size_t(std::min<std::uint64_t>(sizeof chunk, length)), in);
+            // Through memory, in writes as large as the buffer: small ones cost more calls.
+            if (!copyBuffer_)
+                copyBuffer_ = std::make_unique<char[]>(std::size_t(bufferSize));
+            n = ::pread(fd, copyBuffer_.get(),
+                        size_t(std::min<std::uint64_t>(std::uint64_t(bufferSize), length)), in);
             if (n > 0) {
-                if (!writeAll(writeFd_, chunk, size_t(n), out)) {
+                if (!writeAll(writeFd_, copyBuffer_.get(), size_t(n), out)) {
                     failureCode_ = zipCodeForWriteErrno(errno);
                     zip_error_set(&error_, ZIP_ER_WRITE, errno);
                     return false;
@@ -439,49 +441,13 @@ bool ZipArchiveFile::appendRange(int fd, std::uint64_t offset, std::uint64_t len
         if (n <= 0) {
             // A short source is a read failure; anything else failed on the writing side.
             failureCode_ =
-                n == 0 || !kernelCopy ? ZipCode::InputReadFailure : zipCodeForWriteErrno(errno);
+                n == 0 || !kernelCopy_ ? ZipCode::InputReadFailure : zipCodeForWriteErrno(errno);
             zip_error_set(&error_, ZIP_ER_WRITE, errno);
             return false;
         }
         length -= std::uint64_t(n);
     }
     writePos_ = bufferStart_ = zip_uint64_t(out);
-    writeSize_ = std::max(writeSize_, writePos_);
-    return true;
-}
-
-bool ZipArchiveFile::appendPieces(const std::vector<std::pair<const char *, std::size_t>> &pieces)
-{
-    if (!flush())
-        return false;
-    std::vector<iovec> batch;
-    std::size_t next = 0;
-    while (next < pieces.size() || !batch.empty()) {
-        while (batch.size() < IOV_MAX && next < pieces.size()) {
-            batch.push_back({const_cast<char *>(pieces[next].first), pieces[next].second});
-            ++next;
-        }
-        const ssize_t n = ::pwritev(writeFd_, batch.data(), int(batch.size()), off_t(writePos_));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failureCode_ = n < 0 ? zipCodeForWriteErrno(errno) : ZipCode::WriteFailure;
-            zip_error_set(&error_, ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        writePos_ += zip_uint64_t(n);
-        // Drop what was written, and the written part of a piece cut short.
-        auto done = std::size_t(n);
-        std::size_t used = 0;
-        while (used < batch.size() && done >= batch[used].iov_len)
-            done -= batch[used++].iov_len;
-        batch.erase(batch.begin(), batch.begin() + qsizetype(used));
-        if (!batch.empty() && done > 0) {
-            batch.front().iov_base = static_cast<char *>(batch.front().iov_base) + done;
-            batch.front().iov_len -= done;
-        }
-    }
-    bufferStart_ = writePos_;
     writeSize_ = std::max(writeSize_, writePos_);
     return true;
 }

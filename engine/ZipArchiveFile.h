@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -69,9 +70,9 @@ public:
     /// of another file, then commitRaw() moves the result into place like finish().
     bool beginRaw() { return beginWrite(); }
     bool append(const char *data, size_t length) { return writeAt(data, length); }
+    /// Copies inside the kernel where it can (one file system), else through a buffer of
+    /// 1 MiB: the memory used does not grow with `length`.
     bool appendRange(int fd, std::uint64_t offset, std::uint64_t length);
-    /// Appends pieces of memory in order, gathered into few writes.
-    bool appendPieces(const std::vector<std::pair<const char *, std::size_t>> &pieces);
     std::uint64_t position() const { return writePos_; }
     int commitRaw();
     /// Finishes the raw file without moving it, for a caller that moves other files first;
@@ -127,6 +128,8 @@ private:
     zip_uint64_t writeSize_ = 0; // bytes in the file, buffer included
     QByteArray buffer_;
     zip_uint64_t bufferStart_ = 0;
+    bool kernelCopy_ = true;             // until copy_file_range refuses this file
+    std::unique_ptr<char[]> copyBuffer_; // for appendRange without it
     bool committed_ = false;
     bool removeRequested_ = false;
     int failureCode_ = 0;

@@ -177,7 +177,7 @@ private:
 } // namespace
 
 ZipControl::ZipControl(QObject *parent)
-    : ArchiveControl({Action, ResultCode, ZipCode::Busy}, parent)
+    : ArchiveControl({Action, ResultCode, ZipCode::Busy, WorkerCount::Kind::Compression}, parent)
 {
     setSecretProperty(Password);
     clearProperties();

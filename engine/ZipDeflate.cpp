@@ -75,6 +75,50 @@ void appendStored(std::vector<unsigned char> &out, const unsigned char *data, st
     } while (length > 0);
 }
 
+// Turns a complete raw deflate stream of `length` bytes into the middle of a longer one: the
+// final flag of its last block is cleared and an empty stored block brings its end to a byte,
+// as a sync flush would. zlib's inflate, stopping at each block boundary, tells where the last
+// block begins and the bit where the stream ends. False (data unchanged in length) when the
+// stream does not read back as one.
+bool continueAfter(std::vector<unsigned char> &data, std::size_t length)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (length == 0 || inflateInit2(&stream, -15) != Z_OK)
+        return false;
+    unsigned char sink[1 << 15];
+    stream.next_in = data.data();
+    stream.avail_in = uInt(length);
+    std::uint64_t lastBlock = 0; // bit of the final flag; the first block starts at bit 0
+    std::uint64_t end = 0;       // the bit after the final block's end code
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = sink;
+        stream.avail_out = sizeof sink;
+        status = inflate(&stream, Z_BLOCK);
+        // At a block boundary; inflate may hold some bits after it already (the low six bits
+        // count them). 64: the block just ended was the final one.
+        if (status == Z_OK && (stream.data_type & 128)) {
+            const std::uint64_t at =
+                std::uint64_t(stream.next_in - data.data()) * 8 - (stream.data_type & 0x3f);
+            (stream.data_type & 64 ? end : lastBlock) = at;
+        }
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END || stream.avail_in != 0 || end <= (length - 1) * 8)
+        return false;
+    const unsigned unused = unsigned(length * 8 - end); // padding bits of the last byte
+    data[std::size_t(lastBlock / 8)] &= std::uint8_t(~(1u << (lastBlock % 8)));
+    data.resize(length);
+    if (unused > 0)
+        data.back() &= std::uint8_t((1u << (8 - unused)) - 1); // padding is the new header
+    if (unused < 3)
+        data.push_back(0); // the stored block's three header bits, then padding
+    for (const unsigned char byte : {0x00, 0x00, 0xff, 0xff})
+        data.push_back(byte);
+    return true;
+}
+
 class Compressor
 {
 public:
@@ -105,10 +149,36 @@ public:
             out.data.resize(n);
     }
 
-    // A piece of a large file: primed with the window before it, ending byte-aligned so the
-    // next piece carries straight on, or with the final block.
+    // A piece of a large file, ending byte-aligned so the next piece carries straight on, or
+    // with the final block. libdeflate packs it on its own, tighter and faster than zlib even
+    // without the window before it; zlib, primed with that window, when the piece does not
+    // chain.
     void packPiece(const unsigned char *history, std::uint64_t historyLength,
                    const unsigned char *in, std::uint64_t length, bool last, Packed &out)
+    {
+        if (!whole_)
+            whole_ = libdeflate_alloc_compressor(libdeflateLevel_);
+        if (whole_) {
+            out.data.resize(libdeflate_deflate_compress_bound(whole_, size_t(length)) + 8);
+            const size_t n = libdeflate_deflate_compress(whole_, in, size_t(length),
+                                                         out.data.data(), out.data.size());
+            if (n == 0 || n + 6 >= length) {
+                appendStored(out.data, in, length, last);
+                return;
+            }
+            if (last) {
+                out.data.resize(n);
+                return;
+            }
+            if (continueAfter(out.data, n))
+                return;
+        }
+        packPieceWithZlib(history, historyLength, in, length, last, out);
+    }
+
+private:
+    void packPieceWithZlib(const unsigned char *history, std::uint64_t historyLength,
+                           const unsigned char *in, std::uint64_t length, bool last, Packed &out)
     {
         if (!streamReady_) {
             std::memset(&stream_, 0, sizeof stream_);
@@ -146,7 +216,6 @@ public:
             out.data.resize(produced);
     }
 
-private:
     int libdeflateLevel_;
     int zlibLevel_;
     libdeflate_compressor *whole_ = nullptr;

@@ -12,8 +12,8 @@
 
 /// Compresses files to raw deflate on worker threads, ahead of libzip, and hands each file to
 /// libzip as a source that yields the data already compressed (with its CRC), so libzip copies
-/// it as it is. Small files are compressed whole; large ones in pieces that chain into one
-/// stream, so a large file also spreads over the workers. The memory in use is bounded: workers
+/// it as it is. Small files are compressed whole; large ones in pieces (each by libdeflate on
+/// its own) that chain into one stream, so a large file also spreads over the workers. The memory in use is bounded: workers
 /// run at most a fixed number of bytes ahead of what libzip has taken.
 /// Sources must be read in the order of the files given, as zip_close() does.
 class ZipDeflate

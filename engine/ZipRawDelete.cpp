@@ -11,11 +11,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <numeric>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,45 +23,107 @@ using namespace ZipRecords;
 
 namespace {
 
-using Pieces = std::vector<std::pair<const char *, std::size_t>>;
+// Between two looks at cancel and the bar. A copy in the kernel costs one call per chunk.
+constexpr std::uint64_t chunkBytes = std::uint64_t(1) << 20;
+// Local headers are checked from windows of this size: runs of small entries take one read.
+constexpr std::size_t windowBytes = std::size_t(64) << 10;
+// Shorter runs are read and gathered into the writer's buffer: one kernel copy each would cost
+// more calls than the bytes are worth.
+constexpr std::uint64_t smallRun = std::uint64_t(64) << 10;
 
-// The kept entries go over in batches, so a cancel is heard and the bar moves (from 10 to 90)
-// while most of the time goes; one gathered write would finish the archive whatever was asked.
-int appendInBatches(ZipArchiveFile &file, const Pieces &pieces, ZipSink &sink)
+// Reads of a file through one window read ahead; memory stays at the window's size.
+class HeaderWindow
 {
-    constexpr std::size_t batchBytes = std::size_t(8) << 20;
-    std::uint64_t total = 0;
-    for (const auto &piece : pieces)
-        total += piece.second;
-    std::uint64_t done = 0;
-    Pieces batch;
-    std::size_t batchSize = 0;
-    const auto flush = [&]() -> int {
-        if (batch.empty())
-            return 0;
-        if (!file.appendPieces(batch))
-            return file.failureCode() ? file.failureCode() : ZipCode::TempFileFailure;
-        done += batchSize;
-        batch.clear();
-        batchSize = 0;
-        if (sink.cancelled())
-            return ZipCode::Cancelled;
-        sink.progress(int(10 + 80 * done / std::max<std::uint64_t>(total, 1)));
-        return 0;
-    };
-    for (const auto &[data, size] : pieces) {
-        for (std::size_t at = 0; at < size;) {
-            const std::size_t length = std::min(size - at, batchBytes - batchSize);
-            batch.emplace_back(data + at, length);
-            batchSize += length;
-            at += length;
-            if (batchSize == batchBytes) {
-                if (const int code = flush())
-                    return code;
+public:
+    HeaderWindow(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
+
+    // The `length` bytes at `offset`, or null when the file is shorter or cannot be read.
+    const char *at(std::uint64_t offset, std::size_t length)
+    {
+        if (offset + length > fileSize_)
+            return nullptr;
+        if (offset < start_ || offset + length > start_ + filled_) {
+            bytes_.resize(std::max(windowBytes, length));
+            const std::size_t want =
+                std::size_t(std::min<std::uint64_t>(bytes_.size(), fileSize_ - offset));
+            start_ = offset;
+            filled_ = 0;
+            while (filled_ < want) {
+                const ssize_t n =
+                    ::pread(fd_, bytes_.data() + filled_, want - filled_, off_t(offset + filled_));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                filled_ += std::size_t(n);
             }
+            if (filled_ < length)
+                return nullptr;
+        }
+        return bytes_.data() + (offset - start_);
+    }
+
+private:
+    int fd_;
+    std::uint64_t fileSize_;
+    std::vector<char> bytes_;
+    std::uint64_t start_ = 0;
+    std::size_t filled_ = 0;
+};
+
+bool readAll(int fd, char *to, std::size_t length, std::uint64_t offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, to, length, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        to += n;
+        length -= std::size_t(n);
+        offset += std::uint64_t(n);
+    }
+    return true;
+}
+
+using Runs = std::vector<std::pair<std::uint64_t, std::uint64_t>>; // offset, length
+
+// The kept runs go over in chunks, so a cancel is heard and the bar moves (from 10 to 90)
+// while most of the time goes.
+int copyRuns(ZipArchiveFile &file, int fd, const Runs &runs, ZipSink &sink)
+{
+    std::uint64_t total = 0;
+    for (const auto &run : runs)
+        total += run.second;
+    std::uint64_t done = 0, sinceCheck = 0;
+    int shown = 10;
+    std::vector<char> small;
+    for (const auto &[offset, length] : runs) {
+        for (std::uint64_t at = 0; at < length;) {
+            const std::uint64_t n = std::min(length - at, chunkBytes - sinceCheck);
+            if (n < smallRun) {
+                small.resize(std::size_t(n));
+                if (!readAll(fd, small.data(), small.size(), offset + at))
+                    return ZipCode::InputReadFailure;
+                if (!file.append(small.data(), small.size()))
+                    return file.failureCode() ? file.failureCode() : ZipCode::WriteFailure;
+            } else if (!file.appendRange(fd, offset + at, n)) {
+                return file.failureCode() ? file.failureCode() : ZipCode::TempFileFailure;
+            }
+            at += n;
+            done += n;
+            sinceCheck += n;
+            if (sinceCheck < chunkBytes && done < total)
+                continue; // small runs: look once a chunk's worth has gone
+            sinceCheck = 0;
+            if (sink.cancelled())
+                return ZipCode::Cancelled;
+            const int percent = int(10 + 80 * done / std::max<std::uint64_t>(total, 1));
+            if (percent != shown)
+                sink.progress(shown = percent);
         }
     }
-    return flush();
+    return 0;
 }
 
 } // namespace
@@ -139,48 +201,35 @@ int deleteEntriesRaw(ZipArchiveFile &file, const std::function<bool(const QStrin
             set32(field, std::uint32_t(moved[i])); // offsets only shrink: still fits
     }
 
-    // Runs are copied from a mapping of the archive through the writer's buffer: fewer and
-    // larger writes than a copy call per run.
-    void *mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (mapped == MAP_FAILED)
-        return rawDeleteNotHandled;
-    const auto unmap = qScopeGuard([&] { ::munmap(mapped, size_t(st.st_size)); });
-    ::madvise(mapped, size_t(st.st_size), MADV_SEQUENTIAL);
-    const char *bytes = static_cast<const char *>(mapped);
-
     // Each entry's local header must be where the directory says, under the same name;
     // otherwise the offsets count from somewhere else and libzip decides what to do.
-    for (std::size_t i = 0; i < count; ++i) {
-        const char *header = bytes + start[i];
+    HeaderWindow headers(fd, std::uint64_t(st.st_size));
+    for (std::size_t i : order) {
         const QByteArray &name = entries[i].rawName;
-        if (start[i] + 30 > std::uint64_t(st.st_size) || get32(header) != ZipSignature::local ||
-            get16(header + 26) != name.size() ||
+        const char *header = headers.at(start[i], 30 + std::size_t(name.size()));
+        if (!header || get32(header) != ZipSignature::local || get16(header + 26) != name.size() ||
             start[i] + 30 + std::uint64_t(name.size()) > end[i] ||
             std::memcmp(header + 30, name.constData(), size_t(name.size())) != 0)
             return rawDeleteNotHandled;
     }
 
-    if (!file.beginRaw())
-        return file.failureCode() ? file.failureCode() : ZipCode::TempFileFailure;
-    // Runs of kept entries, each one piece of the mapping, written gathered.
-    std::vector<std::pair<const char *, std::size_t>> pieces;
-    std::uint64_t runStart = 0, runEnd = 0;
+    // Adjacent kept entries make one run, copied in one go.
+    Runs runs;
     for (std::size_t i : order) {
         if (!kept[i])
             continue;
-        if (runEnd != start[i]) {
-            if (runEnd != runStart)
-                pieces.emplace_back(bytes + runStart, std::size_t(runEnd - runStart));
-            runStart = start[i];
-        }
-        runEnd = end[i];
+        if (!runs.empty() && runs.back().first + runs.back().second == start[i])
+            runs.back().second += end[i] - start[i];
+        else
+            runs.emplace_back(start[i], end[i] - start[i]);
     }
-    if (runEnd != runStart)
-        pieces.emplace_back(bytes + runStart, std::size_t(runEnd - runStart));
+
+    if (!file.beginRaw())
+        return file.failureCode() ? file.failureCode() : ZipCode::TempFileFailure;
     if (sink.cancelled())
         return ZipCode::Cancelled;
     sink.progress(10);
-    if (const int code = appendInBatches(file, pieces, sink))
+    if (const int code = copyRuns(file, fd, runs, sink))
         return code;
     sink.progress(90);
     if (!file.append(newDirectory.constData(), size_t(newDirectory.size())))

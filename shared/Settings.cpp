@@ -2,6 +2,7 @@
 
 #include "engine/NameCodePage.h"
 #include "engine/SecretHold.h"
+#include "engine/WorkerCount.h"
 #include "platform/DataProtection.h"
 #include "platform/SettingsStore.h"
 #include "shared/VolumeSize.h"
@@ -118,6 +119,18 @@ int storedNameCodePage()
     return NameCodePage::isKnown(codePage) ? codePage : NameCodePage::Automatic;
 }
 
+int storedWorkerCount()
+{
+    const std::optional<qint16> count =
+        readNumber(QLatin1String(Section::Preferences), Key::Workers);
+    return count && *count >= 1 && *count <= WorkerCount::largest ? *count : 0;
+}
+
+void applyStoredWorkerCount()
+{
+    WorkerCount::setPreferred(storedWorkerCount());
+}
+
 void loadActiveOptions()
 {
     const QString zip = QLatin1String(Section::ZipOptions);
@@ -152,4 +165,5 @@ void loadActiveOptions()
     u.update = readFlag(unzip, Key::Update);
     u.askReplace = readFlag(unzip, Key::AskReplace);
     u.nameCodePage = storedNameCodePage();
+    applyStoredWorkerCount();
 }

@@ -42,6 +42,13 @@ bool writeProtected(const QString &section, const QString &key, const QString &t
 /// stored one is not offered.
 int storedNameCodePage();
 
+/// The stored "Workers" count, read numerically; 0 (automatic) when none is stored or it is not
+/// a count from 1 to WorkerCount::largest.
+int storedWorkerCount();
+/// Makes the stored count the choice of every control of this process.
+void applyStoredWorkerCount();
+
 /// Fills ActiveZipOptions (all but zipAction, which is left alone) from "ZipOptions" and
-/// ActiveUnzipOptions from "UnZipOptions", first writing "1" to an empty "Restore".
+/// ActiveUnzipOptions from "UnZipOptions", first writing "1" to an empty "Restore"; applies the
+/// stored worker count.
 void loadActiveOptions();

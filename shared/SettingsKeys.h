@@ -26,6 +26,9 @@ inline constexpr char Zip2exePath[] = "Zip2exe Path";
 inline constexpr char Zip2ExePath[] = "Zip2Exe Path";
 inline constexpr char Splash[] = "Splash";
 inline constexpr char AlwaysUnZip[] = "Always UnZip";
+/// Threads of extraction, test and compression in all three programs; empty or "0" as many as
+/// the machine has cores (up to 8 for extraction and test).
+inline constexpr char Workers[] = "Workers";
 /// Web address opened by "&On-Line Support"; the help contents when it holds none.
 inline constexpr char SupportAddress[] = "Support Address";
 

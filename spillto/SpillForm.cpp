@@ -56,6 +56,7 @@ Form1::Form1(SpillKind kind, QWidget *parent)
     pb_->setObjectName(QStringLiteral("pb"));
     pb_->setGeometry(Twips::rectToPixels(120, 120, 3855, 400));
 
+    applyStoredWorkerCount();
     duz_ = new UnzipControl(this);
     duz_->setObjectName(QStringLiteral("DUZ"));
     connect(duz_, &UnzipControl::progress, this, &Form1::onProgress);

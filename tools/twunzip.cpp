@@ -27,7 +27,7 @@ const char usageText[] =
     "  test ARCHIVE        read and check every entry\n"
     "  repair [--keep-damaged] ARCHIVE  check, and recover when the check fails\n"
     "  -e prints events, -n answers no to overwrite and space questions, -j sets the worker\n"
-    "  threads.\n"
+    "  threads (default: the machine's cores, up to 8).\n"
     "The exit status is the result code of the last action.\n";
 
 void out(const QString &line)

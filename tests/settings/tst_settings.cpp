@@ -1,4 +1,7 @@
 #include "engine/SecretHold.h"
+#include "engine/UnzipControl.h"
+#include "engine/WorkerCount.h"
+#include "engine/ZipControl.h"
 #include "platform/DataProtection.h"
 #include "platform/SettingsStore.h"
 #include "shared/ProgramState.h"
@@ -12,7 +15,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -55,6 +60,8 @@ private slots:
     void damagedProtectedValue();
     void protectionFailureNeverLeavesClearText_data();
     void protectionFailureNeverLeavesClearText();
+    void workerCounts_data();
+    void workerCounts();
 
 private:
     std::unique_ptr<TempHome> home_;
@@ -370,6 +377,46 @@ void TestSettings::protectionFailureNeverLeavesClearText()
     QCOMPARE(readSetting(Section::ZipOptions, Key::EncryptCode), QString());
     QVERIFY(!storeBytes().contains("newpass"));
     QVERIFY(!storeBytes().contains("oldpass"));
+}
+
+void TestSettings::workerCounts_data()
+{
+    QTest::addColumn<QString>("stored"); // null: no key
+    QTest::addColumn<int>("onControl");  // set on the control itself; 0 none
+    QTest::addColumn<int>("expected");   // 0: the machine's own count for the kind
+    QTest::newRow("no key") << QString() << 0 << 0;
+    QTest::newRow("empty") << "" << 0 << 0;
+    QTest::newRow("three") << "3" << 0 << 3;
+    QTest::newRow("leading blank") << " 4" << 0 << 4;
+    QTest::newRow("one") << "1" << 0 << 1;
+    QTest::newRow("above the extraction cap") << "12" << 0 << 12;
+    QTest::newRow("zero is automatic") << "0" << 0 << 0;
+    QTest::newRow("negative") << "-2" << 0 << 0;
+    QTest::newRow("not a number") << "many" << 0 << 0;
+    QTest::newRow("absurdly many") << "300" << 0 << 0;
+    QTest::newRow("beyond 16 bits") << "99999" << 0 << 0;
+    QTest::newRow("the control's own count wins") << "3" << 5 << 5;
+}
+
+void TestSettings::workerCounts()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, onControl);
+    QFETCH(int, expected);
+    if (!stored.isNull())
+        QVERIFY(writeSetting("Preferences", "Workers", stored));
+    loadActiveOptions();
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    UnzipControl unzip;
+    ZipControl zip;
+    if (onControl) {
+        unzip.setWorkerCount(onControl);
+        zip.setWorkerCount(onControl);
+    }
+    // Extraction and test stop at 8 cores; compression takes them all.
+    QCOMPARE(unzip.workerCount(), expected ? expected : std::min(cores, 8));
+    QCOMPARE(zip.workerCount(), expected ? expected : cores);
+    WorkerCount::setPreferred(0);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -23,8 +23,10 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 Q_DECLARE_METATYPE(spill::SpillKind)
 
@@ -190,6 +192,16 @@ private slots:
         QCOMPARE(int(form.pb()->scaleWidth()), bar.blockGap() + bar.blockCount() * pitch);
         QVERIFY(form.pb()->geometry().right() < form.width());
         QVERIFY(!form.isVisible());
+    }
+
+    void storedWorkerCountReachesTheControl()
+    {
+        // Read when the window is made: the choice of every control of the program.
+        QVERIFY(writeSetting("Preferences", "Workers", "3"));
+        QCOMPARE(Form1(SpillKind::To).duz()->workerCount(), 3);
+        QVERIFY(writeSetting("Preferences", "Workers", ""));
+        QCOMPARE(Form1(SpillKind::Here).duz()->workerCount(),
+                 std::min(std::max(1, int(std::thread::hardware_concurrency())), 8));
     }
 
     void callbackAnswers_data()

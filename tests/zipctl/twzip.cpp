@@ -17,7 +17,8 @@ const char usageText[] =
     "  action N               store N into the action property (runs the action)\n"
     "  add ARCHIVE ITEM...    add the items (each quoted into the item list), recursing\n"
     "  delete ARCHIVE NAME... delete the named entries\n"
-    "  -e prints events, -y answers yes to questions, -j sets the compressing threads.\n"
+    "  -e prints events, -y answers yes to questions, -j sets the compressing threads\n"
+    "  (default: the machine's cores).\n"
     "The exit status is the result code of the last action.\n";
 
 QString quotedList(const QStringList &items)

@@ -119,11 +119,21 @@ bool continueAfter(std::vector<unsigned char> &data, std::size_t length)
     return true;
 }
 
+// The levels of the options (0 to 10) in libdeflate's (0 to 12). Up to 6 they are zlib's, so
+// level 6 packs as `zip -6` does; Normal (7, the default) and above use libdeflate's
+// near-optimal parser, which the workers can afford and which packs tighter than other
+// archivers' defaults.
+int libdeflateLevel(int level)
+{
+    constexpr int levels[] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 11, 12};
+    return levels[std::clamp(level, 0, 10)];
+}
+
 class Compressor
 {
 public:
     explicit Compressor(int level)
-        : libdeflateLevel_(level >= 10 ? 12 : level), zlibLevel_(std::min(level, 9))
+        : libdeflateLevel_(libdeflateLevel(level)), zlibLevel_(std::min(level, 9))
     {
     }
     ~Compressor()

@@ -91,6 +91,7 @@ private slots:
     void readsBackWhole_data();
     void readsBackWhole();
     void packsAsTightlyAsOneCall();
+    void normalLevelPacksAsTightAsPeers();
 };
 
 void TestDeflatePieces::initTestCase()
@@ -143,6 +144,25 @@ void TestDeflatePieces::packsAsTightlyAsOneCall()
     const qint64 ours = packedSize(archive);
     QVERIFY2(double(ours) <= double(whole) * 1.01,
              qPrintable(QString("%1 bytes, one call %2").arg(ours).arg(whole)));
+}
+
+void TestDeflatePieces::normalLevelPacksAsTightAsPeers()
+{
+    // Normal, the options' default, against the other archivers' defaults.
+    constexpr int normal = 7;
+    QTemporaryDir dir;
+    const QByteArray data = textLike(8 << 20, 11);
+    QVERIFY(AB::writeFile(dir.path(), "text.txt", data));
+    const QString archive = zipOne(dir.path(), "text.txt", normal);
+    QVERIFY(!archive.isEmpty());
+    QVERIFY(AB::unzip({"-p", archive, "text.txt"}).output == data);
+    const qint64 ours = packedSize(archive);
+
+    const QString peer = dir.path() + "/peer.zip";
+    QCOMPARE(AB::sevenZip({"a", "-tzip", "-mx5", peer, "text.txt"}, dir.path()).exitCode, 0);
+    const qint64 theirs = packedSize(peer);
+    QVERIFY(theirs > 0);
+    QVERIFY2(ours <= theirs, qPrintable(QString("%1 bytes, 7zz -mx5 %2").arg(ours).arg(theirs)));
 }
 
 QTEST_GUILESS_MAIN(TestDeflatePieces)

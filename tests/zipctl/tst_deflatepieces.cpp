@@ -67,6 +67,20 @@ qint64 packedSize(const QString &archive)
                : -1;
 }
 
+QString zipOne(const QString &folder, const QString &name, int level);
+
+// Text of `size` bytes packed at `level` by us, checked to read back: the packed size, or -1.
+qint64 packedText(const QString &folder, qsizetype size, quint32 seed, int level)
+{
+    const QByteArray data = textLike(size, seed);
+    if (!AB::writeFile(folder, "text.txt", data))
+        return -1;
+    const QString archive = zipOne(folder, "text.txt", level);
+    if (archive.isEmpty() || AB::unzip({"-p", archive, "text.txt"}).output != data)
+        return -1;
+    return packedSize(archive);
+}
+
 QString zipOne(const QString &folder, const QString &name, int level)
 {
     const QString archive = folder + "/out.zip";
@@ -128,11 +142,9 @@ void TestDeflatePieces::packsAsTightlyAsOneCall()
     // Pieces cost a little (each starts without the text before it), never a worse parser.
     constexpr int level = 6;
     QTemporaryDir dir;
+    const qint64 ours = packedText(dir.path(), 16 << 20, 7, level);
+    QVERIFY(ours > 0);
     const QByteArray data = textLike(16 << 20, 7);
-    QVERIFY(AB::writeFile(dir.path(), "text.txt", data));
-    const QString archive = zipOne(dir.path(), "text.txt", level);
-    QVERIFY(!archive.isEmpty());
-    QVERIFY(AB::unzip({"-p", archive, "text.txt"}).output == data);
 
     libdeflate_compressor *one = libdeflate_alloc_compressor(level);
     QVERIFY(one);
@@ -141,7 +153,6 @@ void TestDeflatePieces::packsAsTightlyAsOneCall()
                                                      packed.data(), size_t(packed.size()));
     libdeflate_free_compressor(one);
     QVERIFY(whole > 0);
-    const qint64 ours = packedSize(archive);
     QVERIFY2(double(ours) <= double(whole) * 1.01,
              qPrintable(QString("%1 bytes, one call %2").arg(ours).arg(whole)));
 }
@@ -151,12 +162,8 @@ void TestDeflatePieces::normalLevelPacksAsTightAsPeers()
     // Normal, the options' default, against the other archivers' defaults.
     constexpr int normal = 7;
     QTemporaryDir dir;
-    const QByteArray data = textLike(8 << 20, 11);
-    QVERIFY(AB::writeFile(dir.path(), "text.txt", data));
-    const QString archive = zipOne(dir.path(), "text.txt", normal);
-    QVERIFY(!archive.isEmpty());
-    QVERIFY(AB::unzip({"-p", archive, "text.txt"}).output == data);
-    const qint64 ours = packedSize(archive);
+    const qint64 ours = packedText(dir.path(), 8 << 20, 11, normal);
+    QVERIFY(ours > 0);
 
     const QString peer = dir.path() + "/peer.zip";
     QCOMPARE(AB::sevenZip({"a", "-tzip", "-mx5", peer, "text.txt"}, dir.path()).exitCode, 0);

@@ -184,6 +184,15 @@ std::optional<QString> otherFileSystem(const QString &than)
     return std::nullopt;
 }
 
+// A fresh folder on another file system than `than`'s, if there is one.
+std::optional<QTemporaryDir> folderOnOtherFileSystem(const QString &than)
+{
+    const std::optional<QString> other = otherFileSystem(than);
+    if (!other)
+        return std::nullopt;
+    return std::make_optional<QTemporaryDir>(*other + "/tw-rawdelete-XXXXXX");
+}
+
 QStringList tempFilesIn(const QString &folder)
 {
     return QDir(folder).entryList({"*.twtmp"}, QDir::Files | QDir::Hidden);
@@ -265,10 +274,9 @@ void TestRawDelete::keepsEveryByte()
     QTemporaryDir here;
     std::optional<QTemporaryDir> there;
     if (acrossFileSystems) {
-        const std::optional<QString> other = otherFileSystem(here.path());
-        if (!other)
+        there = folderOnOtherFileSystem(here.path());
+        if (!there)
             QSKIP("no second file system (/dev/shm) to copy across");
-        there.emplace(*other + "/tw-rawdelete-XXXXXX");
         QVERIFY(there->isValid());
     }
     // Across file systems the archive lies on one and the new file is built on the other.
@@ -335,10 +343,9 @@ void TestRawDelete::cancelDuringCopyChangesNothing()
     QTemporaryDir here;
     std::optional<QTemporaryDir> there;
     if (acrossFileSystems) {
-        const std::optional<QString> other = otherFileSystem(here.path());
-        if (!other)
+        there = folderOnOtherFileSystem(here.path());
+        if (!there)
             QSKIP("no second file system (/dev/shm) to copy across");
-        there.emplace(*other + "/tw-rawdelete-XXXXXX");
         QVERIFY(there->isValid());
     }
     const QString folder = there ? there->path() : here.path();

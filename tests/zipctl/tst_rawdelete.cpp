@@ -374,6 +374,9 @@ void TestRawDelete::cancelDuringCopyChangesNothing()
 
 void TestRawDelete::memoryStaysFlat()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizer's allocator holds freed memory back; the normal build checks the bound");
+#endif
     // A stored entry of 160 MiB of zeros that the file system keeps as a hole, between two
     // small ones; deleting the first moves it. The delete runs in twzip, whose peak resident
     // memory the system reports once it has ended.

@@ -1,6 +1,7 @@
 #include "engine/Bzip2Blocks.h"
 
 #include "engine/ResultCodes.h"
+#include "engine/WorkerCount.h"
 
 #include <QThreadPool>
 
@@ -494,5 +495,7 @@ std::unique_ptr<EntryReader> parallelBzip2Reader(SourceOpener open, ReaderOpener
 
 unsigned bzip2PoolThreads()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    // Decoding is bound by the processor, as compression is: every core, or the stored choice.
+    const int chosen = WorkerCount::preferred();
+    return unsigned(chosen > 0 ? chosen : WorkerCount::cores());
 }

@@ -34,5 +34,6 @@ using ReaderOpener = std::function<std::unique_ptr<EntryReader>()>;
 std::unique_ptr<EntryReader> parallelBzip2Reader(SourceOpener open, ReaderOpener sequential,
                                                  std::uint64_t sizeLimit);
 
-/// Threads of the pool that decodes the runs of every entry.
+/// Threads of the pool that decodes the runs of every entry: the stored worker count, else every
+/// core. The pool takes its size when first used.
 unsigned bzip2PoolThreads();

@@ -1,3 +1,4 @@
+#include "engine/Bzip2Blocks.h"
 #include "engine/SecretHold.h"
 #include "engine/UnzipControl.h"
 #include "engine/WorkerCount.h"
@@ -416,6 +417,8 @@ void TestSettings::workerCounts()
     // Extraction and test stop at 8 cores; compression takes them all.
     QCOMPARE(unzip.workerCount(), expected ? expected : std::min(cores, 8));
     QCOMPARE(zip.workerCount(), expected ? expected : cores);
+    // bzip2's decoding pool belongs to no control: the stored count alone sizes it.
+    QCOMPARE(int(bzip2PoolThreads()), onControl ? stored.toInt() : expected ? expected : cores);
     WorkerCount::setPreferred(0);
 }
 

@@ -2,19 +2,61 @@
 // What the cancel suites share: a hook that acts once a run is under way, a report that keeps
 // the share reached, and clicks as the window system delivers them.
 #include "ArchiveBuilder.h"
+#include "ScriptedResponder.h"
+#include "TempHome.h"
 #include "engine/ActionRunner.h"
 #include "platform/Dialogs.h"
+#include "tarnwick/frame/MDIForm1.h"
 #include "tarnwick/frame/RunReport.h"
+#include "tarnwick/state/ProgramState.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+
+// What each test starts from: program state reset, its own home and work folder, the scripted
+// responder and the main frame shown and loaded.
+struct FrameSession
+{
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedResponder> responder;
+    MDIForm1 *frame = nullptr;
+
+    /// False when the frame was never shown.
+    bool start(bool failOnUnexpected)
+    {
+        resetProgramState();
+        home = std::make_unique<TempHome>();
+        dir = std::make_unique<QTemporaryDir>();
+        responder = std::make_unique<ScriptedResponder>();
+        responder->failOnUnexpected = failOnUnexpected;
+        frame = new MDIForm1;
+        frame->resize(1000, 700);
+        frame->show();
+        if (!QTest::qWaitForWindowExposed(frame))
+            return false;
+        frame->load();
+        return true;
+    }
+
+    void end()
+    {
+        delete frame;
+        frame = nullptr;
+        responder.reset();
+        dir.reset();
+        home.reset();
+    }
+};
 
 // Calls `act` once, when a run is under way and its bar shows it has gone past its start, and
 // starts `clock` then.

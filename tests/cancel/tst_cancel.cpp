@@ -57,10 +57,7 @@ private slots:
 private:
     QTemporaryDir fixtures_;
     QString bigArchive_;
-    std::unique_ptr<TempHome> home_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedResponder> responder_;
-    MDIForm1 *frame_ = nullptr;
+    FrameSession s_;
 };
 
 void TestCancel::initTestCase()
@@ -73,25 +70,13 @@ void TestCancel::initTestCase()
 
 void TestCancel::init()
 {
-    resetProgramState();
-    home_ = std::make_unique<TempHome>();
-    dir_ = std::make_unique<QTemporaryDir>();
-    responder_ = std::make_unique<ScriptedResponder>();
-    frame_ = new MDIForm1;
-    frame_->resize(1000, 700);
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_));
-    frame_->load();
+    QVERIFY(s_.start(true));
     registerExtractCommands();
 }
 
 void TestCancel::cleanup()
 {
-    delete frame_;
-    frame_ = nullptr;
-    responder_.reset();
-    dir_.reset();
-    home_.reset();
+    s_.end();
 }
 
 void TestCancel::cancelledExtraction_data()
@@ -105,7 +90,7 @@ void TestCancel::cancelledExtraction_data()
 void TestCancel::cancelledExtraction()
 {
     QFETCH(bool, escape);
-    const QString destination = dir_->filePath("out");
+    const QString destination = s_.dir->filePath("out");
     QVERIFY(QDir().mkpath(destination));
     ExtractRequest request;
     request.archive = bigArchive_;
@@ -113,7 +98,7 @@ void TestCancel::cancelledExtraction()
     request.destination = destination;
     request.options = UnzipOptions{1, 0, 0, {}};
 
-    QVERIFY(frame_->cmdCancel->isHidden());
+    QVERIFY(s_.frame->cmdCancel->isHidden());
     // Any other control waits for the end of the run.
     QPushButton other(QStringLiteral("other"));
     other.show();
@@ -125,13 +110,14 @@ void TestCancel::cancelledExtraction()
     ShareReport report;
     MidRun cancel([&report] { return report.share; },
                   [&] {
-                      buttonShown = frame_->cmdCancel->isVisible() && frame_->Command1->isHidden();
+                      buttonShown =
+                          s_.frame->cmdCancel->isVisible() && s_.frame->Command1->isHidden();
                       click(&other);
                       QTest::keyClick(other.windowHandle(), Qt::Key_Space);
                       if (escape)
-                          QTest::keyClick(frame_->windowHandle(), Qt::Key_Escape);
+                          QTest::keyClick(s_.frame->windowHandle(), Qt::Key_Escape);
                       else
-                          click(frame_->cmdCancel);
+                          click(s_.frame->cmdCancel);
                   },
                   sinceCancel);
     const int code = runExtract(request, report);
@@ -144,17 +130,17 @@ void TestCancel::cancelledExtraction()
     QCOMPARE(filesIn(destination), QStringList{"small.txt"});
     QCOMPARE(ArchiveBuilder::readFile(destination + "/small.txt"),
              QByteArray("complete before the big one\n"));
-    QVERIFY(frame_->cmdCancel->isHidden());
-    QVERIFY(!frame_->Command1->isHidden());
+    QVERIFY(s_.frame->cmdCancel->isHidden());
+    QVERIFY(!s_.frame->Command1->isHidden());
 }
 
 void TestCancel::cancelledAddKeepsArchive()
 {
-    const QString folder = dir_->filePath("in");
+    const QString folder = s_.dir->filePath("in");
     const QString archive =
-        ArchiveBuilder::zipNewFiles(folder, dir_->filePath("kept.zip"), {{"first.txt", "one\n"}});
+        ArchiveBuilder::zipNewFiles(folder, s_.dir->filePath("kept.zip"), {{"first.txt", "one\n"}});
     QVERIFY(!archive.isEmpty());
-    QVERIFY(QFile::copy(archive, dir_->filePath("copy.zip")));
+    QVERIFY(QFile::copy(archive, s_.dir->filePath("copy.zip")));
     QVERIFY(
         ArchiveBuilder::writeFile(folder, "noise.bin", ArchiveBuilder::randomBytes(96 << 20, 12)));
 
@@ -164,15 +150,15 @@ void TestCancel::cancelledAddKeepsArchive()
     request.options.zipAction = 4;
     QElapsedTimer sinceCancel;
     ShareReport report;
-    MidRun cancel([&report] { return report.share; }, [this] { click(frame_->cmdCancel); },
+    MidRun cancel([&report] { return report.share; }, [this] { click(s_.frame->cmdCancel); },
                   sinceCancel);
     const int code = runAdd(request, report);
     QVERIFY(cancel.fired());
     QCOMPARE(code, int(ZipCode::Cancelled));
     QVERIFY(sinceCancel.elapsed() < 1000);
     QCOMPARE(ArchiveBuilder::readFile(archive),
-             ArchiveBuilder::readFile(dir_->filePath("copy.zip")));
-    QCOMPARE(filesIn(dir_->path()), (QStringList{"copy.zip", "in", "kept.zip"}));
+             ArchiveBuilder::readFile(s_.dir->filePath("copy.zip")));
+    QCOMPARE(filesIn(s_.dir->path()), (QStringList{"copy.zip", "in", "kept.zip"}));
 }
 
 void TestCancel::closeBoxAsksToStop_data()
@@ -186,14 +172,14 @@ void TestCancel::closeBoxAsksToStop_data()
 void TestCancel::closeBoxAsksToStop()
 {
     QFETCH(int, answer);
-    const QString destination = dir_->filePath("out");
+    const QString destination = s_.dir->filePath("out");
     QVERIFY(QDir().mkpath(destination));
     ExtractRequest request;
     request.archive = bigArchive_;
     request.wholeArchive = true;
     request.destination = destination;
     request.options = UnzipOptions{1, 0, 0, {}};
-    responder_->queueMessageReply(answer);
+    s_.responder->queueMessageReply(answer);
 
     QElapsedTimer sinceClose;
     ShareReport report;
@@ -202,28 +188,28 @@ void TestCancel::closeBoxAsksToStop()
                         // As the window system delivers the close box: to the window.
                         QCloseEvent close;
                         QSpontaneKeyEvent::setSpontaneous(&close);
-                        QCoreApplication::sendEvent(frame_->windowHandle(), &close);
+                        QCoreApplication::sendEvent(s_.frame->windowHandle(), &close);
                     },
                     sinceClose);
     const int code = runExtract(request, report);
     QVERIFY(closeBox.fired());
-    QCOMPARE(responder_->messages().size(), 1);
-    QCOMPARE(responder_->messages().first().text, FrameText::stopRunningAction());
+    QCOMPARE(s_.responder->messages().size(), 1);
+    QCOMPARE(s_.responder->messages().first().text, FrameText::stopRunningAction());
     if (answer == MsgBox::Yes) {
         QCOMPARE(code, int(UnzipCode::Cancelled));
         QCOMPARE(filesIn(destination), QStringList{"small.txt"});
-        QTRY_VERIFY(!frame_->isVisible());
+        QTRY_VERIFY(!s_.frame->isVisible());
     } else {
         QCOMPARE(code, int(UnzipCode::Success));
         QCOMPARE(QFileInfo(destination + "/big.bin").size(), bigSize);
         QTest::qWait(50);
-        QVERIFY(frame_->isVisible());
+        QVERIFY(s_.frame->isVisible());
     }
 }
 
 void TestCancel::spillWindowCancel()
 {
-    const QString destination = dir_->filePath("out");
+    const QString destination = s_.dir->filePath("out");
     QVERIFY(QDir().mkpath(destination));
     spill::Form1 form(spill::SpillKind::To);
     const QSize restSize = form.size();

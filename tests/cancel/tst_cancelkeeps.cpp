@@ -65,10 +65,7 @@ private:
     QTemporaryDir fixtures_;
     QString zerosArchive_;
     QString noiseArchive_;
-    std::unique_ptr<TempHome> home_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedResponder> responder_;
-    MDIForm1 *frame_ = nullptr;
+    FrameSession s_;
 };
 
 void TestCancelKeeps::initTestCase()
@@ -94,26 +91,13 @@ void TestCancelKeeps::initTestCase()
 
 void TestCancelKeeps::init()
 {
-    resetProgramState();
-    home_ = std::make_unique<TempHome>();
-    dir_ = std::make_unique<QTemporaryDir>();
-    responder_ = std::make_unique<ScriptedResponder>();
-    responder_->failOnUnexpected = false;
-    frame_ = new MDIForm1;
-    frame_->resize(1000, 700);
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_));
-    frame_->load();
+    QVERIFY(s_.start(false));
     registerStartUpCommands();
 }
 
 void TestCancelKeeps::cleanup()
 {
-    delete frame_;
-    frame_ = nullptr;
-    responder_.reset();
-    dir_.reset();
-    home_.reset();
+    s_.end();
 }
 
 // Starts the run through its entry point; the run's result code.
@@ -161,12 +145,12 @@ void TestCancelKeeps::stoppedRunChangesNothing()
 {
     QFETCH(int, run);
     QFETCH(bool, rewrites);
-    const QString archive = dir_->filePath("archive.zip");
+    const QString archive = s_.dir->filePath("archive.zip");
     QVERIFY(QFile::copy(rewrites ? noiseArchive_ : zerosArchive_, archive));
     QVERIFY(QFile::setPermissions(archive, QFile::permissions(archive) | QFile::WriteOwner));
     const QByteArray before = ArchiveBuilder::readFile(archive);
     // A viewer that leaves a mark when it starts.
-    const QString mark = dir_->filePath("viewer-started");
+    const QString mark = s_.dir->filePath("viewer-started");
     const QString viewer = fixtures_.filePath("viewer.sh");
     QVERIFY(ArchiveBuilder::writeFile(fixtures_.path(), "viewer.sh",
                                       "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\n"));
@@ -184,8 +168,8 @@ void TestCancelKeeps::stoppedRunChangesNothing()
     ShareReport report;
     QElapsedTimer sinceCancel;
     qint64 stopMs = -1;
-    MidRun cancel([&] { return std::max(report.share, int(frame_->pBar.value())); },
-                  [this] { click(frame_->cmdCancel); }, sinceCancel);
+    MidRun cancel([&] { return std::max(report.share, int(s_.frame->pBar.value())); },
+                  [this] { click(s_.frame->cmdCancel); }, sinceCancel);
     const QMetaObject::Connection ended =
         connect(&ActionRunner::monitor(), &RunMonitor::runEnded, this, [&] {
             if (cancel.fired() && stopMs < 0)
@@ -200,7 +184,7 @@ void TestCancelKeeps::stoppedRunChangesNothing()
         QVERIFY2(stopMs >= 0 && stopMs < 1000, qPrintable(QString::number(stopMs)));
     }
     QVERIFY(ArchiveBuilder::readFile(archive) == before);
-    QCOMPARE(sorted(filesIn(dir_->path())), QStringList{"archive.zip"});
+    QCOMPARE(sorted(filesIn(s_.dir->path())), QStringList{"archive.zip"});
     QCOMPARE(filesIn(privateFolder), privateBefore);
     QCOMPARE(window->List2->count(), 0);
     QVERIFY(!QFile::exists(mark));

@@ -101,10 +101,7 @@ private:
     QTemporaryDir fixtures_;
     QString zerosArchive_;
     QString noiseArchive_;
-    std::unique_ptr<TempHome> home_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedResponder> responder_;
-    MDIForm1 *frame_ = nullptr;
+    FrameSession s_;
 };
 
 void TestDialogCancel::initTestCase()
@@ -127,26 +124,13 @@ void TestDialogCancel::initTestCase()
 
 void TestDialogCancel::init()
 {
-    resetProgramState();
-    home_ = std::make_unique<TempHome>();
-    dir_ = std::make_unique<QTemporaryDir>();
-    responder_ = std::make_unique<ScriptedResponder>();
-    responder_->failOnUnexpected = false;
-    frame_ = new MDIForm1;
-    frame_->resize(1000, 700);
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_));
-    frame_->load();
+    QVERIFY(s_.start(false));
     registerStartUpCommands();
 }
 
 void TestDialogCancel::cleanup()
 {
-    delete frame_;
-    frame_ = nullptr;
-    responder_.reset();
-    dir_.reset();
-    home_.reset();
+    s_.end();
 }
 
 void TestDialogCancel::dialogButtonStopsRun_data()
@@ -166,10 +150,10 @@ void TestDialogCancel::dialogButtonStopsRun()
     QFETCH(int, kind);
     const auto dialog = Dialog(kind);
     const bool extracting = dialog == Dialog::Extract || dialog == Dialog::Test;
-    const QString archive = dir_->filePath("archive.zip");
+    const QString archive = s_.dir->filePath("archive.zip");
     QVERIFY(QFile::copy(extracting ? zerosArchive_ : noiseArchive_, archive));
     const QByteArray before = ArchiveBuilder::readFile(archive);
-    const QString folder = dir_->filePath(dialog == Dialog::AddFiles ? "in" : "out");
+    const QString folder = s_.dir->filePath(dialog == Dialog::AddFiles ? "in" : "out");
     QVERIFY(QDir().mkpath(folder));
     if (dialog == Dialog::AddFiles)
         QVERIFY(ArchiveBuilder::writeFile(folder, "noise.bin",
@@ -194,7 +178,7 @@ void TestDialogCancel::dialogButtonStopsRun()
         }
         filled = true;
         restText = buttons.stop->text();
-        MidRun stop([this] { return frame_->pBar.value(); },
+        MidRun stop([this] { return s_.frame->pBar.value(); },
                     [&] {
                         runText = buttons.stop->isVisible() ? buttons.stop->text() : QString();
                         modalDuringRun = QApplication::activeModalWidget() == modal;
@@ -239,7 +223,7 @@ void TestDialogCancel::dialogButtonStopsRun()
     QCOMPARE(code, extracting ? int(UnzipCode::Cancelled) : int(ZipCode::Cancelled));
     QVERIFY2(stopMs >= 0 && stopMs < 1000, qPrintable(QString::number(stopMs)));
     QCOMPARE(ArchiveBuilder::readFile(archive), before);
-    QStringList left = filesIn(dir_->path());
+    QStringList left = filesIn(s_.dir->path());
     left.sort();
     QCOMPARE(left, (QStringList{"archive.zip", dialog == Dialog::AddFiles ? "in" : "out"}));
     if (dialog == Dialog::Extract)

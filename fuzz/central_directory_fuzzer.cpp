@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the raw central-directory and local-header readers and checks that
 // whatever they accept stays inside the file.
+#include "FuzzSupport.h"
 #include "engine/CentralDirectory.h"
 
 #include <sys/mman.h>
@@ -21,13 +22,7 @@ int archiveFd()
     return fd;
 }
 
-void check(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::check;
 
 } // namespace
 

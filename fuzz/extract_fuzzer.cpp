@@ -3,6 +3,7 @@
 // destination, no link inside it that points out of it, nothing but files, folders and links.
 // The folder is emptied after every input.
 #include "FuzzBudget.h"
+#include "FuzzSupport.h"
 
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
@@ -94,10 +95,7 @@ void runAction(UnzipControl &control, Unzip::ActionCode action)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    workDir = new QTemporaryDir(QDir::tempPath() + "/tw-fuzz-extract-XXXXXX");
-    // libFuzzer ends with exit(): the folder goes with the process.
-    std::atexit([] { delete workDir; });
-    check(workDir->isValid(), "no temporary folder");
+    workDir = Fuzz::workFolder("tw-fuzz-extract");
     return 0;
 }
 

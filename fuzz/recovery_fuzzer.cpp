@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the recovery's scan, as a damaged archive, and checks that every
 // entry it keeps lies inside the file.
+#include "FuzzSupport.h"
 #include "engine/RecoveryScan.h"
 #include "engine/RecoverySource.h"
 
@@ -13,13 +14,7 @@
 
 namespace {
 
-void check(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::check;
 
 const QString &archivePath()
 {

@@ -1,6 +1,7 @@
 // Takes the fuzz input as the settings file and reads it the way the programs do at start-up:
 // the active options, every section, the numbers and flags, the stored code page and the
 // protected passwords.
+#include "FuzzSupport.h"
 #include "shared/Settings.h"
 #include "shared/SettingsKeys.h"
 
@@ -20,21 +21,13 @@ namespace {
 
 QTemporaryDir *workDir = nullptr;
 
-void check(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::check;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    workDir = new QTemporaryDir(QDir::tempPath() + "/tw-fuzz-XXXXXX");
-    std::atexit([] { delete workDir; });
-    check(workDir->isValid(), "no temporary folder");
+    workDir = Fuzz::workFolder();
     // The store lives under the config folder; this one is ours alone.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(workDir->path()));
     static QCoreApplication app(*argc, *argv);

@@ -3,6 +3,7 @@
 // test run through the unzip control. Input: one byte giving the number of volumes (1 to 4),
 // then a 16-bit little-endian length for each volume but the last, then the bytes.
 #include "FuzzBudget.h"
+#include "FuzzSupport.h"
 
 #include "engine/ResultCodes.h"
 #include "engine/SplitVolumes.h"
@@ -28,13 +29,7 @@ constexpr std::uint64_t maxTestedBytes = 16 * 1024 * 1024;
 constexpr qint64 maxListed = 20000;
 constexpr int maxVolumes = 4;
 
-void check(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::check;
 
 void writeFile(const QString &path, const std::uint8_t *data, std::size_t size)
 {
@@ -49,9 +44,7 @@ void writeFile(const QString &path, const std::uint8_t *data, std::size_t size)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    workDir = new QTemporaryDir(QDir::tempPath() + "/tw-fuzz-XXXXXX");
-    std::atexit([] { delete workDir; });
-    check(workDir->isValid(), "no temporary folder");
+    workDir = Fuzz::workFolder();
     return 0;
 }
 

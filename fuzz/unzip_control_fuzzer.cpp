@@ -2,6 +2,7 @@
 // window does (count, then one next-entry per entry, then the comment) and tests it. A test run
 // must never write into its destination.
 #include "FuzzBudget.h"
+#include "FuzzSupport.h"
 
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
@@ -23,13 +24,7 @@ QTemporaryDir *workDir = nullptr;
 constexpr std::uint64_t maxTestedBytes = 16 * 1024 * 1024;
 constexpr qint64 maxListed = 20000;
 
-void check(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::check;
 
 void runAction(UnzipControl &control, Unzip::ActionCode action)
 {
@@ -42,10 +37,7 @@ void runAction(UnzipControl &control, Unzip::ActionCode action)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    workDir = new QTemporaryDir(QDir::tempPath() + "/tw-fuzz-XXXXXX");
-    // libFuzzer ends with exit(): the folder goes with the process.
-    std::atexit([] { delete workDir; });
-    check(workDir->isValid(), "no temporary folder");
+    workDir = Fuzz::workFolder();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // the main program does: add a file, delete entries by pattern, replace the comment. Each
 // action starts from the input again. A change that reports success on an archive the unzip
 // control opens must leave one it still opens, and no action may leave files beside it.
+#include "FuzzSupport.h"
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "engine/ZipControl.h"
@@ -67,9 +68,7 @@ void checkResult(ZipControl &control, bool openedBefore, const char *action)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    workDir = new QTemporaryDir(QDir::tempPath() + "/tw-fuzz-XXXXXX");
-    std::atexit([] { delete workDir; });
-    check(workDir->isValid(), "no temporary folder");
+    workDir = Fuzz::workFolder();
     QDir().mkpath(workDir->filePath("box"));
     QDir().mkpath(workDir->filePath("src"));
     QFile f(workDir->filePath("src/added.txt"));

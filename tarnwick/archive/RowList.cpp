@@ -7,21 +7,21 @@
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
 #include <utility>
 
 namespace {
-template <typename Text> qint64 sizeField(const Text &row)
+// The numeric value of a row's size field (the text after its second tab).
+qint64 sizeField(QStringView row)
 {
-    qsizetype start = row.indexOf(char16_t(9));
+    qsizetype start = row.indexOf(u'\t');
     if (start >= 0)
-        start = row.indexOf(char16_t(9), start + 1);
+        start = row.indexOf(u'\t', start + 1);
     if (start < 0)
         return 0;
     // Leading digits only, as a numeric reading of "1234\t" gives 1234.
     qint64 value = 0;
-    for (qsizetype i = start + 1; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
-        value = value * 10 + (row[i] - '0');
+    for (qsizetype i = start + 1; i < row.size() && row[i] >= u'0' && row[i] <= u'9'; ++i)
+        value = value * 10 + (row[i].unicode() - u'0');
     return value;
 }
 
@@ -59,37 +59,6 @@ int utf16Compare(QByteArrayView a, QByteArrayView b)
 }
 
 } // namespace
-
-qint64 rowSizeField(const QString &row)
-{
-    int start = row.indexOf(QChar(9));
-    if (start >= 0)
-        start = row.indexOf(QChar(9), start + 1);
-    if (start < 0)
-        return 0;
-    // Leading digits only, as a numeric reading of "1234\t" gives 1234.
-    qint64 value = 0;
-    for (int i = start + 1; i < row.size() && row[i].isDigit(); ++i)
-        value = value * 10 + row[i].digitValue();
-    return value;
-}
-
-std::vector<int> sortedRowOrder(const QStringList &rows, RowOrder order)
-{
-    std::vector<int> indices(rows.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    if (order == RowOrder::Name) {
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](int a, int b) { return rows[a] < rows[b]; });
-    } else {
-        std::vector<qint64> sizes(rows.size());
-        for (int i = 0; i < rows.size(); ++i)
-            sizes[i] = rowSizeField(rows[i]);
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](int a, int b) { return sizes[a] < sizes[b]; });
-    }
-    return indices;
-}
 
 namespace {
 // UTF-8 texts in blocks: nothing moves once written, and growing copies nothing.
@@ -193,7 +162,7 @@ qint64 shownSize(const EntryTable &table, int entry)
     if (!tabInShownName(table, entry))
         return std::max<qint64>(table.uncompressedSize(entry), 0);
     char16_t row[rowCapacity];
-    return sizeField(QStringView(row, writeTableRow(table, entry, row)).toUtf8());
+    return sizeField(QStringView(row, writeTableRow(table, entry, row)));
 }
 } // namespace
 

@@ -7,6 +7,9 @@
 
 #include <QItemSelection>
 
+#include <algorithm>
+#include <numeric>
+
 QStringList rowTexts(const Form1 *window)
 {
     return window->List1->rowTexts();
@@ -76,4 +79,35 @@ void renameRowEntry(Form1 *window, int row, const QString &name)
     listing->setTable(madeTable(entries), listing->order());
     selectRows(window, QList<int>(selected.begin(), selected.end()));
     window->List1->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+}
+
+qint64 rowSizeField(const QString &row)
+{
+    int start = row.indexOf(QChar(9));
+    if (start >= 0)
+        start = row.indexOf(QChar(9), start + 1);
+    if (start < 0)
+        return 0;
+    // Leading digits only, as a numeric reading of "1234\t" gives 1234.
+    qint64 value = 0;
+    for (int i = start + 1; i < row.size() && row[i].isDigit(); ++i)
+        value = value * 10 + row[i].digitValue();
+    return value;
+}
+
+std::vector<int> sortedRowOrder(const QStringList &rows, RowOrder order)
+{
+    std::vector<int> indices(rows.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    if (order == RowOrder::Name) {
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](int a, int b) { return rows[a] < rows[b]; });
+    } else {
+        std::vector<qint64> sizes(rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            sizes[i] = rowSizeField(rows[i]);
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](int a, int b) { return sizes[a] < sizes[b]; });
+    }
+    return indices;
 }

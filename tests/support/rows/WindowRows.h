@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
+
+#include "tarnwick/archive/RowList.h"
 
 class EntryTable;
 class Form1;
@@ -35,3 +38,10 @@ void showEntries(Form1 *window, const QStringList &names);
 /// Names row `row`'s entry `name`, as rows listed before the archive changed would name it; the
 /// rows keep their order, selection and focus.
 void renameRowEntry(Form1 *window, int row, const QString &name);
+
+/// The numeric value of a row's size field (the text after its second tab).
+qint64 rowSizeField(const QString &row);
+/// Row indices in the Sort menu's orders, worked out on the row texts themselves: by whole row
+/// text (character codes) or by size field, equal rows keeping their places. The window's sort
+/// over the entry table must agree with it.
+std::vector<int> sortedRowOrder(const QStringList &rows, RowOrder order);

@@ -1,6 +1,7 @@
 #include "tarnwick/archive/Listing.h"
 
 #include "engine/EntryTable.h"
+#include "engine/ListingText.h"
 #include "engine/ResultCodes.h"
 #include "engine/UnzipControl.h"
 #include "engine/ZipMethodNames.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -122,8 +124,7 @@ char16_t asciiLower(char16_t c)
 namespace {
 static_assert(rowCapacity >= 3 * nameWidth + dateWidth + 3 * 24 + 16);
 
-// Writes a display row into `buffer` (rowCapacity units) and returns its length. One buffer
-// and no QString per field: this runs for every entry of archives with 100,000s of them.
+// Appends the name column: the lower-cased base name, shortened, padded to its width.
 char16_t *appendShownName(char16_t *buffer, QStringView storedName)
 {
     QStringView name = storedName.mid(storedName.lastIndexOf(u'/') + 1);
@@ -151,6 +152,8 @@ char16_t *appendShownName(char16_t *buffer, QStringView storedName)
     return out;
 }
 
+// Writes a display row into `buffer` (rowCapacity units) and returns its length. One buffer
+// and no QString per field: this runs for every entry of archives with 100,000s of them.
 qsizetype writeRow(char16_t *buffer, QStringView storedName, QStringView dateTime,
                    qint64 uncompressed, qint64 compressed, int method)
 {
@@ -205,7 +208,12 @@ std::optional<QString> archiveDateText(const QString &path)
 
 qsizetype writeTableRow(const EntryTable &table, qsizetype entry, char16_t *buffer)
 {
-    return writeRow(buffer, table.storedName(entry), table.dateTimeText(entry),
+    // The date from the table's fields straight into the row: no text made per row.
+    char date[dosDateTimeLength];
+    writeDosDateTime(date, table.dosDate(entry), table.dosTime(entry));
+    char16_t wideDate[dosDateTimeLength];
+    std::copy(std::begin(date), std::end(date), wideDate);
+    return writeRow(buffer, table.storedName(entry), QStringView(wideDate, dosDateTimeLength),
                     table.uncompressedSize(entry), table.compressedSize(entry),
                     table.method(entry));
 }

@@ -1,7 +1,7 @@
 #include "tarnwick/preferences/Association.h"
 
-#include "shared/ProgramIcon.h"
 #include "platform/InstallLayout.h"
+#include "shared/ProgramIcon.h"
 #include "shared/Settings.h"
 #include "tarnwick/preferences/DesktopEntry.h"
 #include "tarnwick/preferences/MimeApps.h"
@@ -85,10 +85,12 @@ QString writeIcon()
     return path;
 }
 
-// The entries' icon: the theme's archive icon by name where the desktop finds it installed (the
-// data folders it searches), else our own file by path.
-QString entryIcon()
+// The entries' icon: an installed program's own; else the theme's archive icon by name where
+// the desktop finds it installed (the data folders it searches), else our own file by path.
+QString entryIcon(const AssociationPrograms &programs)
 {
+    if (!programs.icon.isEmpty())
+        return programs.icon;
     const QString installed =
         QStringLiteral("icons/hicolor/scalable/mimetypes/%1.svg").arg(archiveIconName);
     if (!QStandardPaths::locate(QStandardPaths::GenericDataLocation, installed).isEmpty())
@@ -143,7 +145,7 @@ void registerAssociation()
 {
     using namespace Association;
     const AssociationPrograms &programs = associationPrograms();
-    const QString icon = programs.icon.isEmpty() ? entryIcon() : programs.icon;
+    const QString icon = entryIcon(programs);
     writeEntry(unzipToPathEntry, PreferencesText::unzipToPathName(), programs.extractTo, icon);
     writeEntry(unzipEntry, PreferencesText::unzipName(), programs.extractHere, icon);
     writeEntry(openEntry, PreferencesText::openName, programs.main, icon);

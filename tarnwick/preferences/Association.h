@@ -24,7 +24,8 @@ struct AssociationPrograms
     QString main;
     QString extractTo;   ///< spillto
     QString extractHere; ///< spillhere
-    /// The installed program's icon name; empty: the program icon written to the user's icons.
+    /// The installed program's icon name; empty: the archive icon, found in the theme or written
+    /// to the user's icons.
     QString icon = {};
 };
 

@@ -32,6 +32,16 @@ QString installedLauncherFolder(const QString &programFolder)
     return under(programFolder, TARNWICK_LAUNCHER_FROM_BIN);
 }
 
+QString installedTranslationsFolder(const QString &programFolder)
+{
+    return under(programFolder, TARNWICK_TRANSLATIONS_FROM_BIN);
+}
+
+QString builtTranslationsFolder(const QString &programFolder)
+{
+    return under(programFolder, "../translations");
+}
+
 bool isInstalled(const QString &programFolder)
 {
     return QFileInfo(under(programFolder, TARNWICK_DESKTOP_FROM_BIN)).isFile();

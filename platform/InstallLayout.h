@@ -12,6 +12,10 @@ QString installedHelpFolder(const QString &programFolder);
 QString builtHelpFolder(const QString &programFolder);
 /// The installed launcher's folder (PREFIX/libexec/tarnwick).
 QString installedLauncherFolder(const QString &programFolder);
+/// The installed translations (PREFIX/share/tarnwick/translations).
+QString installedTranslationsFolder(const QString &programFolder);
+/// The translations the build makes, beside the programs' folders.
+QString builtTranslationsFolder(const QString &programFolder);
 /// True when `programFolder` is the program folder of an installed prefix: its desktop entry
 /// is installed there.
 bool isInstalled(const QString &programFolder);

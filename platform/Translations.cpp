@@ -1,5 +1,7 @@
 #include "platform/Translations.h"
 
+#include "platform/InstallLayout.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -24,8 +26,8 @@ bool install(const QString &name, const QStringList &folders)
 void loadTranslations()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const QStringList folders{programFolder + QStringLiteral("/../share/tarnwick/translations"),
-                              programFolder + QStringLiteral("/../translations")};
+    const QStringList folders{InstallLayout::installedTranslationsFolder(programFolder),
+                              InstallLayout::builtTranslationsFolder(programFolder)};
     // Qt's own buttons and dialogs only in a language ours is in, so one window speaks one.
     if (install(QStringLiteral("tarnwick"), folders))
         install(QStringLiteral("qtbase"), {QLibraryInfo::path(QLibraryInfo::TranslationsPath)});

@@ -496,6 +496,5 @@ std::unique_ptr<EntryReader> parallelBzip2Reader(SourceOpener open, ReaderOpener
 unsigned bzip2PoolThreads()
 {
     // Decoding is bound by the processor, as compression is: every core, or the stored choice.
-    const int chosen = WorkerCount::preferred();
-    return unsigned(chosen > 0 ? chosen : WorkerCount::cores());
+    return unsigned(WorkerCount::resolve(WorkerCount::Kind::Compression, 0));
 }

@@ -19,6 +19,4 @@ QString builtTranslationsFolder(const QString &programFolder);
 /// True when `programFolder` is the program folder of an installed prefix: its desktop entry
 /// is installed there.
 bool isInstalled(const QString &programFolder);
-/// The icon name the installed program's icon has in the desktop's icon theme.
-inline const QString iconName = QStringLiteral("tarnwick");
 } // namespace InstallLayout

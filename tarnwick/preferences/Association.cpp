@@ -126,7 +126,7 @@ AssociationPrograms associationProgramsOf(const QString &mainProgram)
     const bool installed = InstallLayout::isInstalled(folder);
     return {mainProgram, utilityPath(folder, QStringLiteral("spillto")),
             utilityPath(folder, QStringLiteral("spillhere")),
-            installed ? InstallLayout::iconName : QString()};
+            installed ? programIconName : QString()};
 }
 
 AssociationPrograms &associationPrograms()

@@ -71,21 +71,6 @@ private:
     std::size_t filled_ = 0;
 };
 
-bool readAll(int fd, char *to, std::size_t length, std::uint64_t offset)
-{
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, to, length, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        to += n;
-        length -= std::size_t(n);
-        offset += std::uint64_t(n);
-    }
-    return true;
-}
-
 using Runs = std::vector<std::pair<std::uint64_t, std::uint64_t>>; // offset, length
 
 // The kept runs go over in chunks, so a cancel is heard and the bar moves (from 10 to 90)
@@ -103,7 +88,7 @@ int copyRuns(ZipArchiveFile &file, int fd, const Runs &runs, ZipSink &sink)
             const std::uint64_t n = std::min(length - at, chunkBytes - sinceCheck);
             if (n < smallRun) {
                 small.resize(std::size_t(n));
-                if (!readAll(fd, small.data(), small.size(), offset + at))
+                if (!readFully(fd, small.data(), small.size(), offset + at))
                     return ZipCode::InputReadFailure;
                 if (!file.append(small.data(), small.size()))
                     return file.failureCode() ? file.failureCode() : ZipCode::WriteFailure;

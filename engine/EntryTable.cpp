@@ -7,7 +7,6 @@
 #include "engine/ZipMethod.h"
 
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -93,9 +92,8 @@ void EntryTable::add(const CdEntry &entry)
     const bool aes = entry.method == ZipMethod::WinZipAes && entry.aesStrength;
     method_.push_back(aes ? entry.aesMethod : entry.method);
     encrypted_.push_back(entry.encrypted());
-    uncompressedTotal_ = size > std::numeric_limits<qint64>::max() - uncompressedTotal_
-                             ? std::numeric_limits<qint64>::max()
-                             : uncompressedTotal_ + size;
+    uncompressedTotal_ =
+        clampedSize(saturatingAdd(std::uint64_t(uncompressedTotal_), std::uint64_t(size)));
 }
 
 void EntryTable::finish()
